@@ -1,0 +1,6 @@
+// Placeholder until the console runtime lands.
+#include "pc/conio.h"
+
+namespace pc {
+void resetConio() {}
+}  // namespace pc

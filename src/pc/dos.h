@@ -1,0 +1,116 @@
+// DOS services (interrupt 21h subset): files, directory search, memory blocks, drives
+// and directories, interrupt vectors, the environment and program end. Drives are host
+// folders; every path resolves inside its drive's folder. The functions here are the
+// services themselves; the interrupt 21h handler decodes registers and calls them.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "pc/machine.h"
+#include "pc/memory.h"
+
+namespace pc::dos {
+
+// DOS error codes, as AX returns them with the carry flag set.
+enum Error : uint16_t {
+    ok = 0,
+    invalidFunction = 1,
+    fileNotFound = 2,
+    pathNotFound = 3,
+    tooManyOpenFiles = 4,
+    accessDenied = 5,
+    invalidHandle = 6,
+    arenaTrashed = 7,
+    insufficientMemory = 8,
+    invalidBlock = 9,
+    invalidAccess = 12,
+    invalidDrive = 15,
+    noMoreFiles = 18,
+};
+
+// File attributes.
+constexpr uint8_t attrReadOnly = 0x01;
+constexpr uint8_t attrHidden = 0x02;
+constexpr uint8_t attrSystem = 0x04;
+constexpr uint8_t attrVolume = 0x08;
+constexpr uint8_t attrDirectory = 0x10;
+constexpr uint8_t attrArchive = 0x20;
+
+// Seek origins (AL of function 42h).
+constexpr uint8_t seekStart = 0;
+constexpr uint8_t seekCurrent = 1;
+constexpr uint8_t seekEnd = 2;
+
+// The disk transfer area as find first/next fill it (43 bytes, DOS layout).
+#pragma pack(push, 1)
+struct FindData {
+    uint8_t reserved[21];  // search state kept by DOS between calls
+    uint8_t attribute;
+    uint16_t time;
+    uint16_t date;
+    uint32_t size;
+    char name[13];  // upper-case 8.3 name, NUL-terminated
+};
+#pragma pack(pop)
+static_assert(sizeof(FindData) == 43, "DTA layout");
+
+struct DriveMapping {
+    char letter;           // 'A'..'Z'
+    std::string hostPath;  // the folder that is the drive's root
+};
+
+struct Config {
+    std::vector<DriveMapping> drives;  // empty: C: is the host's current folder
+    char currentDrive = 'C';
+    uint16_t arenaFirst = 0x0800;      // first paragraph of the memory arena
+    uint16_t arenaLast = 0x9FFF;       // last paragraph (below the video memory)
+    std::vector<std::string> environment{"PATH=C:\\", "COMSPEC=C:\\COMMAND.COM"};
+    size_t heapBytes = 60 * 1024;      // the program's near heap
+};
+
+// Resets drives, handles, searches, the arena and the heap; installs interrupt 21h.
+void reset(const Config& config);
+
+// Files: handles are DOS handles (5 and up; 0-4 are the standard devices).
+uint16_t open(const char* path, uint8_t accessMode, uint16_t& handle);  // 3Dh; only read access opens
+uint16_t read(uint16_t handle, void* buffer, uint16_t count, uint16_t& bytesRead);  // 3Fh into host memory
+uint16_t readFar(uint16_t handle, FarPtr buffer, uint16_t count, uint16_t& bytesRead);  // 3Fh into DOS memory
+uint16_t seek(uint16_t handle, uint8_t origin, int32_t offset, uint32_t& position);  // 42h
+uint16_t close(uint16_t handle);  // 3Eh
+
+// Directory search (4Eh/4Fh) with DOS wildcard rules on 8.3 names.
+uint16_t findFirst(const char* pattern, uint8_t attributes, FindData& dta);
+uint16_t findNext(FindData& dta);
+
+// Drives and directories.
+uint8_t currentDrive();  // 19h: 0 = A:
+// 47h: drive 0 = current, 1 = A:; the path without drive and leading backslash, at
+// most 63 characters and NUL, into a 64-byte buffer.
+uint16_t currentDirectory(uint8_t drive, char* buffer);
+
+// Memory blocks (48h, 49h, 4Ah) addressed by segment; `largest` receives the largest
+// free block in paragraphs when the request fails.
+uint16_t allocate(uint16_t paragraphs, uint16_t& segment, uint16_t& largest);
+uint16_t free(uint16_t segment);
+uint16_t resize(uint16_t segment, uint16_t paragraphs, uint16_t& largest);
+uint16_t largestFreeBlock();
+
+// Interrupt vectors (35h, 25h).
+Isr getVector(uint8_t number);
+void setVector(uint8_t number, Isr handler);
+
+// The environment: the value of a variable, or nullptr.
+const char* environment(const char* name);
+
+// Program end (4Ch): throws ProgramExit.
+[[noreturn]] void terminate(uint8_t code);
+
+// The program's near heap (malloc/free of the C runtime), with the DOS program's limit.
+void* heapAlloc(size_t bytes);  // nullptr when exhausted
+void heapFree(void* block);
+
+// Host side: the host path a DOS path resolves to, or empty when it leaves the drive.
+std::string hostPathFor(const char* dosPath);
+
+}  // namespace pc::dos

@@ -1,0 +1,53 @@
+// The 1 MiB real-mode address space. Plain RAM is one array; A0000h-BFFFFh goes to
+// the video memory handler (the VGA decides what each address means).
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+namespace pc {
+
+constexpr uint32_t memorySize = 0x100000;
+constexpr uint32_t videoFirst = 0xA0000;
+constexpr uint32_t videoLast = 0xBFFFF;
+
+struct FarPtr {
+    uint16_t segment = 0;
+    uint16_t offset = 0;
+
+    uint32_t linear() const { return ((uint32_t(segment) << 4) + offset) & (memorySize - 1); }
+    FarPtr operator+(uint16_t n) const { return {segment, uint16_t(offset + n)}; }
+    bool isNull() const { return segment == 0 && offset == 0; }
+    bool operator==(const FarPtr& o) const { return segment == o.segment && offset == o.offset; }
+    bool operator!=(const FarPtr& o) const { return !(*this == o); }
+};
+
+using VideoRead = uint8_t (*)(uint32_t linear);
+using VideoWrite = void (*)(uint32_t linear, uint8_t value);
+void setVideoMemoryHandler(VideoRead read, VideoWrite write);
+
+// Clears RAM to zero and routes video memory to plain RAM until a handler is set.
+void resetMemory();
+
+uint8_t readLinear(uint32_t linear);
+void writeLinear(uint32_t linear, uint8_t value);
+
+uint8_t peekb(uint16_t segment, uint16_t offset);
+uint16_t peekw(uint16_t segment, uint16_t offset);
+void pokeb(uint16_t segment, uint16_t offset, uint8_t value);
+void pokew(uint16_t segment, uint16_t offset, uint16_t value);
+inline uint8_t peekb(FarPtr p) { return peekb(p.segment, p.offset); }
+inline uint16_t peekw(FarPtr p) { return peekw(p.segment, p.offset); }
+inline void pokeb(FarPtr p, uint8_t v) { pokeb(p.segment, p.offset, v); }
+inline void pokew(FarPtr p, uint16_t v) { pokew(p.segment, p.offset, v); }
+
+// Bulk moves between emulated memory and the host; offsets wrap within the segment
+// as 16-bit code does. Video bytes go through the handler and cost virtual time.
+void copyFar(FarPtr dst, FarPtr src, uint32_t count);
+void fillFar(FarPtr dst, uint8_t value, uint32_t count);
+void copyToHost(void* dst, FarPtr src, uint32_t count);
+void copyFromHost(FarPtr dst, const void* src, uint32_t count);
+
+// Direct view of plain RAM, for devices and tests (never for the video range).
+uint8_t* ramBase();
+
+}  // namespace pc

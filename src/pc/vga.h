@@ -1,0 +1,35 @@
+// The VGA: registers behind ports 3B4h-3DAh, four 64 KiB planes behind A0000h-BFFFFh,
+// and a renderer that turns register state and planes into an RGB frame.
+#pragma once
+#include <cstdint>
+#include <vector>
+
+namespace pc::vga {
+
+// An RGB picture at the mode's native size (720 x 400 for mode 03h), 0x00RRGGBB.
+struct Frame {
+    int width = 0;
+    int height = 0;
+    std::vector<uint32_t> pixels;
+};
+
+// Power-on state; maps the ports and video memory and starts the scan-line timing.
+void reset();
+
+// Renders the display as latched at the last vertical retrace start (the display start
+// address, panning) with the current memory and palette. Unchanged frames are not redrawn.
+const Frame& captureFrame();
+
+// Called at the start of every vertical retrace (the window front end presents then).
+using RetraceListener = void (*)();
+void setRetraceListener(RetraceListener listener);
+
+// Register access for the BIOS, tests and the renderer; ports are the program's way.
+uint8_t readPort(uint16_t port);
+void writePort(uint16_t port, uint8_t value);
+
+// The planes, for the BIOS font loader and tests (plane 0-3, offset 0-FFFFh).
+uint8_t planeByte(int plane, uint16_t offset);
+void setPlaneByte(int plane, uint16_t offset, uint8_t value);
+
+}  // namespace pc::vga
