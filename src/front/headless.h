@@ -1,0 +1,35 @@
+// The headless front end: a script of timed input and snapshots drives a program in
+// virtual time. After a run the machine keeps its state, so tests can look at video
+// memory, registers and the program's variables.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "front/runner.h"
+#include "pc/boot.h"
+
+namespace front {
+
+struct HeadlessOptions {
+    pc::BootConfig boot;                   // drives, memory sizes, environment
+    std::vector<std::string> programArgs;  // argv[1..] of the program
+    std::string script;                    // the script text
+    std::string outputDir = ".";           // where relative `text` and `snap` files go
+};
+
+struct HeadlessResult {
+    bool ok = true;           // false: the script had an error (see error)
+    std::string error;        // "line N: ..." for a bad script line
+    bool programEnded = false;  // the program returned or called DOS 4Ch by itself
+    int exitCode = 0;
+};
+
+// Boots the PC with options.boot, runs the program under the script, and returns when
+// the script is done (stopping the program if it still runs).
+HeadlessResult runHeadless(ProgramEntry entry, const HeadlessOptions& options);
+
+// The current text screen (from the BIOS's columns and rows and B800h), code page 437
+// shown as Unicode, one line per row with trailing blanks kept.
+std::string textScreen();
+
+}  // namespace front
