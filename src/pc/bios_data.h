@@ -30,6 +30,6 @@ constexpr uint16_t charHeight = 0x0085;
 constexpr uint16_t videoControl = 0x0087;
 constexpr uint16_t videoSwitches = 0x0088;
 constexpr uint16_t vgaFlags = 0x0089;         // bit 4 400 lines, bit 1 grey summing, bit 0 VGA active
-constexpr uint16_t keyboardFlags3 = 0x0096;   // bit 1 enhanced keyboard, bit 0 E1 prefix, E0 last
+constexpr uint16_t keyboardFlags3 = 0x0096;   // bit 4 enhanced keyboard, bit 1 last byte E0, bit 0 last byte E1
 
 }  // namespace pc::bda

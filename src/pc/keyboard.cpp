@@ -1,12 +1,23 @@
-// Placeholder until the keyboard lands.
+// The keyboard block as a whole: its reset and the BIOS handlers it installs.
 #include "pc/keyboard.h"
 
+#include "pc/bios_data.h"
+#include "pc/keyboard_internal.h"
+#include "pc/machine.h"
+#include "pc/memory.h"
+
 namespace pc::keyboard {
-void reset() {}
-void installBios() {}
-std::optional<Key> keyByName(std::string_view) { return std::nullopt; }
-void press(Key) {}
-void release(Key) {}
-void sendScanCode(uint8_t) {}
-bool numLock() { return true; }
+
+void reset() {
+    resetController();
+    resetBiosState();
+}
+
+void installBios() {
+    setVector(0x09, keyboardInterrupt);
+    setVector(0x16, keyboardService);
+}
+
+bool numLock() { return (peekb(bda::segment, bda::shiftFlags) & shift::numLock) != 0; }
+
 }  // namespace pc::keyboard

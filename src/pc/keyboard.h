@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string_view>
+#include <utility>
 
 namespace pc::keyboard {
 
@@ -17,9 +18,17 @@ struct Key {
     uint8_t scanCode = 0;
     bool extended = false;
 };
+inline bool operator==(Key a, Key b) { return a.scanCode == b.scanCode && a.extended == b.extended; }
+inline bool operator!=(Key a, Key b) { return !(a == b); }
+
 // Names used by scripts and the window: "F2", "Alt" is a key too, "Enter", "Esc", "Up",
 // "KP5", "KP+", "NumLock", "A".."Z", "1".."0", "Space", "Backspace", "Tab" ...
+// Case does not matter.
 std::optional<Key> keyByName(std::string_view name);
+
+// The key that types a printable ASCII character on a US keyboard and whether it needs
+// Shift (with CapsLock off); nothing for other characters.
+std::optional<std::pair<Key, bool>> keyForCharacter(char c);
 
 // Front ends feed key presses and releases; bytes reach port 60h one at a time, each
 // raising IRQ 1, as the controller sends them.
