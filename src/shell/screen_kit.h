@@ -35,6 +35,42 @@ extern const CrunchedScreen directoryBox;
 int popupMenu(int rows, const uint8_t* box, uint16_t units, int boxColumn, int barWidth, int lastItem,
               int firstItem, int dialog, int barColumn);
 
+// The path dialog kept open between calls: its saved block and the cells in it.
+extern uint8_t keptDialog;
+extern uint16_t keptBlock;
+extern uint16_t keptCells;
+
+// How each menu of the ring opens: rows saved from row 2, box column, last item index,
+// selection bar (item i on row i + 4), dialog flag and box stream.
+struct MenuGeometry {
+    int rows;
+    int boxColumn;
+    int lastItem;
+    int barColumn;
+    int barWidth;
+    int dialog;
+    const CrunchedScreen* box;
+};
+inline constexpr MenuGeometry resolutionMenu{13, 5, 5, 8, 16, 0, &resolutionMenuBox};
+inline constexpr MenuGeometry pathDialog{12, 11, 4, 16, 21, 1, &pathDialogBox};
+inline constexpr MenuGeometry autoscrollMenu{7, 24, 1, 30, 3, 0, &autoscrollMenuBox};
+inline constexpr MenuGeometry displayModeMenu{9, 38, 1, 44, 10, 0, &displayModeMenuBox};
+inline constexpr MenuGeometry speedMenu{10, 53, 4, 58, 8, 0, &speedMenuBox};
+inline constexpr MenuGeometry colourMenu{10, 64, 3, 67, 10, 0, &colourMenuBox};
+
+// popupMenu with a menu's geometry and the item to highlight first.
+int openMenu(const MenuGeometry& menu, int firstItem);
+
+// The path dialog's mask fields (row = mask number + 4) and the directory box, which is
+// drawn over rows 2 to 9 and reads a path of up to 64 characters.
+constexpr int maskFieldColumn = 25;
+constexpr int maskFieldWidth = 12;
+constexpr uint16_t directoryBoxCell = cellAt(2, 3);
+constexpr int directoryBoxRows = 8;
+constexpr int directoryInputColumn = 11;
+constexpr int directoryInputRow = 5;
+constexpr int directoryInputWidth = 64;
+
 // Reads a line of at most `width` characters at (column, row) into buffer (width + 1 bytes).
 void inputLine(int column, int row, int width, char* buffer, uint8_t attribute);
 
