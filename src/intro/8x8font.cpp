@@ -1,0 +1,8 @@
+// 8X8FONT: the glyph data, generated from assets/intro/font.txt.
+#include "intro/8x8font.h"
+
+namespace intro {
+
+#include "intro/8x8font_data.inc"
+
+}  // namespace intro
