@@ -11,6 +11,7 @@
 namespace front {
 
 struct HeadlessOptions {
+    std::string programName = "PROGRAM";   // argv[0] becomes C:\PROGRAM.EXE
     pc::BootConfig boot;                   // drives, memory sizes, environment
     std::vector<std::string> programArgs;  // argv[1..] of the program
     std::string script;                    // the script text
@@ -19,7 +20,7 @@ struct HeadlessOptions {
 
 struct HeadlessResult {
     bool ok = true;           // false: the script had an error (see error)
-    std::string error;        // "line N: ..." for a bad script line
+    std::string error;        // "line N: ..." for a bad script line or a file not written
     bool programEnded = false;  // the program returned or called DOS 4Ch by itself
     int exitCode = 0;
 };

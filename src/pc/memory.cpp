@@ -51,6 +51,11 @@ uint8_t readLinear(uint32_t linear) {
     return ram[linear];
 }
 
+uint8_t inspectLinear(uint32_t linear) {
+    linear &= memorySize - 1;
+    return isVideo(linear) ? videoRead(linear) : ram[linear];
+}
+
 void writeLinear(uint32_t linear, uint8_t value) {
     linear &= memorySize - 1;
     if (isVideo(linear)) {

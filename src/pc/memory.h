@@ -29,6 +29,9 @@ void setVideoMemoryHandler(VideoRead read, VideoWrite write);
 void resetMemory();
 
 uint8_t readLinear(uint32_t linear);
+// Reads a byte as the CPU would but without charging virtual time: for front ends and
+// tests that look at the screen without changing the program's timing.
+uint8_t inspectLinear(uint32_t linear);
 void writeLinear(uint32_t linear, uint8_t value);
 
 uint8_t peekb(uint16_t segment, uint16_t offset);

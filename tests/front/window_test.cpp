@@ -1,0 +1,280 @@
+// The SDL2 window: key translation, picture placement, screenshots, and whole runs
+// under SDL's dummy video driver (set here unless the environment names another).
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <SDL.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <vector>
+
+#include "front/window.h"
+#include "pc/keyboard.h"
+#include "pc/machine.h"
+#include "pc/memory.h"
+#include "support/test_machine.h"
+
+using pc::Nanos;
+using pc::nsPerMs;
+using pc::nsPerSecond;
+
+namespace {
+
+struct ScancodeCase {
+    SDL_Scancode scancode;
+    const char* keyName;
+};
+
+TEST(WindowKeys, HostKeysBecomeTheNamedPcKeys) {
+    const ScancodeCase cases[] = {
+        {SDL_SCANCODE_ESCAPE, "Esc"},       {SDL_SCANCODE_RETURN, "Enter"},     {SDL_SCANCODE_BACKSPACE, "Backspace"},
+        {SDL_SCANCODE_TAB, "Tab"},          {SDL_SCANCODE_SPACE, "Space"},      {SDL_SCANCODE_MINUS, "-"},
+        {SDL_SCANCODE_EQUALS, "="},         {SDL_SCANCODE_LEFTBRACKET, "["},    {SDL_SCANCODE_RIGHTBRACKET, "]"},
+        {SDL_SCANCODE_BACKSLASH, "\\"},     {SDL_SCANCODE_SEMICOLON, ";"},      {SDL_SCANCODE_APOSTROPHE, "'"},
+        {SDL_SCANCODE_GRAVE, "`"},          {SDL_SCANCODE_COMMA, ","},          {SDL_SCANCODE_PERIOD, "."},
+        {SDL_SCANCODE_SLASH, "/"},          {SDL_SCANCODE_CAPSLOCK, "CapsLock"}, {SDL_SCANCODE_F11, "F11"},
+        {SDL_SCANCODE_F12, "F12"},          {SDL_SCANCODE_SCROLLLOCK, "ScrollLock"},
+        {SDL_SCANCODE_NUMLOCKCLEAR, "NumLock"},
+        {SDL_SCANCODE_LCTRL, "Ctrl"},       {SDL_SCANCODE_LSHIFT, "Shift"},     {SDL_SCANCODE_RSHIFT, "RShift"},
+        {SDL_SCANCODE_LALT, "Alt"},         {SDL_SCANCODE_RCTRL, "RCtrl"},      {SDL_SCANCODE_RALT, "RAlt"},
+        // Grey keys: E0-prefixed.
+        {SDL_SCANCODE_INSERT, "Insert"},    {SDL_SCANCODE_DELETE, "Delete"},    {SDL_SCANCODE_HOME, "Home"},
+        {SDL_SCANCODE_END, "End"},          {SDL_SCANCODE_PAGEUP, "PgUp"},      {SDL_SCANCODE_PAGEDOWN, "PgDn"},
+        {SDL_SCANCODE_UP, "Up"},            {SDL_SCANCODE_DOWN, "Down"},        {SDL_SCANCODE_LEFT, "Left"},
+        {SDL_SCANCODE_RIGHT, "Right"},      {SDL_SCANCODE_KP_DIVIDE, "KP/"},    {SDL_SCANCODE_KP_ENTER, "KPEnter"},
+        // The keypad stays the keypad.
+        {SDL_SCANCODE_KP_MULTIPLY, "KP*"},  {SDL_SCANCODE_KP_MINUS, "KP-"},     {SDL_SCANCODE_KP_PLUS, "KP+"},
+        {SDL_SCANCODE_KP_0, "KP0"},         {SDL_SCANCODE_KP_1, "KP1"},         {SDL_SCANCODE_KP_2, "KP2"},
+        {SDL_SCANCODE_KP_3, "KP3"},         {SDL_SCANCODE_KP_4, "KP4"},         {SDL_SCANCODE_KP_5, "KP5"},
+        {SDL_SCANCODE_KP_6, "KP6"},         {SDL_SCANCODE_KP_7, "KP7"},         {SDL_SCANCODE_KP_8, "KP8"},
+        {SDL_SCANCODE_KP_9, "KP9"},         {SDL_SCANCODE_KP_PERIOD, "KP."},
+    };
+    for (const auto& c : cases) {
+        auto expected = pc::keyboard::keyByName(c.keyName);
+        ASSERT_TRUE(expected) << c.keyName;
+        auto got = front::pcKeyForScancode(c.scancode);
+        ASSERT_TRUE(got) << c.keyName;
+        EXPECT_EQ(*got, *expected) << c.keyName;
+    }
+    // Letters, digits and F1-F10 by their names.
+    for (int i = 0; i < 26; ++i) {
+        char name[2] = {char('A' + i), 0};
+        EXPECT_EQ(front::pcKeyForScancode(SDL_SCANCODE_A + i), pc::keyboard::keyByName(name)) << name;
+    }
+    for (int i = 0; i < 10; ++i) {
+        char name[2] = {char(i == 9 ? '0' : '1' + i), 0};
+        EXPECT_EQ(front::pcKeyForScancode(SDL_SCANCODE_1 + i), pc::keyboard::keyByName(name)) << name;
+    }
+    for (int i = 0; i < 10; ++i) {
+        std::string name = "F" + std::to_string(i + 1);
+        EXPECT_EQ(front::pcKeyForScancode(SDL_SCANCODE_F1 + i), pc::keyboard::keyByName(name)) << name;
+    }
+    EXPECT_FALSE(front::pcKeyForScancode(SDL_SCANCODE_UNKNOWN));
+    EXPECT_FALSE(front::pcKeyForScancode(SDL_SCANCODE_AUDIOPLAY));
+    EXPECT_FALSE(front::pcKeyForScancode(-1));
+    EXPECT_FALSE(front::pcKeyForScancode(100000));
+}
+
+TEST(WindowPicture, LargestCentredFourByThreeRectangle) {
+    struct Case {
+        int w, h;
+        front::PictureRect r;
+    };
+    const Case cases[] = {
+        {960, 720, {0, 0, 960, 720}},     {1920, 1080, {240, 0, 1440, 1080}}, {800, 800, {0, 100, 800, 600}},
+        {1280, 960, {0, 0, 1280, 960}},   {321, 240, {0, 0, 320, 240}},       {0, 0, {0, 0, 0, 0}},
+        {-5, 100, {0, 0, 0, 0}},
+    };
+    for (const auto& c : cases) {
+        front::PictureRect r = front::pictureRect(c.w, c.h);
+        EXPECT_EQ(r.x, c.r.x) << c.w << "x" << c.h;
+        EXPECT_EQ(r.y, c.r.y) << c.w << "x" << c.h;
+        EXPECT_EQ(r.w, c.r.w) << c.w << "x" << c.h;
+        EXPECT_EQ(r.h, c.r.h) << c.w << "x" << c.h;
+    }
+}
+
+TEST(WindowScreenshots, NumberedWithoutOverwriting) {
+    testsupport::TempFolder folder;
+    namespace fs = std::filesystem;
+    EXPECT_EQ(fs::path(front::nextScreenshotPath(folder.path())).filename(), "VVSHOT00.PNG");
+    folder.write("VVSHOT00.PNG", "x");
+    folder.write("VVSHOT01.PNG", "x");
+    EXPECT_EQ(fs::path(front::nextScreenshotPath(folder.path())).filename(), "VVSHOT02.PNG");
+    for (int n = 0; n < 100; ++n) {
+        char name[16];
+        std::snprintf(name, sizeof name, "VVSHOT%02d.PNG", n);
+        folder.write(name, "x");
+    }
+    EXPECT_EQ(front::nextScreenshotPath(folder.path()), "");
+}
+
+// Whole runs in a window.
+std::vector<uint16_t> keyWords;
+
+uint16_t readKey() {
+    pc::Regs r;
+    r.ax = 0x0000;
+    pc::intr(0x16, r);
+    return r.ax;
+}
+
+int showsTextForAWhile(int, char**) {
+    const char text[] = "WINDOW";
+    for (int i = 0; text[i]; ++i) {
+        pc::pokeb(0xB800, uint16_t(i * 2), uint8_t(text[i]));
+        pc::pokeb(0xB800, uint16_t(i * 2 + 1), 0x1E);
+    }
+    Nanos until = pc::now() + 300 * nsPerMs;
+    while (pc::now() < until) pc::idle();
+    return 4;
+}
+
+Nanos closingProgramStart = 0;
+
+int runsUntilClosed(int, char**) {
+    closingProgramStart = pc::now();
+    pc::schedule(pc::now() + 100 * nsPerMs, [] {
+        SDL_Event quit{};
+        quit.type = SDL_QUIT;
+        SDL_PushEvent(&quit);
+    });
+    for (;;) pc::idle();
+}
+
+void pushKey(SDL_Scancode scancode, bool down, Uint16 mod = KMOD_NONE) {
+    SDL_Event e{};
+    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+    e.key.keysym.scancode = scancode;
+    e.key.keysym.sym = SDL_GetKeyFromScancode(scancode);
+    e.key.keysym.mod = mod;
+    SDL_PushEvent(&e);
+}
+
+// Reads keys that the host "types" until Esc.
+int readsHostKeys(int, char**) {
+    pc::schedule(pc::now() + 50 * nsPerMs, [] {
+        pushKey(SDL_SCANCODE_UP, true);
+        pushKey(SDL_SCANCODE_UP, false);
+        pushKey(SDL_SCANCODE_KP_8, true);
+        pushKey(SDL_SCANCODE_KP_8, false);
+        pushKey(SDL_SCANCODE_F12, true);  // a screenshot, not a key for the program
+        pushKey(SDL_SCANCODE_F12, false);
+        pushKey(SDL_SCANCODE_LALT, true, KMOD_LALT);
+        pushKey(SDL_SCANCODE_RETURN, true, KMOD_LALT);  // fullscreen toggle, not a key either
+        pushKey(SDL_SCANCODE_RETURN, false, KMOD_LALT);
+        pushKey(SDL_SCANCODE_LALT, false);
+        pushKey(SDL_SCANCODE_A, true);
+        pushKey(SDL_SCANCODE_A, false);
+        pushKey(SDL_SCANCODE_ESCAPE, true);
+        pushKey(SDL_SCANCODE_ESCAPE, false);
+    });
+    for (;;) {
+        uint16_t word = readKey();
+        keyWords.push_back(word);
+        if (word == 0x011B) return 0;
+    }
+}
+
+class Window : public ::testing::Test {
+protected:
+    void SetUp() override {
+        setenv("SDL_VIDEODRIVER", "dummy", 0);
+        keyWords.clear();
+        options.programName = "wintest";
+        options.boot.dos.drives = {{'C', folder.path()}};
+        options.screenshotDir = folder.path();
+    }
+    testsupport::TempFolder folder;
+    front::WindowOptions options;
+};
+
+TEST_F(Window, OpensRunsAProgramAtRealSpeedAndCloses) {
+    auto started = std::chrono::steady_clock::now();
+    front::WindowResult result = front::runWindow(showsTextForAWhile, options);
+    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    ASSERT_TRUE(result.ok) << result.error;
+    EXPECT_TRUE(result.programEnded);
+    EXPECT_EQ(result.exitCode, 4);
+    EXPECT_GE(result.framesShown, 1u);
+    EXPECT_GE(result.services, 10u);  // 300 ms of frames
+    // Paced to the wall clock: 300 ms of virtual time take about as long on the host.
+    EXPECT_GE(seconds, 0.25);
+}
+
+TEST_F(Window, ClosingTheWindowStopsTheProgram) {
+    front::WindowResult result = front::runWindow(runsUntilClosed, options);
+    ASSERT_TRUE(result.ok) << result.error;
+    EXPECT_FALSE(result.programEnded);
+    EXPECT_GE(pc::now() - closingProgramStart, 100 * nsPerMs);
+    EXPECT_LT(pc::now() - closingProgramStart, 200 * nsPerMs);
+}
+
+TEST_F(Window, HostKeysReachTheProgramButTheWindowKeepsItsOwn) {
+    front::WindowResult result = front::runWindow(readsHostKeys, options);
+    ASSERT_TRUE(result.ok) << result.error;
+    EXPECT_TRUE(result.programEnded);
+    ASSERT_EQ(keyWords.size(), 4u);
+    EXPECT_EQ(keyWords[0] >> 8, 0x48);  // Up
+    EXPECT_EQ(keyWords[1], 0x4838);      // keypad 8 with the BIOS's NumLock on
+    EXPECT_EQ(keyWords[2], 0x1E61);      // a: Alt+Enter and F12 stayed with the window
+    EXPECT_EQ(keyWords[3], 0x011B);
+    EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(folder.path()) / "VVSHOT00.PNG"));
+}
+
+TEST_F(Window, AScaleOutsideTheRangeStillOpens) {
+    options.scale = 99;
+    front::WindowResult result = front::runWindow(showsTextForAWhile, options);
+    EXPECT_TRUE(result.ok) << result.error;
+}
+
+// Host CPU while a program waits for a key for 10 s in the window, with and without the
+// window's opening and closing. Run by hand under a real X server:
+// xvfb-run -a env SDL_VIDEODRIVER=x11 test_front_window --gtest_also_run_disabled_tests
+// --gtest_filter='*CpuWhileWaiting*'
+double cpuSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    auto seconds = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+double waitCpuStart = 0;
+std::chrono::steady_clock::time_point waitWallStart;
+
+TEST_F(Window, DISABLED_CpuWhileWaitingForAKey) {
+    double cpuBefore = cpuSeconds();
+    auto started = std::chrono::steady_clock::now();
+    double waitCpu = 0, waitWall = 0;
+    static double* waitCpuOut;
+    static double* waitWallOut;
+    waitCpuOut = &waitCpu;
+    waitWallOut = &waitWall;
+    front::WindowResult result = front::runWindow(
+        [](int, char**) {
+            waitCpuStart = cpuSeconds();
+            waitWallStart = std::chrono::steady_clock::now();
+            pc::schedule(pc::now() + 10 * nsPerSecond, [] { pc::keyboard::press(*pc::keyboard::keyByName("Esc")); });
+            readKey();
+            *waitCpuOut = cpuSeconds() - waitCpuStart;
+            *waitWallOut = std::chrono::duration<double>(std::chrono::steady_clock::now() - waitWallStart).count();
+            return 0;
+        },
+        options);
+    double cpu = cpuSeconds() - cpuBefore;
+    double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    ASSERT_TRUE(result.ok) << result.error;
+    const char* driver = getenv("SDL_VIDEODRIVER");
+    std::printf("video driver %s: whole run %.3f s CPU in %.2f s (%.2f%% of one core); the wait alone %.3f s CPU in "
+                "%.2f s (%.2f%%); %llu services, %llu frames shown\n",
+                driver ? driver : "(default)", cpu, wall, 100.0 * cpu / wall, waitCpu, waitWall,
+                100.0 * waitCpu / waitWall, static_cast<unsigned long long>(result.services),
+                static_cast<unsigned long long>(result.framesShown));
+    EXPECT_LT(waitCpu / waitWall, 0.02);
+}
+
+}  // namespace
