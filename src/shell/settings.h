@@ -41,5 +41,9 @@ uint16_t speedToDelay(uint8_t speed);
 void loadConfig();
 void getCurrentPath();
 void setPathFromText(const char* text, int length);
+// Enter on a list directory: append its name and a backslash, or for ".." drop the
+// last component (\ART\NEW\ becomes \ART\; an empty directory stays empty).
+void appendDirectory(const char* name);
+void removeLastDirectory();
 
 }  // namespace shell

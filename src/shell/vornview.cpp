@@ -1,6 +1,112 @@
-// Placeholder until the browser's start-up and main loop land.
+// The browser's start-up and exit: EGA/VGA test, BGI registration, settings and
+// configuration, the command-line mask, the first list, and the palette fade at the end.
 #include "shell/vornview.h"
 
+#include <cstring>
+
+#include "bgi/graphics.h"
+#include "pc/dos.h"
+#include "pc/machine.h"
+#include "pc/ports.h"
+#include "shell/file_list.h"
+#include "shell/idle_animation.h"
+#include "shell/main_loop.h"
+#include "shell/settings.h"
+#include "shell/shell_state.h"
+
 namespace shell {
-int vornviewMain(int, char**) { return 0; }
+namespace {
+
+void resetLoopState() {
+    listHead = listTail = currentEntry = nullptr;
+    highlightRow = windowTop;
+    listCacheValid = 0;
+    lastTick = 0;
+    idleTicks = 0;
+    spriteIndex = 0;
+    animationDrawn = 0;
+}
+
+// Video BIOS 12h/10h (EGA information): a BIOS without EGA or VGA leaves BL at 10h.
+void testEgaVga() {
+    pc::Regs regs;
+    regs.setAh(0x12);
+    regs.bx = 0x0010;
+    pc::intr(0x10, regs);
+    noEgaVga = regs.bl() == 0x10 ? 1 : 0;
+}
+
+void registerGraphics() {
+    bgi::resetRegistrations();
+    bgi::registerfarbgidriver(&bgi::EGAVGA_driver);
+    for (const bgi::LinkedImage* font :
+         {&bgi::gothic_font, &bgi::triplex_font, &bgi::sansserif_font, &bgi::small_font, &bgi::script_font,
+          &bgi::simplex_font, &bgi::triplex_script_font, &bgi::complex_font, &bgi::bold_font, &bgi::european_font})
+        bgi::registerfarbgifont(font);
+}
+
+void takeCurrentPath() {
+    getCurrentPath();
+    size_t length = std::strlen(settings.directory);
+    if (length == 0 || settings.directory[length - 1] != '\\') {
+        settings.directory[length] = '\\';
+        settings.directory[length + 1] = 0;
+    }
+}
+
+// Start and end of a vertical retrace (bit 3 of Input Status 1).
+void waitRetrace() {
+    while (!(pc::inp(0x3DA) & 0x08)) {
+    }
+    while (pc::inp(0x3DA) & 0x08) {
+    }
+}
+
+// Fades the 256 DAC colours to black in 63 steps, one per vertical retrace.
+void fadeToBlack() {
+    uint8_t palette[768];
+    waitRetrace();
+    pc::outp(0x3C7, 0);
+    for (auto& component : palette) component = pc::inp(0x3C9);
+    for (int step = 0; step < 63; ++step) {
+        for (auto& component : palette)
+            if (component) --component;
+        waitRetrace();
+        pc::outp(0x3C8, 0);
+        for (uint8_t component : palette) pc::outp(0x3C9, component);
+    }
+}
+
+[[noreturn]] void exitSequence() {
+    pc::Regs regs;
+    regs.ax = 0x1201;  // alternate select 34h, AL = 01h: cursor emulation off
+    regs.bx = 0x0034;
+    pc::intr(0x10, regs);
+    if (regs.al() == 0x12) fadeToBlack();
+    regs = pc::Regs{};
+    regs.ax = 0x0003;
+    pc::intr(0x10, regs);
+    pc::dos::terminate(0);
+}
+
+}  // namespace
+
+int vornviewMain(int argc, char** argv) {
+    resetLoopState();
+    resetSettings();
+    testEgaVga();
+    registerGraphics();
+    loadConfig();
+    if (argc > 1 && argv[1]) {
+        std::strncpy(settings.masks[3], argv[1], 12);
+        settings.masks[3][12] = 0;
+    }
+    takeCurrentPath();
+    scanList();
+    currentEntry = listHead;
+    drawListScreen(currentEntry);
+    mainLoop();
+    exitSequence();
+}
+
 }  // namespace shell
