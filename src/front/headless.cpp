@@ -91,6 +91,8 @@ HeadlessResult runHeadless(ProgramEntry entry, const HeadlessOptions& options) {
         }
     }
 
+    // Leave the machine usable for whoever looks at it after the run.
+    pc::clearStopRequest();
     result.programEnded = outcome.ended;
     result.exitCode = outcome.exitCode;
     if (!outcome.failure.empty()) {

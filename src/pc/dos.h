@@ -27,6 +27,7 @@ enum Error : uint16_t {
     invalidAccess = 12,
     invalidDrive = 15,
     noMoreFiles = 18,
+    negativeSeek = 131,  // a seek that would land before the start of the file
 };
 
 // File attributes.
@@ -88,9 +89,17 @@ uint8_t currentDrive();  // 19h: 0 = A:
 // 47h: drive 0 = current, 1 = A:; the path without drive and leading backslash, at
 // most 63 characters and NUL, into a 64-byte buffer.
 uint16_t currentDirectory(uint8_t drive, char* buffer);
+// 3Bh: makes a directory the current one of its drive.
+uint16_t changeDirectory(const char* path);
+
+// The disk transfer area of the interrupt 21h interface (1Ah, 2Fh); at reset it is
+// 80h in the program's PSP, which sits just below the arena.
+FarPtr dta();
+void setDta(FarPtr area);
+uint16_t pspSegment();
 
 // Memory blocks (48h, 49h, 4Ah) addressed by segment; `largest` receives the largest
-// free block in paragraphs when the request fails.
+// free block in paragraphs when the request fails (for 4Ah, the most the block can hold).
 uint16_t allocate(uint16_t paragraphs, uint16_t& segment, uint16_t& largest);
 uint16_t free(uint16_t segment);
 uint16_t resize(uint16_t segment, uint16_t paragraphs, uint16_t& largest);
@@ -110,7 +119,8 @@ const char* environment(const char* name);
 void* heapAlloc(size_t bytes);  // nullptr when exhausted
 void heapFree(void* block);
 
-// Host side: the host path a DOS path resolves to, or empty when it leaves the drive.
+// Host side: the host path of an existing file or folder a DOS path names, or empty
+// when there is none inside the drive's folder.
 std::string hostPathFor(const char* dosPath);
 
 }  // namespace pc::dos

@@ -113,6 +113,7 @@ void idleUntil(Nanos at) {
 
 void requestStop() { stopFlag = true; }
 bool stopRequested() { return stopFlag; }
+void clearStopRequest() { stopFlag = false; }
 
 void disable() { interruptFlag = false; }
 void enable() { interruptFlag = true; }

@@ -79,6 +79,8 @@ void idleUntil(Nanos at);
 // The front end asks the running program to stop at its next poll point.
 void requestStop();
 bool stopRequested();
+// After a stopped program has unwound, so the machine can be looked at and used again.
+void clearStopRequest();
 
 // CLI and STI: interrupts are delivered only while enabled.
 void disable();

@@ -1,0 +1,174 @@
+// File handles (3Dh, 3Eh, 3Fh, 42h): the process's table of 20 handles, 0-4 being the
+// standard devices, each file a host descriptor opened read-only with its DOS position.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <vector>
+
+#include "pc/dos.h"
+#include "pc/dos_internal.h"
+#include "pc/dos_names.h"
+#include "pc/dos_paths.h"
+
+namespace pc::dos {
+namespace {
+
+constexpr uint16_t handleCount = 20;
+constexpr uint16_t firstFileHandle = 5;
+
+struct OpenFile {
+    int fd = -1;
+    uint32_t position = 0;
+};
+
+std::array<OpenFile, handleCount> handles;
+
+bool isDevice(uint16_t handle) { return handle < firstFileHandle; }
+
+OpenFile* fileFor(uint16_t handle) {
+    if (handle >= handleCount || isDevice(handle) || handles[handle].fd < 0) return nullptr;
+    return &handles[handle];
+}
+
+int freeHandle() {
+    for (uint16_t h = firstFileHandle; h < handleCount; ++h)
+        if (handles[h].fd < 0) return h;
+    return -1;
+}
+
+// Reads at the file's position until the count is met or the file ends.
+uint16_t readHost(OpenFile& file, uint8_t* buffer, uint16_t count, uint16_t& bytesRead) {
+    bytesRead = 0;
+    // Positions are 32 bits: nothing is read beyond 4 GiB.
+    uint32_t room = UINT32_MAX - file.position;
+    if (count > room) count = uint16_t(room);
+    while (bytesRead < count) {
+        ssize_t n = pread(file.fd, buffer + bytesRead, count - bytesRead, off_t(file.position) + bytesRead);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            bytesRead = 0;
+            return accessDenied;
+        }
+        if (n == 0) break;
+        bytesRead = uint16_t(bytesRead + n);
+    }
+    file.position += bytesRead;
+    return ok;
+}
+
+}  // namespace
+
+namespace detail {
+
+void resetFiles() {
+    for (OpenFile& f : handles) {
+        if (f.fd >= 0) ::close(f.fd);
+        f = OpenFile{};
+    }
+}
+
+}  // namespace detail
+
+uint16_t open(const char* path, uint8_t accessMode, uint16_t& handle) {
+    detail::enterService();
+    uint8_t access = accessMode & 0x07;
+    if (access > 2) return invalidAccess;
+    int slot = freeHandle();
+    if (slot < 0) return tooManyOpenFiles;
+
+    DosPath parsed;
+    std::string hostFolder;
+    if (parsePath(path, parsed) != ok) return pathNotFound;
+    if (resolveFolder(parsed.drive, parsed.directories, hostFolder) != ok) return pathNotFound;
+    FcbName fcb;
+    if (parsed.last == "." || parsed.last == ".." || !parseName(parsed.last, false, fcb)) return fileNotFound;
+    const std::string& root = *driveRoot(parsed.drive);
+    std::vector<FolderEntry> entries;
+    if (!listFolder(hostFolder, root, entries, Listing::names)) return pathNotFound;
+    const FolderEntry* entry = findEntry(entries, fcbToName(fcb));
+    if (!entry) return fileNotFound;
+    // The programs only read: every write access is refused.
+    if ((entry->attribute & attrDirectory) || access != 0) return accessDenied;
+
+    std::string host = canonicalPath(hostFolder + "/" + entry->hostName);
+    if (!insideRoot(host, root)) return fileNotFound;
+    int fd = ::open(host.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return errno == ENOENT ? fileNotFound : accessDenied;
+    struct stat info;
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        return accessDenied;
+    }
+    handles[slot] = OpenFile{fd, 0};
+    handle = uint16_t(slot);
+    return ok;
+}
+
+uint16_t read(uint16_t handle, void* buffer, uint16_t count, uint16_t& bytesRead) {
+    detail::enterService();
+    bytesRead = 0;
+    if (handle < handleCount && isDevice(handle)) return ok;  // no console input is redirected
+    OpenFile* file = fileFor(handle);
+    if (!file) return invalidHandle;
+    if (count == 0) return ok;
+    if (!buffer) return invalidFunction;
+    return readHost(*file, static_cast<uint8_t*>(buffer), count, bytesRead);
+}
+
+uint16_t readFar(uint16_t handle, FarPtr buffer, uint16_t count, uint16_t& bytesRead) {
+    detail::enterService();
+    bytesRead = 0;
+    if (handle < handleCount && isDevice(handle)) return ok;
+    OpenFile* file = fileFor(handle);
+    if (!file) return invalidHandle;
+    std::vector<uint8_t> bytes(count);
+    uint16_t error = readHost(*file, bytes.data(), count, bytesRead);
+    // Wraps within the buffer's segment as a 16-bit transfer would.
+    if (error == ok) copyFromHost(buffer, bytes.data(), bytesRead);
+    return error;
+}
+
+uint16_t seek(uint16_t handle, uint8_t origin, int32_t offset, uint32_t& position) {
+    detail::enterService();
+    if (handle < handleCount && isDevice(handle)) {
+        position = 0;
+        return ok;
+    }
+    OpenFile* file = fileFor(handle);
+    if (!file) return invalidHandle;
+    int64_t base = 0;
+    switch (origin) {
+        case seekStart: base = 0; break;
+        case seekCurrent: base = file->position; break;
+        case seekEnd: {
+            struct stat info;
+            if (fstat(file->fd, &info) != 0) return accessDenied;
+            base = info.st_size;
+            break;
+        }
+        default: return invalidFunction;
+    }
+    // DOS would take a position before the start and fail the next read; we refuse it
+    // here. Past the end is allowed: reads there return nothing.
+    int64_t target = base + offset;
+    if (target < 0) return negativeSeek;
+    if (target > int64_t(UINT32_MAX)) return invalidFunction;
+    file->position = uint32_t(target);
+    position = file->position;
+    return ok;
+}
+
+uint16_t close(uint16_t handle) {
+    detail::enterService();
+    if (handle < handleCount && isDevice(handle)) return ok;  // the standard devices stay open
+    OpenFile* file = fileFor(handle);
+    if (!file) return invalidHandle;
+    ::close(file->fd);
+    *file = OpenFile{};
+    return ok;
+}
+
+}  // namespace pc::dos

@@ -1,0 +1,41 @@
+// Host folders as DOS sees them: the entries of one folder under their 8.3 names with
+// DOS attributes, sizes and times, and the rule that nothing outside a drive's root
+// folder is ever listed or opened.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace pc::dos {
+
+struct FolderEntry {
+    std::string dosName;   // "NAME.EXT", upper case, unique in the folder
+    std::string hostName;  // the name on the host
+    uint8_t attribute = 0;
+    uint32_t size = 0;
+    uint16_t time = 0, date = 0;
+};
+
+// The host path with every link resolved, or empty when it does not exist.
+std::string canonicalPath(const std::string& hostPath);
+// Whether a canonical path is the root folder or lies inside it.
+bool insideRoot(const std::string& canonical, const std::string& root);
+
+// What a listing fills in: names with the directory and hidden bits only (enough to
+// find a path, and cheap), or everything a directory search returns.
+enum class Listing { names, details };
+
+// Lists a host folder sorted by DOS name, without "." and "..". Only files and folders
+// appear; a link appears only when it leads to one inside `root`. Dot files are hidden,
+// files without write permission read-only. Both kinds of listing give the same names.
+// False when the folder cannot be read.
+bool listFolder(const std::string& hostFolder, const std::string& root, std::vector<FolderEntry>& entries,
+                Listing listing = Listing::details);
+
+// The entry with a DOS name, or nullptr.
+const FolderEntry* findEntry(const std::vector<FolderEntry>& entries, const std::string& dosName);
+
+// A host modification time as the DOS time and date words.
+void dosTimeOf(int64_t seconds, uint16_t& time, uint16_t& date);
+
+}  // namespace pc::dos
