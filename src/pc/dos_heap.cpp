@@ -1,7 +1,9 @@
 // The program's near heap: host allocations behind the byte budget a DOS program's
 // data segment left for malloc. Blocks are zeroed so runs do not depend on host
 // garbage; a pointer the heap did not hand out is ignored rather than freed.
-#include <cstdlib>
+#include <cstdint>
+#include <memory>
+#include <new>
 #include <unordered_map>
 
 #include "pc/dos.h"
@@ -12,7 +14,12 @@ namespace {
 
 size_t budgetBytes = 0;
 size_t usedBytes = 0;
-std::unordered_map<void*, size_t> blocks;  // block -> bytes charged
+struct Block {
+    std::unique_ptr<uint8_t[]> bytes;
+    size_t cost;  // bytes charged to the budget
+};
+// Owns every live block, so blocks a program never freed go with the heap, not leak.
+std::unordered_map<void*, Block> blocks;
 
 // What a block costs the budget: its size with the runtime's 4-byte header, in 8-byte units.
 size_t costOf(size_t bytes) { return (bytes + 4 + 7) & ~size_t(7); }
@@ -22,7 +29,6 @@ size_t costOf(size_t bytes) { return (bytes + 4 + 7) & ~size_t(7); }
 namespace detail {
 
 void resetHeap(size_t bytes) {
-    for (auto& [block, cost] : blocks) std::free(block);
     blocks.clear();
     budgetBytes = bytes;
     usedBytes = 0;
@@ -34,9 +40,10 @@ void* heapAlloc(size_t bytes) {
     if (bytes == 0 || bytes > budgetBytes) return nullptr;
     size_t cost = costOf(bytes);
     if (cost > budgetBytes - usedBytes) return nullptr;
-    void* block = std::calloc(1, bytes);
-    if (!block) return nullptr;
-    blocks.emplace(block, cost);
+    std::unique_ptr<uint8_t[]> memory(new (std::nothrow) uint8_t[bytes]());
+    if (!memory) return nullptr;
+    void* block = memory.get();
+    blocks.emplace(block, Block{std::move(memory), cost});
     usedBytes += cost;
     return block;
 }
@@ -44,8 +51,7 @@ void* heapAlloc(size_t bytes) {
 void heapFree(void* block) {
     auto it = blocks.find(block);
     if (it == blocks.end()) return;
-    usedBytes -= it->second;
-    std::free(block);
+    usedBytes -= it->second.cost;
     blocks.erase(it);
 }
 

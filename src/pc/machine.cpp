@@ -104,6 +104,7 @@ void idle() {
 }
 
 void idleUntil(Nanos at) {
+    poll();  // what is already pending is taken before the clock moves
     while (clockNs < at) {
         Nanos next = std::min(nextEventTime(), at);
         if (next > clockNs) clockNs = next;

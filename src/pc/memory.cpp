@@ -16,6 +16,7 @@ void plainVideoWrite(uint32_t linear, uint8_t value) { ram[linear] = value; }
 
 VideoRead videoRead = plainVideoRead;
 VideoWrite videoWrite = plainVideoWrite;
+VideoRead videoInspect = plainVideoRead;
 
 bool isVideo(uint32_t linear) { return linear >= videoFirst && linear <= videoLast; }
 
@@ -31,15 +32,17 @@ bool plainRun(FarPtr p, uint32_t count) {
 
 }  // namespace
 
-void setVideoMemoryHandler(VideoRead read, VideoWrite write) {
+void setVideoMemoryHandler(VideoRead read, VideoWrite write, VideoRead inspect) {
     videoRead = read ? read : plainVideoRead;
     videoWrite = write ? write : plainVideoWrite;
+    videoInspect = inspect ? inspect : videoRead;
 }
 
 void resetMemory() {
     std::fill(ram.begin(), ram.end(), 0);
     videoRead = plainVideoRead;
     videoWrite = plainVideoWrite;
+    videoInspect = plainVideoRead;
 }
 
 uint8_t readLinear(uint32_t linear) {
@@ -53,7 +56,7 @@ uint8_t readLinear(uint32_t linear) {
 
 uint8_t inspectLinear(uint32_t linear) {
     linear &= memorySize - 1;
-    return isVideo(linear) ? videoRead(linear) : ram[linear];
+    return isVideo(linear) ? videoInspect(linear) : ram[linear];
 }
 
 void writeLinear(uint32_t linear, uint8_t value) {

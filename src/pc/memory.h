@@ -23,7 +23,8 @@ struct FarPtr {
 
 using VideoRead = uint8_t (*)(uint32_t linear);
 using VideoWrite = void (*)(uint32_t linear, uint8_t value);
-void setVideoMemoryHandler(VideoRead read, VideoWrite write);
+// `inspect` reads without side effects (no latch loads); plain reads are used without it.
+void setVideoMemoryHandler(VideoRead read, VideoWrite write, VideoRead inspect = nullptr);
 
 // Clears RAM to zero and routes video memory to plain RAM until a handler is set.
 void resetMemory();

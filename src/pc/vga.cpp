@@ -1,18 +1,174 @@
-// Placeholder until the VGA model lands: video memory stays plain RAM.
+// The VGA card: power-on state, the I/O port decoding of its blocks, and the public
+// interface of pc/vga.h over the block files.
 #include "pc/vga.h"
 
+#include "pc/memory.h"
+#include "pc/ports.h"
+#include "pc/vga_render.h"
+#include "pc/vga_state.h"
+
 namespace pc::vga {
+
+Card card;
+
 namespace {
-Frame blank;
-RetraceListener listener = nullptr;
+
+// Power-on registers: the 80 x 25 colour text set that a video BIOS programs at start-up, so
+// that ports and timing behave (70 Hz, colour addressing) before any mode set. The planes and
+// the DAC start cleared, so this shows black.
+constexpr uint8_t powerOnMisc = 0x67;
+constexpr uint8_t powerOnSequencer[] = {0x03, 0x00, 0x03, 0x00, 0x02};
+constexpr uint8_t powerOnCrtc[Crtc::registerCount] = {
+    0x5F, 0x4F, 0x50, 0x82, 0x55, 0x81, 0xBF, 0x1F, 0x00, 0x4F, 0x0D, 0x0E, 0x00,
+    0x00, 0x00, 0x00, 0x9C, 0x8E, 0x8F, 0x28, 0x1F, 0x96, 0xB9, 0xA3, 0xFF};
+constexpr uint8_t powerOnGraphics[GraphicsController::registerCount] = {0x00, 0x00, 0x00, 0x00, 0x00,
+                                                                        0x10, 0x0E, 0x00, 0xFF};
+constexpr uint8_t powerOnAttribute[AttributeController::registerCount] = {
+    0x00, 0x01, 0x02, 0x03, 0x04, 0x05, 0x14, 0x07, 0x38, 0x39, 0x3A,
+    0x3B, 0x3C, 0x3D, 0x3E, 0x3F, 0x0C, 0x00, 0x0F, 0x08, 0x00};
+
+// CRTC registers that only shape the scan timing, and those latched at vertical retrace.
+bool isTimingRegister(int index) {
+    switch (index) {
+    case 0x00: case 0x01: case 0x06: case 0x07: case 0x10: case 0x11: case 0x12: return true;
+    default: return false;
+    }
+}
+bool isLatchedRegister(int index) { return index == 0x08 || index == 0x0C || index == 0x0D; }
+
+// The CRTC and Input Status 1 answer at 3Bxh or 3Dxh by the I/O address select bit.
+bool decoded(uint16_t port) {
+    if ((port & 0xFFF0) == 0x3B0) return !card.general.colourAddressing();
+    if ((port & 0xFFF0) == 0x3D0) return card.general.colourAddressing();
+    return true;
+}
+
+uint8_t portRead(uint16_t port) { return readPort(port); }
+void portWrite(uint16_t port, uint8_t value) { writePort(port, value); }
+
+void loadPowerOnRegisters() {
+    card.general = GeneralRegisters{};
+    card.general.miscOutput = powerOnMisc;
+    card.sequencer = Sequencer{};
+    for (uint8_t i = 0; i < sizeof powerOnSequencer; ++i) {
+        card.sequencer.index = i;
+        card.sequencer.writeData(powerOnSequencer[i]);
+    }
+    card.sequencer.index = 0;
+    card.crtc = Crtc{};
+    for (int i = 0; i < Crtc::registerCount; ++i) card.crtc.at(i) = powerOnCrtc[i];
+    card.graphics = GraphicsController{};
+    for (int i = 0; i < GraphicsController::registerCount; ++i) card.graphics.at(i) = powerOnGraphics[i];
+    card.attribute = AttributeController{};
+    for (int i = 0; i < AttributeController::registerCount; ++i)
+        *card.attribute.registerAt(i) = powerOnAttribute[i];
+    card.attribute.indexByte = 0x20;
+    card.dac = Dac{};
+}
+
 }  // namespace
 
-void reset() {}
-const Frame& captureFrame() { return blank; }
-void setRetraceListener(RetraceListener l) { listener = l; }
-uint8_t readPort(uint16_t) { return 0xFF; }
-void writePort(uint16_t, uint8_t) {}
-uint8_t planeByte(int, uint16_t) { return 0; }
-void setPlaneByte(int, uint16_t, uint8_t) {}
+void reset() {
+    loadPowerOnRegisters();
+    card.memory.clear();
+    card.latched = DisplayLatch{card.crtc.startAddress(), card.crtc.presetRowScan, card.attribute.horizontalPanning};
+    displayChanged();
+    mapPorts(0x3B0, 0x3BF, portRead, portWrite);
+    mapPorts(0x3C0, 0x3CF, portRead, portWrite);
+    mapPorts(0x3D0, 0x3DF, portRead, portWrite);
+    setVideoMemoryHandler(hostRead, hostWrite, inspectVideo);
+    startTiming();
+}
+
+const Frame& captureFrame() { return renderFrame(); }
+
+void setRetraceListener(RetraceListener listener) { card.listener = listener; }
+
+uint8_t readPort(uint16_t port) {
+    if (!decoded(port)) return 0xFF;
+    switch (port) {
+    case 0x3B4: case 0x3D4: return card.crtc.index;
+    case 0x3B5: case 0x3D5: return card.crtc.readData();
+    case 0x3BA: case 0x3DA:
+        card.attribute.dataNext = false;
+        return inputStatus1();
+    case 0x3C0: return card.attribute.readIndex();
+    case 0x3C1: return card.attribute.readData();
+    case 0x3C2: return 0x00;  // Input Status 0: no retrace interrupt pending, switch sense low
+    case 0x3C4: return card.sequencer.index;
+    case 0x3C5: return card.sequencer.readData();
+    case 0x3C6: return card.dac.pelMask;
+    case 0x3C7: return card.dac.state;
+    case 0x3C8: return card.dac.writeIndex;
+    case 0x3C9: return card.dac.readData();
+    case 0x3CA: return card.general.featureControl;
+    case 0x3CC: return card.general.miscOutput;
+    case 0x3CE: return card.graphics.index;
+    case 0x3CF: return card.graphics.readData();
+    default: return 0xFF;
+    }
+}
+
+void writePort(uint16_t port, uint8_t value) {
+    if (!decoded(port)) return;
+    switch (port) {
+    case 0x3B4: case 0x3D4: card.crtc.index = value; break;
+    case 0x3B5: case 0x3D5: {
+        int index = card.crtc.index;
+        if (!card.crtc.writeData(value)) break;
+        if (isTimingRegister(index)) timingChanged();
+        if (!isLatchedRegister(index)) displayChanged();
+        break;
+    }
+    case 0x3BA: case 0x3DA: card.general.featureControl = value; break;
+    case 0x3C0:
+        // Horizontal panning waits for the retrace latch; everything else shows at once.
+        if (card.attribute.write(value) && (card.attribute.dataNext || card.attribute.registerIndex() != 0x13))
+            displayChanged();
+        break;
+    case 0x3C2:
+        if (card.general.miscOutput == value) break;
+        card.general.miscOutput = value;
+        timingChanged();
+        displayChanged();
+        break;
+    case 0x3C4: card.sequencer.index = value; break;
+    case 0x3C5: {
+        int index = card.sequencer.index;
+        if (!card.sequencer.writeData(value)) break;
+        if (index == 0x01) timingChanged();
+        if (index == 0x01 || index == 0x03) displayChanged();
+        break;
+    }
+    case 0x3C6:
+        if (card.dac.pelMask == value) break;
+        card.dac.pelMask = value;
+        displayChanged();
+        break;
+    case 0x3C7: card.dac.setReadIndex(value); break;
+    case 0x3C8: card.dac.setWriteIndex(value); break;
+    case 0x3C9:
+        if (card.dac.writeData(value)) displayChanged();
+        break;
+    case 0x3CE: card.graphics.index = value; break;
+    case 0x3CF: {
+        uint8_t before = card.graphics.graphicsMode;
+        if (card.graphics.writeData(value) && card.graphics.index == 0x05 && ((before ^ value) & 0x60))
+            displayChanged();
+        break;
+    }
+    default: break;
+    }
+}
+
+uint8_t planeByte(int plane, uint16_t offset) { return card.memory.planeByte(plane & 3, offset); }
+
+void setPlaneByte(int plane, uint16_t offset, uint8_t value) {
+    const int shift = 8 * (plane & 3);
+    uint32_t& cell = card.memory.planes[offset];
+    uint32_t old = cell;
+    cell = (old & ~(0xFFu << shift)) | uint32_t(value) << shift;
+    if (cell != old) card.memory.markChanged(offset, cell ^ old);
+}
 
 }  // namespace pc::vga

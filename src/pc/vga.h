@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "pc/machine.h"
+
 namespace pc::vga {
 
 // An RGB picture at the mode's native size (720 x 400 for mode 03h), 0x00RRGGBB.
@@ -31,5 +33,15 @@ void writePort(uint16_t port, uint8_t value);
 // The planes, for the BIOS font loader and tests (plane 0-3, offset 0-FFFFh).
 uint8_t planeByte(int plane, uint16_t offset);
 void setPlaneByte(int plane, uint16_t offset, uint8_t value);
+
+// What a host read of a video address (A0000h-BFFFFh) returns now, without loading the
+// latches: for front ends and tests that look at the screen without disturbing a program.
+uint8_t inspectVideo(uint32_t linear);
+
+// Virtual time at which the value read from Input Status 1 (3DAh) next changes, so a wait
+// on the status port can idle until then instead of spinning (pc::idleUntil).
+Nanos nextStatusChangeNs();
+// Vertical retraces since reset(); text blinks every 16 frames, the cursor every 8.
+uint64_t frameCount();
 
 }  // namespace pc::vga

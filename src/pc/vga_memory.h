@@ -1,0 +1,41 @@
+// VGA video memory: four 64 KiB planes, the 32-bit latch, and the host's reads and writes
+// through the read and write modes of the graphics controller.
+#pragma once
+#include <array>
+#include <cstdint>
+
+namespace pc::vga {
+
+struct VideoMemory {
+    static constexpr uint32_t planeSize = 0x10000;
+
+    // The four planes side by side: byte p (bits 8p..8p+7) of word n is plane p at offset n,
+    // so a latch load, a write-mode result and a display fetch are one 32-bit value each.
+    std::array<uint32_t, planeSize> planes{};
+    // The latches: the four plane bytes of the last host read.
+    uint32_t latch = 0;
+    // Offsets of each plane changed since the last rendered frame: low..high, empty if low > high.
+    std::array<uint32_t, 4> dirtyLow{};
+    std::array<uint32_t, 4> dirtyHigh{};
+
+    void clear();
+    void clearDirty();
+    void markChanged(uint32_t offset, uint32_t changedBits) {
+        for (int p = 0; p < 4; ++p) {
+            if (!(changedBits >> (8 * p) & 0xFF)) continue;
+            if (offset < dirtyLow[p]) dirtyLow[p] = offset;
+            if (offset > dirtyHigh[p]) dirtyHigh[p] = offset;
+        }
+    }
+    // Whether plane p changed anywhere in first..last (inclusive).
+    bool changedIn(int p, uint32_t first, uint32_t last) const {
+        return dirtyLow[p] <= dirtyHigh[p] && dirtyLow[p] <= last && dirtyHigh[p] >= first;
+    }
+    uint8_t planeByte(int p, uint16_t offset) const { return uint8_t(planes[offset] >> (8 * p)); }
+};
+
+// Host accesses to A0000h-BFFFFh (linear addresses), as the memory map and modes decide.
+uint8_t hostRead(uint32_t linear);
+void hostWrite(uint32_t linear, uint8_t value);
+
+}  // namespace pc::vga

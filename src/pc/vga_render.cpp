@@ -1,0 +1,441 @@
+// The VGA renderer.
+//
+// A frame is built from register state alone, as the CRTC and attribute controller scan it.
+// Its size comes from the CRTC: displayed character clocks times the dots of a character
+// (two dots per pixel in 256-colour mode), by displayed scan lines over the scan lines that
+// repeat one row of pixels (scan doubling, and the Maximum Scan Line of graphics modes). The
+// scan lines are walked with a row address and a row scan counter that start from the values
+// latched at vertical retrace (start address plus byte panning, preset row scan); the row scan
+// counts to Maximum Scan Line, then the row address steps by twice the Offset; after the Line
+// Compare line both restart at 0. Each emitted line fetches its character clocks through the
+// CRTC's address mapping (byte, word or double word, count by 2 or 4, row scan substitution)
+// and turns each 32-bit plane word into pixels: text through the font in plane 2 and a glyph
+// mask table, 16-colour planar through a bit-spreading table, 256-colour one byte per plane.
+// Pixels index colour tables built once per frame from the attribute palette, colour plane
+// enable, colour select, PEL mask and DAC. Pixel panning renders one more character clock into
+// a line buffer and copies from the panned position. A frame is kept, not redrawn, while no
+// register, DAC colour, watched plane byte or used blink phase has changed.
+#include "pc/vga_render.h"
+
+#include <algorithm>
+#include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include "pc/vga_state.h"
+
+// GCC vectorizes the planar loop into gathers that run slower than plain table lookups.
+#if defined(__GNUC__) && !defined(__clang__)
+#define VV_SCALAR_LOOPS __attribute__((optimize("no-tree-vectorize")))
+#else
+#define VV_SCALAR_LOOPS
+#endif
+
+namespace pc::vga {
+namespace {
+
+struct Tables {
+    uint32_t glyph[256][8];  // per dot of a glyph row, left first: all ones where the bit is set
+    uint64_t spread[256];    // byte k (leftmost pixel first) holds bit 7-k of a plane byte
+    Tables() {
+        for (int b = 0; b < 256; ++b) {
+            spread[b] = 0;
+            for (int k = 0; k < 8; ++k) {
+                bool on = b >> (7 - k) & 1;
+                glyph[b][k] = on ? ~0u : 0u;
+                spread[b] |= uint64_t(on) << (8 * k);
+            }
+        }
+    }
+};
+
+const Tables& tables() {
+    static const Tables instance;
+    return instance;
+}
+
+// The scan-out as the registers program it.
+struct Layout {
+    bool text = true;
+    bool eightBit = false;     // two dots per pixel, 256 colours
+    bool shift256 = false;     // one plane byte per pixel
+    bool interleave = false;   // 2-bit pixels from plane pairs
+    int chars = 1;             // displayed character clocks
+    int dotsPerChar = 8;       // pixels a text character clock makes (8 or 9)
+    int pixelsPerChar = 8;
+    int rawLines = 1;          // displayed scan lines
+    int linesPerRow = 1;       // scan lines that repeat one frame row
+    int width = 1, height = 1;
+    int maxScan = 0;
+    bool doubleScan = false;
+    int lineCompare = 0;
+    int rowStep = 0;           // memory address step between character rows
+    int addressShift = 0;      // 0 byte, 1 word, 2 double word
+    int countShift = 0;        // the address advances every 1, 2 or 4 character clocks
+    bool wrap15 = false;       // word mode: address bit 15 (else 13) becomes bit 0
+    bool rowScanBit13 = false;
+    bool rowScanBit14 = false;
+    int panPixels = 0;
+};
+
+Layout layoutFromRegisters() {
+    const Crtc& crtc = card.crtc;
+    const AttributeController& attr = card.attribute;
+    Layout l;
+    l.text = !attr.graphics();
+    l.eightBit = !l.text && attr.eightBitColour();
+    l.shift256 = card.graphics.shift256();
+    l.interleave = card.graphics.interleaveShift();
+    l.chars = crtc.displayChars();
+    l.dotsPerChar = l.text && !card.sequencer.eightDotChars() ? 9 : 8;
+    l.pixelsPerChar = l.eightBit ? 4 : l.dotsPerChar;
+    l.rawLines = std::min(crtc.displayLines(), crtc.totalLines());
+    l.maxScan = crtc.maxScanLine();
+    l.doubleScan = crtc.scanDoubling();
+    l.rowScanBit13 = !(crtc.modeControl & 0x01);
+    l.rowScanBit14 = !(crtc.modeControl & 0x02);
+    l.linesPerRow = l.doubleScan ? 2 : 1;
+    if (!l.text && !l.rowScanBit13 && !l.rowScanBit14) l.linesPerRow *= l.maxScan + 1;
+    l.width = l.chars * l.pixelsPerChar;
+    l.height = (l.rawLines + l.linesPerRow - 1) / l.linesPerRow;
+    l.lineCompare = crtc.lineCompareLine();
+    l.rowStep = 2 * crtc.offset;
+    l.addressShift = crtc.doubleWord() ? 2 : crtc.byteMode() ? 0 : 1;
+    l.countShift = crtc.countBy4() ? 2 : crtc.countBy2() ? 1 : 0;
+    l.wrap15 = crtc.modeControl & 0x20;
+    int pan = card.latched.pixelPanning & 15;
+    if (l.eightBit) l.panPixels = (pan & 7) >> 1;
+    else if (l.dotsPerChar == 9) l.panPixels = pan < 8 ? pan + 1 : 0;
+    else l.panPixels = pan & 7;
+    return l;
+}
+
+inline uint16_t displayAddress(const Layout& l, uint32_t ma, int rowScan) {
+    uint32_t a = ma;
+    if (l.addressShift == 2) a = ma << 2 | (ma >> 14 & 3);
+    else if (l.addressShift == 1) a = ma << 1 | (ma >> (l.wrap15 ? 15 : 13) & 1);
+    if (l.rowScanBit13) a = (a & ~0x2000u) | uint32_t(rowScan & 1) << 13;
+    if (l.rowScanBit14) a = (a & ~0x4000u) | uint32_t(rowScan & 2) << 13;
+    return uint16_t(a);
+}
+
+uint32_t dacRgb(uint8_t index) {
+    const uint8_t* c = card.dac.colours[index];
+    return dacTo8Bit(c[0]) << 16 | dacTo8Bit(c[1]) << 8 | dacTo8Bit(c[2]);
+}
+
+// Colours of one frame: the 16 attribute colours after the palette, the same in pairs of
+// neighbouring pixels, and the 256 DAC colours.
+struct Colours {
+    uint32_t attribute[16];
+    uint32_t attributePairs[256][2];  // [left | right << 4]: both colours
+    uint32_t direct[256];
+};
+
+void buildPairs(const uint32_t* colours, uint32_t (*pairs)[2]) {
+    for (int i = 0; i < 256; ++i) {
+        pairs[i][0] = colours[i & 15];
+        pairs[i][1] = colours[i >> 4];
+    }
+}
+
+void buildColours(const Layout& l, Colours& c) {
+    const AttributeController& attr = card.attribute;
+    const uint8_t mask = card.dac.pelMask;
+    for (int i = 0; i < 16; ++i) {
+        uint8_t index = attr.palette[i & attr.colorPlaneEnable & 15] & 0x3F;
+        if (attr.p54Select()) index = uint8_t((index & 0x0F) | (attr.colorSelect & 3) << 4);
+        index = uint8_t(index | (attr.colorSelect & 0x0C) << 4);
+        c.attribute[i] = dacRgb(index & mask);
+    }
+    if (l.eightBit)
+        for (int i = 0; i < 256; ++i) c.direct[i] = dacRgb(uint8_t(i & mask));
+    else if (!l.text)
+        buildPairs(c.attribute, c.attributePairs);
+}
+
+// What the kept frame was drawn from.
+struct Watch {
+    uint32_t low[4];
+    uint32_t high[4];
+    bool charBlinkUsed = false;
+    bool cursorBlinkUsed = false;
+    bool charBlinkOn = true;
+    bool cursorBlinkOn = true;
+    void reset() {
+        std::fill(low, low + 4, VideoMemory::planeSize);
+        std::fill(high, high + 4, 0u);
+        charBlinkUsed = cursorBlinkUsed = false;
+    }
+    void add(int plane, uint32_t first, uint32_t last) {
+        low[plane] = std::min(low[plane], first);
+        high[plane] = std::max(high[plane], last);
+    }
+};
+
+bool charBlinkOn(uint64_t frame) { return !(frame & 16); }
+bool cursorBlinkOn(uint64_t frame) { return !(frame & 8); }
+
+Frame frame;
+Watch watch;
+uint64_t rendered = 0;
+bool changed = true;
+std::vector<uint32_t> lineBuffer;
+
+// The plane offsets of one scan line's character clocks, and the lowest and highest of them.
+struct LineFetch {
+    uint16_t address[258];
+    int count = 0;
+    uint32_t lowest = 0xFFFF, highest = 0;
+
+    void fetch(const Layout& l, uint32_t rowAddress, int rowScan, int clocks) {
+        count = clocks;
+        if (l.addressShift == 0 && l.countShift == 0 && !l.rowScanBit13 && !l.rowScanBit14) {
+            for (int i = 0; i < clocks; ++i) address[i] = uint16_t(rowAddress + uint32_t(i));
+        } else {
+            for (int i = 0; i < clocks; ++i)
+                address[i] = displayAddress(l, rowAddress + (uint32_t(i) >> l.countShift), rowScan);
+        }
+        lowest = 0xFFFF;
+        highest = 0;
+        for (int i = 0; i < clocks; ++i) {
+            lowest = std::min<uint32_t>(lowest, address[i]);
+            highest = std::max<uint32_t>(highest, address[i]);
+        }
+    }
+};
+
+// Text colours and glyph rules by attribute and character code, built once per frame.
+struct TextTables {
+    uint32_t foreground[256];
+    uint32_t background[256];
+    uint16_t keep[256];        // 1FFh, or 0 where a blinking foreground is in its off phase
+    uint8_t underline[256];    // 1 for the underline attributes
+    uint8_t ninthRepeats[256]; // 1 for the line-graphics characters when that is enabled
+};
+
+void buildTextTables(const Colours& colours, bool blinkOn, TextTables& t) {
+    const AttributeController& attr = card.attribute;
+    for (int a = 0; a < 256; ++a) {
+        bool blinking = attr.blink() && (a & 0x80);
+        t.foreground[a] = colours.attribute[a & 15];
+        t.background[a] = colours.attribute[attr.blink() ? (a >> 4) & 7 : a >> 4];
+        t.keep[a] = blinking && !blinkOn ? 0 : 0x1FF;
+        t.underline[a] = (a & 0x77) == 0x01;
+        t.ninthRepeats[a] = attr.lineGraphics() && a >= 0xC0 && a <= 0xDF;
+    }
+}
+
+struct TextLine {
+    uint16_t fontRowA, fontRowB;  // plane 2 offsets of glyph row 0's scan line, maps A and B
+    bool underlineRow;
+    int cursorChar;               // character clock showing the cursor, or -1
+    bool nineDots;
+};
+
+// Returns the attribute bytes ORed together (to learn whether anything blinks).
+unsigned paintText(uint32_t* __restrict out, const LineFetch& f, const TextTables& t, const TextLine& line) {
+    const uint32_t* planes = card.memory.planes.data();
+    const uint32_t(*glyph)[8] = tables().glyph;
+    const uint16_t fontRow[2] = {line.fontRowB, line.fontRowA};
+    const int step = line.nineDots ? 9 : 8;
+    unsigned attributes = 0;
+    for (int i = 0; i < f.count; ++i) {
+        const uint32_t cell = planes[f.address[i]];
+        const unsigned code = cell & 0xFF;
+        const unsigned attr = cell >> 8 & 0xFF;
+        attributes |= attr;
+        unsigned bits = planes[uint16_t(fontRow[attr >> 3 & 1] + code * 32)] >> 16 & 0xFF;
+        bits |= (bits & t.ninthRepeats[code]) << 8;
+        if (line.underlineRow && t.underline[attr]) bits = 0x1FF;
+        bits &= t.keep[attr];
+        if (i == line.cursorChar) bits = 0x1FF;
+        const uint32_t fg = t.foreground[attr];
+        const uint32_t bg = t.background[attr];
+        const uint32_t diff = fg ^ bg;
+        const uint32_t* mask = glyph[bits & 0xFF];
+#if defined(__SSE2__)
+        const __m128i background = _mm_set1_epi32(int(bg));
+        const __m128i difference = _mm_set1_epi32(int(diff));
+        const __m128i left = _mm_loadu_si128(reinterpret_cast<const __m128i*>(mask));
+        const __m128i right = _mm_loadu_si128(reinterpret_cast<const __m128i*>(mask + 4));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_xor_si128(background, _mm_and_si128(difference, left)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4),
+                         _mm_xor_si128(background, _mm_and_si128(difference, right)));
+#else
+        for (int k = 0; k < 8; ++k) out[k] = bg ^ (diff & mask[k]);
+#endif
+        if (line.nineDots) out[8] = bits & 0x100 ? fg : bg;
+        out += step;
+    }
+    return attributes;
+}
+
+VV_SCALAR_LOOPS void paintPlanar(uint32_t* __restrict out, const LineFetch& f, const uint32_t (*pairs)[2]) {
+    const uint32_t* planes = card.memory.planes.data();
+    const uint64_t* spread = tables().spread;
+    for (int i = 0; i < f.count; ++i) {
+        const uint32_t v = planes[f.address[i]];
+        const uint64_t indexes = spread[v & 0xFF] | spread[v >> 8 & 0xFF] << 1 | spread[v >> 16 & 0xFF] << 2 |
+                                 spread[v >> 24] << 3;
+        const uint64_t packed = indexes | indexes >> 4;  // byte 2j: pixel 2j, pixel 2j+1 above it
+        for (int j = 0; j < 4; ++j) std::memcpy(out + 2 * j, pairs[packed >> (16 * j) & 0xFF], 2 * sizeof(uint32_t));
+        out += 8;
+    }
+}
+
+// CGA-compatible 2-bit pixels: four from plane 0 (low bits) with plane 2 (high bits), then
+// four from plane 1 with plane 3.
+void paintInterleaved(uint32_t* __restrict out, const LineFetch& f, const uint32_t* colours) {
+    const uint32_t* planes = card.memory.planes.data();
+    for (int i = 0; i < f.count; ++i) {
+        const uint32_t v = planes[f.address[i]];
+        for (int half = 0; half < 2; ++half) {
+            const unsigned low = v >> (8 * half) & 0xFF, high = v >> (8 * half + 16) & 0xFF;
+            for (int k = 0; k < 4; ++k) {
+                const int shift = 6 - 2 * k;
+                out[4 * half + k] = colours[(low >> shift & 3) | (high >> shift & 3) << 2];
+            }
+        }
+        out += 8;
+    }
+}
+
+void paint256(uint32_t* __restrict out, const LineFetch& f, const uint32_t* colours, bool shift256) {
+    const uint32_t* planes = card.memory.planes.data();
+    const uint64_t* spread = tables().spread;
+    for (int i = 0; i < f.count; ++i) {
+        const uint32_t v = planes[f.address[i]];
+        if (shift256) {
+            for (int k = 0; k < 4; ++k) out[k] = colours[v >> (8 * k) & 0xFF];
+        } else {
+            // Planar pixels paired: the first of two 4-bit pixels gives the high nibble.
+            const uint64_t n = spread[v & 0xFF] | spread[v >> 8 & 0xFF] << 1 | spread[v >> 16 & 0xFF] << 2 |
+                               spread[v >> 24] << 3;
+            for (int k = 0; k < 4; ++k) out[k] = colours[(n >> (16 * k) & 15) << 4 | (n >> (16 * k + 8) & 15)];
+        }
+        out += 4;
+    }
+}
+
+void fillFrame(uint32_t colour) { std::fill(frame.pixels.begin(), frame.pixels.end(), colour); }
+
+void render() {
+    const Layout l = layoutFromRegisters();
+    frame.width = l.width;
+    frame.height = l.height;
+    frame.pixels.resize(size_t(l.width) * l.height);
+    watch.reset();
+
+    const uint64_t frameNumber = frameCount();
+    watch.charBlinkOn = charBlinkOn(frameNumber);
+    watch.cursorBlinkOn = cursorBlinkOn(frameNumber);
+
+    if (card.sequencer.screenOff()) {
+        fillFrame(0);
+        return;
+    }
+    if (!card.attribute.paletteAddressSource()) {
+        fillFrame(dacRgb(card.attribute.overscan & card.dac.pelMask));
+        return;
+    }
+
+    static Colours colours;
+    static TextTables textTables;
+    static LineFetch fetch;
+    buildColours(l, colours);
+    if (l.text) buildTextTables(colours, watch.charBlinkOn, textTables);
+    const Crtc& crtc = card.crtc;
+    const uint16_t fontA = card.sequencer.fontOffset(true);
+    const uint16_t fontB = card.sequencer.fontOffset(false);
+    const bool cursorShown = l.text && !crtc.cursorDisabled() && watch.cursorBlinkOn;
+    const int cursorFirst = crtc.cursorStart & 0x1F;
+    const int cursorLast = crtc.cursorEnd & 0x1F;
+    const int cursorSkew = crtc.cursorEnd >> 5 & 3;
+    const uint16_t cursorAddress = crtc.cursorLocation();
+    unsigned attributesShown = 0;
+
+    lineBuffer.resize(size_t(l.chars + 1) * 9);
+    uint32_t rowAddress = (card.latched.startAddress + (card.latched.presetRowScan >> 5 & 3)) & 0xFFFF;
+    int rowScan = card.latched.presetRowScan & 0x1F;
+    bool split = false;
+    bool secondOfPair = false;
+
+    for (int line = 0; line < l.rawLines; ++line) {
+        if (line % l.linesPerRow == 0) {
+            const int pan = split && card.attribute.panningCompatibility() ? 0 : l.panPixels;
+            uint32_t* row = &frame.pixels[size_t(line / l.linesPerRow) * l.width];
+            uint32_t* out = pan ? lineBuffer.data() : row;
+            fetch.fetch(l, rowAddress, rowScan, l.chars + (pan ? 1 : 0));
+            if (l.text) {
+                TextLine text{uint16_t(fontA + rowScan), uint16_t(fontB + rowScan),
+                              rowScan == (crtc.underlineLocation & 0x1F), -1, l.dotsPerChar == 9};
+                if (cursorShown && rowScan >= cursorFirst && rowScan <= cursorLast) {
+                    int at = int(uint16_t(cursorAddress - rowAddress)) << l.countShift;
+                    if (at + cursorSkew < fetch.count) text.cursorChar = at + cursorSkew;
+                }
+                attributesShown |= paintText(out, fetch, textTables, text);
+            } else if (l.eightBit) {
+                paint256(out, fetch, colours.direct, l.shift256);
+            } else if (l.interleave) {
+                paintInterleaved(out, fetch, colours.attribute);
+            } else {
+                paintPlanar(out, fetch, colours.attributePairs);
+            }
+            if (pan) std::memcpy(row, lineBuffer.data() + pan, size_t(l.width) * sizeof(uint32_t));
+            if (fetch.lowest <= fetch.highest)
+                for (int p = 0; p < (l.text ? 2 : 4); ++p) watch.add(p, fetch.lowest, fetch.highest);
+        }
+        if (line == l.lineCompare) {
+            rowAddress = 0;
+            rowScan = 0;
+            secondOfPair = false;
+            split = true;
+            continue;
+        }
+        if (l.doubleScan) {
+            secondOfPair = !secondOfPair;
+            if (secondOfPair) continue;  // the row scan advances every second line
+        }
+        if (rowScan == l.maxScan) {
+            rowScan = 0;
+            rowAddress = (rowAddress + l.rowStep) & 0xFFFF;
+        } else {
+            rowScan = (rowScan + 1) & 0x1F;
+        }
+    }
+    if (l.text) {
+        watch.add(2, std::min(fontA, fontB), std::max(fontA, fontB) + 0x1FFFu);
+        watch.charBlinkUsed = card.attribute.blink() && (attributesShown & 0x80);
+        watch.cursorBlinkUsed = !crtc.cursorDisabled();
+    }
+}
+
+bool renderNeeded() {
+    if (changed) return true;
+    const uint64_t frameNumber = frameCount();
+    if (watch.charBlinkUsed && charBlinkOn(frameNumber) != watch.charBlinkOn) return true;
+    if (watch.cursorBlinkUsed && cursorBlinkOn(frameNumber) != watch.cursorBlinkOn) return true;
+    for (int p = 0; p < 4; ++p)
+        if (watch.low[p] <= watch.high[p] && card.memory.changedIn(p, watch.low[p], watch.high[p])) return true;
+    return false;
+}
+
+}  // namespace
+
+void displayChanged() { changed = true; }
+
+const Frame& renderFrame() {
+    if (renderNeeded()) {
+        render();
+        ++rendered;
+        changed = false;
+    }
+    card.memory.clearDirty();
+    return frame;
+}
+
+uint64_t renderCount() { return rendered; }
+
+}  // namespace pc::vga

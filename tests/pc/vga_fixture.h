@@ -1,0 +1,28 @@
+// A fixture for the VGA tests: only the clock, memory, ports and the VGA, nothing of the BIOS.
+#pragma once
+#include <gtest/gtest.h>
+
+#include "pc/machine.h"
+#include "pc/memory.h"
+#include "pc/ports.h"
+#include "pc/vga.h"
+#include "vga_test_modes.h"
+
+class VgaTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        pc::resetMachine();
+        pc::resetMemory();
+        pc::vga::reset();
+    }
+    void TearDown() override { pc::vga::setRetraceListener(nullptr); }
+
+    // Runs the clock to just after the next vertical retrace has begun (display values latched).
+    static void waitRetrace() {
+        while (pc::inp(0x3DA) & 0x08) pc::idleUntil(pc::vga::nextStatusChangeNs());
+        while (!(pc::inp(0x3DA) & 0x08)) pc::idleUntil(pc::vga::nextStatusChangeNs());
+    }
+    static void waitFrames(int n) {
+        for (int i = 0; i < n; ++i) waitRetrace();
+    }
+};

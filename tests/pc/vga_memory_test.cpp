@@ -1,0 +1,224 @@
+// VGA video memory through the host: latches, write modes 0-3, read modes 0-1, map mask,
+// chain-4, odd/even and the memory map windows.
+#include <gtest/gtest.h>
+
+#include <array>
+
+#include "vga_fixture.h"
+
+using namespace pc;
+using vga::planeByte;
+using vga::setPlaneByte;
+using vgatest::writeIndexed;
+
+namespace {
+
+class VgaMemory : public VgaTest {
+protected:
+    void SetUp() override {
+        VgaTest::SetUp();
+        vgatest::loadMode(vgatest::mode12);
+    }
+    static void setPlanes(uint16_t offset, std::array<uint8_t, 4> bytes) {
+        for (int p = 0; p < 4; ++p) setPlaneByte(p, offset, bytes[p]);
+    }
+    static std::array<uint8_t, 4> planesAt(uint16_t offset) {
+        return {planeByte(0, offset), planeByte(1, offset), planeByte(2, offset), planeByte(3, offset)};
+    }
+    static void gc(uint8_t index, uint8_t value) { writeIndexed(0x3CE, index, value); }
+    static void seq(uint8_t index, uint8_t value) { writeIndexed(0x3C4, index, value); }
+};
+
+using Planes = std::array<uint8_t, 4>;
+
+TEST_F(VgaMemory, WriteMode1CopiesTheLatchesOfTheLastRead) {
+    setPlanes(0x0010, {0x11, 0x22, 0x33, 0x44});
+    setPlanes(0x0200, {0xAA, 0xAA, 0xAA, 0xAA});
+    gc(0x05, 0x01);
+    gc(0x08, 0x0F);  // the bit mask does not apply to write mode 1
+    peekb(0xA000, 0x0010);
+    pokeb(0xA000, 0x0200, 0x99);
+    EXPECT_EQ(planesAt(0x0200), (Planes{0x11, 0x22, 0x33, 0x44}));
+    seq(0x02, 0x05);  // the map mask does
+    setPlanes(0x0300, {0, 0, 0, 0});
+    pokeb(0xA000, 0x0300, 0);
+    EXPECT_EQ(planesAt(0x0300), (Planes{0x11, 0, 0x33, 0}));
+}
+
+struct Mode0Case {
+    const char* name;
+    uint8_t setReset, enable, rotate, bitMask, mapMask, host;
+    Planes latch, expected;
+};
+
+class VgaWriteMode0 : public VgaMemory, public ::testing::WithParamInterface<Mode0Case> {};
+
+TEST_P(VgaWriteMode0, CombinesHostDataSetResetLatchesAndBitMask) {
+    const Mode0Case c = GetParam();
+    setPlanes(0x0400, c.latch);
+    peekb(0xA000, 0x0400);
+    gc(0x00, c.setReset);
+    gc(0x01, c.enable);
+    gc(0x03, c.rotate);
+    gc(0x08, c.bitMask);
+    seq(0x02, c.mapMask);
+    pokeb(0xA000, 0x0400, c.host);
+    EXPECT_EQ(planesAt(0x0400), c.expected) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, VgaWriteMode0,
+    ::testing::Values(
+        Mode0Case{"host byte to all planes", 0, 0, 0, 0xFF, 0x0F, 0x5A, {0, 0, 0, 0}, {0x5A, 0x5A, 0x5A, 0x5A}},
+        Mode0Case{"set/reset on all planes", 0x05, 0x0F, 0, 0xFF, 0x0F, 0x5A, {0, 0, 0, 0}, {0xFF, 0, 0xFF, 0}},
+        Mode0Case{"set/reset on planes 0-1 only", 0x0F, 0x03, 0, 0xFF, 0x0F, 0x5A, {0, 0, 0, 0},
+                  {0xFF, 0xFF, 0x5A, 0x5A}},
+        Mode0Case{"bit mask keeps latch bits", 0x0F, 0x0F, 0, 0xF0, 0x0F, 0, {0x0C, 0x03, 0x00, 0x3C},
+                  {0xFC, 0xF3, 0xF0, 0xFC}},
+        Mode0Case{"map mask limits the planes", 0, 0, 0, 0xFF, 0x09, 0x77, {1, 2, 3, 4}, {0x77, 2, 3, 0x77}},
+        Mode0Case{"rotate right by 3", 0, 0, 0x03, 0xFF, 0x0F, 0x01, {0, 0, 0, 0}, {0x20, 0x20, 0x20, 0x20}},
+        Mode0Case{"AND with latches", 0, 0, 0x08, 0xFF, 0x0F, 0x0F, {0xFF, 0x3C, 0xF0, 0x00}, {0x0F, 0x0C, 0x00, 0x00}},
+        Mode0Case{"OR with latches", 0, 0, 0x10, 0xFF, 0x0F, 0x0F, {0xF0, 0x3C, 0x00, 0x80}, {0xFF, 0x3F, 0x0F, 0x8F}},
+        Mode0Case{"XOR with latches", 0, 0, 0x18, 0xFF, 0x0F, 0x0F, {0xFF, 0x3C, 0x00, 0x0F}, {0xF0, 0x33, 0x0F, 0x00}},
+        Mode0Case{"XOR under a bit mask", 0x0F, 0x0F, 0x18, 0x81, 0x0F, 0, {0xFF, 0x00, 0x81, 0x7E},
+                  {0x7E, 0x81, 0x00, 0xFF}}));
+
+TEST_F(VgaMemory, WriteMode2SpreadsHostBitsOverPlanesUnderTheBitMask) {
+    setPlanes(0x0500, {0x00, 0xFF, 0x00, 0xFF});
+    peekb(0xA000, 0x0500);
+    gc(0x05, 0x02);
+    gc(0x08, 0x18);
+    gc(0x01, 0x0F);  // enable set/reset plays no part in write mode 2
+    pokeb(0xA000, 0x0500, 0xF5);  // colour 5: planes 0 and 2
+    EXPECT_EQ(planesAt(0x0500), (Planes{0x18, 0xE7, 0x18, 0xE7}));
+}
+
+TEST_F(VgaMemory, WriteMode3MasksSetResetWithTheRotatedHostByte) {
+    setPlanes(0x0600, {0x00, 0x00, 0xFF, 0xFF});
+    peekb(0xA000, 0x0600);
+    gc(0x05, 0x03);
+    gc(0x00, 0x03);  // colour 3: planes 0 and 1
+    gc(0x01, 0x00);  // enable set/reset plays no part in write mode 3
+    gc(0x08, 0xF0);
+    gc(0x03, 0x04);  // rotate by 4
+    pokeb(0xA000, 0x0600, 0x3C);  // rotated: C3h, masked: C0h
+    EXPECT_EQ(planesAt(0x0600), (Planes{0xC0, 0xC0, 0x3F, 0x3F}));
+}
+
+TEST_F(VgaMemory, ReadMode0ReturnsTheSelectedPlaneAndLoadsTheLatches) {
+    setPlanes(0x0700, {0x10, 0x20, 0x30, 0x40});
+    for (uint8_t p = 0; p < 4; ++p) {
+        gc(0x04, p);
+        EXPECT_EQ(peekb(0xA000, 0x0700), 0x10 * (p + 1));
+    }
+}
+
+TEST_F(VgaMemory, ReadMode1ComparesColoursOfThePlanesThatCount) {
+    // Pixels (bit 7 first): colours 0, 1, 2, 3, 4, 5, 0Fh, 0Eh.
+    setPlanes(0x0800, {0x56, 0x33, 0x0F, 0x03});
+    gc(0x05, 0x08);
+    gc(0x02, 0x05);
+    gc(0x07, 0x0F);
+    EXPECT_EQ(peekb(0xA000, 0x0800), 0x04) << "only colour 5";
+    gc(0x07, 0x05);  // planes 1 and 3 ignored: colours 5, 7, 0Dh, 0Fh match
+    EXPECT_EQ(peekb(0xA000, 0x0800), 0x06);
+    gc(0x07, 0x00);
+    EXPECT_EQ(peekb(0xA000, 0x0800), 0xFF) << "nothing compared: everything matches";
+}
+
+TEST_F(VgaMemory, Chain4AddressBitsSelectThePlane) {
+    vgatest::loadMode(vgatest::mode13);
+    for (uint16_t a = 0; a < 8; ++a) pokeb(0xA000, a, uint8_t(0xA0 + a));
+    for (uint16_t a = 0; a < 8; ++a) {
+        EXPECT_EQ(planeByte(a & 3, uint16_t(a & ~3)), 0xA0 + a) << a;
+        EXPECT_EQ(peekb(0xA000, a), 0xA0 + a);
+    }
+    EXPECT_EQ(planeByte(1, 1), 0) << "the bytes between stay untouched";
+}
+
+TEST_F(VgaMemory, OddEvenSendsEvenAddressesToPlanes0And2AndOddTo1And3) {
+    vgatest::loadMode(vgatest::mode03);
+    pokeb(0xB800, 0, 'A');
+    pokeb(0xB800, 1, 0x1E);
+    pokeb(0xB800, 2, 'B');
+    pokeb(0xB800, 3, 0x4F);
+    EXPECT_EQ(planeByte(0, 0), 'A');
+    EXPECT_EQ(planeByte(1, 0), 0x1E);
+    EXPECT_EQ(planeByte(0, 2), 'B');
+    EXPECT_EQ(planeByte(1, 2), 0x4F);
+    EXPECT_EQ(planeByte(0, 1), 0);
+    EXPECT_EQ(planeByte(2, 0), 0) << "map mask 03h keeps the font plane out";
+    EXPECT_EQ(peekw(0xB800, 2), 0x4F42);
+    // The font loader's set-up: sequential planes, plane 2 only, A000h 64K.
+    writeIndexed(0x3C4, 0x02, 0x04);
+    writeIndexed(0x3C4, 0x04, 0x07);
+    writeIndexed(0x3CE, 0x05, 0x00);
+    writeIndexed(0x3CE, 0x06, 0x04);
+    writeIndexed(0x3CE, 0x04, 0x02);
+    pokeb(0xA000, 0x0411, 0x7E);
+    EXPECT_EQ(planeByte(2, 0x0411), 0x7E);
+    EXPECT_EQ(peekb(0xA000, 0x0411), 0x7E);
+}
+
+struct WindowCase {
+    uint8_t map;
+    uint32_t linear;
+    int32_t offset;  // -1: outside the window
+};
+
+class VgaWindows : public VgaMemory, public ::testing::WithParamInterface<WindowCase> {};
+
+TEST_P(VgaWindows, MemoryMapSelectDecidesWhereThePlanesAnswer) {
+    const WindowCase c = GetParam();
+    writeIndexed(0x3CE, 0x06, uint8_t(0x01 | c.map << 2));
+    writeIndexed(0x3C4, 0x02, 0x01);
+    writeLinear(c.linear, 0x5C);
+    if (c.offset < 0) {
+        EXPECT_EQ(readLinear(c.linear), 0xFF);
+        for (uint32_t o = 0; o < 0x10000; ++o) ASSERT_EQ(planeByte(0, uint16_t(o)), 0) << o;
+    } else {
+        EXPECT_EQ(planeByte(0, uint16_t(c.offset)), 0x5C);
+        EXPECT_EQ(readLinear(c.linear), 0x5C);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Maps, VgaWindows,
+                         ::testing::Values(WindowCase{0, 0xA0000, 0}, WindowCase{0, 0xAFFFF, 0xFFFF},
+                                           WindowCase{0, 0xB8010, 0x8010}, WindowCase{1, 0xA1234, 0x1234},
+                                           WindowCase{1, 0xB0000, -1}, WindowCase{1, 0xB8000, -1},
+                                           WindowCase{2, 0xB0020, 0x20}, WindowCase{2, 0xB7FFF, 0x7FFF},
+                                           WindowCase{2, 0xA0000, -1}, WindowCase{2, 0xB8000, -1},
+                                           WindowCase{3, 0xB8020, 0x20}, WindowCase{3, 0xBFFFF, 0x7FFF},
+                                           WindowCase{3, 0xB7FFF, -1}, WindowCase{3, 0xA0000, -1}));
+
+TEST_F(VgaMemory, AWriteChangesOnlyItsOwnByte) {
+    for (uint32_t o = 0; o < 0x10000; ++o) setPlanes(uint16_t(o), {0xA5, 0xA5, 0xA5, 0xA5});
+    pokeb(0xA000, 0x1234, 0x00);
+    for (uint32_t o = 0; o < 0x10000; ++o) {
+        Planes expected = o == 0x1234 ? Planes{0, 0, 0, 0} : Planes{0xA5, 0xA5, 0xA5, 0xA5};
+        ASSERT_EQ(planesAt(uint16_t(o)), expected) << o;
+    }
+}
+
+TEST_F(VgaMemory, InspectingReadsLikeTheHostButLeavesTheLatches) {
+    setPlanes(0x0010, {0x11, 0x22, 0x33, 0x44});
+    setPlanes(0x0020, {0x55, 0x66, 0x77, 0x88});
+    gc(0x04, 0x02);
+    peekb(0xA000, 0x0010);
+    EXPECT_EQ(vga::inspectVideo(0xA0020), 0x77);
+    EXPECT_EQ(vga::inspectVideo(0xB0000), 0xFF) << "outside the 64K window of mode 12h";
+    gc(0x05, 0x01);
+    pokeb(0xA000, 0x0030, 0);
+    EXPECT_EQ(planesAt(0x0030), (Planes{0x11, 0x22, 0x33, 0x44})) << "latches of the real read";
+}
+
+TEST_F(VgaMemory, RamDisableHidesTheMemory) {
+    pokeb(0xA000, 0, 0x42);
+    outp(0x3C2, 0xE1);
+    EXPECT_EQ(peekb(0xA000, 0), 0xFF);
+    pokeb(0xA000, 0, 0x00);
+    outp(0x3C2, 0xE3);
+    EXPECT_EQ(peekb(0xA000, 0), 0x42);
+}
+
+}  // namespace
