@@ -1,6 +1,6 @@
 # Entry points: make run (vornview on the demo pack), make test, make bench, make fuzz.
 DEBIAN_PACKAGES := cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev \
-	libbenchmark-dev libsdl2-dev libpng-dev console-data console-setup-linux
+	libbenchmark-dev libsdl2-dev libpng-dev zlib1g-dev console-data console-setup-linux
 RELEASE_DIR := build/release
 TEST_DIR := build/test
 FUZZ_DIR := build/fuzz
