@@ -1,23 +1,17 @@
 // Golden frames of the intro: each scene with text in its band, and the closing screen.
-// The hash is the check; the PNG beside it is for people. VV_UPDATE_GOLDENS=1 rewrites
-// both.
+// Checked by hash, with the PNG beside each for people (see support/golden.h).
 #include <gtest/gtest.h>
 
-#include <cinttypes>
-#include <cstdio>
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "front/headless.h"
-#include "front/png.h"
 #include "intro/memberlist.h"
 #include "pc/vga.h"
+#include "support/golden.h"
 
 namespace {
 
-const std::string goldenDir = std::string(VV_SOURCE_DIR) + "/tests/intro/golden/";
+const std::string goldenDir = std::string(VV_SOURCE_DIR) + "/tests/intro/golden";
 
 struct GoldenCase {
     const char* name;
@@ -43,25 +37,7 @@ TEST_P(IntroGolden, FrameMatches) {
     options.script = c.script;
     front::HeadlessResult r = front::runHeadless(intro::memberlistMain, options);
     ASSERT_TRUE(r.ok) << r.error;
-    const pc::vga::Frame& frame = pc::vga::captureFrame();
-    uint64_t hash = front::frameHash(frame);
-    char hex[17];
-    std::snprintf(hex, sizeof hex, "%016" PRIx64, hash);
-
-    std::string hashPath = goldenDir + c.name + ".hash";
-    std::string pngPath = goldenDir + c.name + ".png";
-    const char* update = std::getenv("VV_UPDATE_GOLDENS");
-    if (update && std::string(update) == "1") {
-        ASSERT_TRUE(front::writePng(pngPath, frame));
-        std::ofstream(hashPath) << hex << "\n";
-        return;
-    }
-    std::ifstream in(hashPath);
-    ASSERT_TRUE(in) << "no golden " << hashPath << " (run with VV_UPDATE_GOLDENS=1)";
-    std::string expected;
-    in >> expected;
-    if (expected != hex) front::writePng(std::string(::testing::TempDir()) + c.name + ".actual.png", frame);
-    EXPECT_EQ(expected, hex) << "frame differs from " << pngPath << "; actual written to " << ::testing::TempDir();
+    testsupport::expectGoldenFrame(goldenDir, c.name, pc::vga::captureFrame());
 }
 
 INSTANTIATE_TEST_SUITE_P(Intro, IntroGolden, ::testing::ValuesIn(goldenCases),

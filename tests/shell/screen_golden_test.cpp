@@ -1,6 +1,6 @@
 // Golden frames of the shell's screens in its own font: the list screen, the help
 // screen, each menu and the directory box, checked by frame hash. The PNG beside each
-// hash is for people; VV_UPDATE_GOLDEN=1 rewrites both (a scene without a hash is skipped).
+// hash is for people (see support/golden.h).
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -8,7 +8,7 @@
 #include <functional>
 #include <sstream>
 
-#include "front/png.h"
+#include "support/golden.h"
 #include "pc/vga.h"
 #include "screen_kit_fixtures.h"
 #include "shell/screen_kit.h"
@@ -56,20 +56,7 @@ TEST_P(GoldenTest, FrameMatches) {
     const pc::vga::Frame& frame = pc::vga::captureFrame();
     ASSERT_EQ(frame.width, 720);
     ASSERT_EQ(frame.height, 400);
-    uint64_t hash = front::frameHash(frame);
-    std::string base = std::string(VV_SOURCE_DIR) + "/tests/shell/golden/" + scene.name;
-    const char* update = std::getenv("VV_UPDATE_GOLDEN");
-    if (update && *update == '1') {
-        ASSERT_TRUE(front::writePng(base + ".png", frame));
-        std::ofstream(base + ".hash") << std::hex << hash << "\n";
-        return;
-    }
-    std::ifstream in(base + ".hash");
-    if (!in) GTEST_SKIP() << "no golden hash for " << scene.name << " yet (run with VV_UPDATE_GOLDEN=1, look at the PNG)";
-    uint64_t expected = 0;
-    in >> std::hex >> expected;
-    if (hash != expected) front::writePng(base + ".actual.png", frame);
-    EXPECT_EQ(hash, expected) << scene.name << ": the frame differs (see " << base << ".actual.png)";
+    testsupport::expectGoldenFrame(std::string(VV_SOURCE_DIR) + "/tests/shell/golden", scene.name, frame);
 }
 
 INSTANTIATE_TEST_SUITE_P(

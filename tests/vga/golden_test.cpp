@@ -1,86 +1,26 @@
-// Golden frames of the VGA as the video BIOS sets it up and programs draw on it: each
-// frame's hash is checked against tests/vga/golden/hashes.txt, with the PNG kept beside
-// it for people. VV_UPDATE_GOLDENS=1 rewrites both; a mismatch writes the actual PNG
-// into the build folder (golden-actual/).
+// Golden frames of the VGA as the video BIOS sets it up and programs draw on it, checked
+// by hash with the PNG kept beside each for people (see support/golden.h).
 #include <gtest/gtest.h>
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
 
-#include <cinttypes>
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <map>
-#include <sstream>
 #include <string>
 
-#include "front/png.h"
 #include "pc/conio.h"
 #include "pc/machine.h"
 #include "pc/memory.h"
 #include "pc/ports.h"
 #include "pc/romfont.h"
 #include "pc/vga.h"
+#include "support/golden.h"
 #include "support/test_machine.h"
 
 using namespace pc;
 
 namespace {
 
-const std::string goldenDir = VV_GOLDEN_DIR;
-const std::string actualDir = VV_GOLDEN_ACTUAL_DIR;
-
-bool updating() {
-    const char* v = std::getenv("VV_UPDATE_GOLDENS");
-    return v && std::string(v) == "1";
-}
-
-std::map<std::string, std::string> readHashes() {
-    std::map<std::string, std::string> hashes;
-    std::ifstream in(goldenDir + "/hashes.txt");
-    std::string name, hash;
-    while (in >> name >> hash) hashes[name] = hash;
-    return hashes;
-}
-
-// Several test processes may update at once: the hashes file is rewritten under a lock.
-void storeHash(const std::string& name, const std::string& hash) {
-    std::filesystem::create_directories(actualDir);
-    int lock = ::open((actualDir + "/.hashes.lock").c_str(), O_CREAT | O_RDWR, 0644);
-    ASSERT_GE(lock, 0);
-    ::flock(lock, LOCK_EX);
-    auto hashes = readHashes();
-    hashes[name] = hash;
-    std::string temporary = goldenDir + "/hashes.txt." + std::to_string(::getpid());
-    {
-        std::ofstream out(temporary);
-        for (const auto& [n, h] : hashes) out << n << ' ' << h << '\n';
-    }
-    std::filesystem::rename(temporary, goldenDir + "/hashes.txt");
-    ::flock(lock, LOCK_UN);
-    ::close(lock);
-}
+const std::string goldenDir = std::string(VV_SOURCE_DIR) + "/tests/vga/golden";
 
 void expectGolden(const std::string& name, const vga::Frame& frame) {
-    ASSERT_GT(frame.width, 0);
-    char hash[17];
-    std::snprintf(hash, sizeof hash, "%016" PRIx64, front::frameHash(frame));
-    if (updating()) {
-        ASSERT_TRUE(front::writePng(goldenDir + "/" + name + ".png", frame));
-        storeHash(name, hash);
-        return;
-    }
-    auto hashes = readHashes();
-    auto found = hashes.find(name);
-    if (found != hashes.end() && found->second == hash) return;
-    std::filesystem::create_directories(actualDir);
-    std::string actual = actualDir + "/" + name + ".png";
-    front::writePng(actual, frame);
-    ADD_FAILURE() << "frame " << name << " hashes " << hash << ", golden "
-                  << (found == hashes.end() ? std::string("missing") : found->second) << "; actual frame in " << actual
-                  << " (VV_UPDATE_GOLDENS=1 accepts it)";
+    testsupport::expectGoldenFrame(goldenDir, name, frame);
 }
 
 class Golden : public testsupport::MachineTest {
