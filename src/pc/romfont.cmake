@@ -7,6 +7,7 @@ set(VV_FONT_8X9 /usr/share/consolefonts/default8x9.psf.gz CACHE FILEPATH "8x9 co
 
 add_executable(fontgen ${PROJECT_SOURCE_DIR}/tools/fontgen/fontgen.cpp)
 target_link_libraries(fontgen PRIVATE ZLIB::ZLIB)
+target_include_directories(fontgen PRIVATE ${PROJECT_SOURCE_DIR}/src)
 
 set(VV_ROMFONT_SOURCE ${VV_GENERATED_DIR}/romfont_data.cpp)
 add_custom_command(
