@@ -1,0 +1,99 @@
+// The fuzz targets' shared helpers on the host side of the emulated PC.
+#include "fuzz_support.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <system_error>
+
+#include "pc/dos.h"
+
+namespace fs = std::filesystem;
+
+namespace fuzz {
+
+HostFolder::HostFolder(const std::string& tag) {
+    std::string pattern = (fs::temp_directory_path() / ("vvfuzz-" + tag + "-XXXXXX")).string();
+    if (!mkdtemp(pattern.data())) {
+        std::perror("mkdtemp");
+        std::abort();
+    }
+    path_ = fs::canonical(pattern).string();
+}
+
+HostFolder::~HostFolder() {
+    std::error_code ignored;
+    fs::remove_all(path_, ignored);
+}
+
+void HostFolder::write(const std::string& relative, const uint8_t* data, size_t size) const {
+    std::ofstream out(at(relative), std::ios::binary | std::ios::trunc);
+    if (size) out.write(reinterpret_cast<const char*>(data), std::streamsize(size));
+    if (!out) {
+        std::fprintf(stderr, "cannot write %s\n", at(relative).c_str());
+        std::abort();
+    }
+}
+
+void HostFolder::write(const std::string& relative, const std::string& text) const {
+    write(relative, reinterpret_cast<const uint8_t*>(text.data()), text.size());
+}
+
+void HostFolder::makeFolder(const std::string& relative) const { fs::create_directories(at(relative)); }
+
+void HostFolder::link(const std::string& relative, const std::string& target) const {
+    std::error_code ignored;
+    fs::create_symlink(target, at(relative), ignored);
+}
+
+void HostFolder::remove(const std::string& relative) const {
+    std::error_code ignored;
+    fs::remove(at(relative), ignored);
+}
+
+Input split(const uint8_t* data, size_t size) {
+    if (size == 0) return {};
+    return {data[0], data + 1, size - 1};
+}
+
+void fail(const char* file, int line, const char* condition) {
+    std::fprintf(stderr, "%s:%d: invariant broken: %s\n", file, line, condition);
+    std::abort();
+}
+
+size_t heapRoom() {
+    // Binary search on what heapAlloc grants; every probe is freed at once.
+    size_t low = 0, high = 1 << 20;
+    while (low < high) {
+        size_t mid = low + (high - low + 1) / 2;
+        void* block = pc::dos::heapAlloc(mid);
+        if (block) {
+            pc::dos::heapFree(block);
+            low = mid;
+        } else {
+            high = mid - 1;
+        }
+    }
+    return low;
+}
+
+bool ArenaState::operator==(const ArenaState& other) const {
+    if (largest != other.largest || blocks.size() != other.blocks.size()) return false;
+    for (size_t i = 0; i < blocks.size(); ++i)
+        if (blocks[i].segment != other.blocks[i].segment || blocks[i].paragraphs != other.blocks[i].paragraphs ||
+            blocks[i].owner != other.blocks[i].owner)
+            return false;
+    return true;
+}
+
+ArenaState arenaState() { return {pc::dos::arena::blocks(), pc::dos::largestFreeBlock()}; }
+
+uint16_t nextHandle(const char* existingFile) {
+    uint16_t handle = 0;
+    if (pc::dos::open(existingFile, 0, handle) != pc::dos::ok) return 0;
+    pc::dos::close(handle);
+    return handle;
+}
+
+}  // namespace fuzz

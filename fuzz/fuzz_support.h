@@ -1,0 +1,64 @@
+// What the fuzz targets share: a host folder per process for the drives, the split of an
+// input into its option byte and the rest, and checks that stop the run with a message.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "pc/arena.h"
+
+namespace fuzz {
+
+// A folder under the host's temp area, made once per process and removed at exit.
+class HostFolder {
+public:
+    explicit HostFolder(const std::string& tag);
+    ~HostFolder();
+    HostFolder(const HostFolder&) = delete;
+    HostFolder& operator=(const HostFolder&) = delete;
+
+    // The canonical path, so it compares with what the DOS layer resolves.
+    const std::string& path() const { return path_; }
+    std::string at(const std::string& relative) const { return path_ + "/" + relative; }
+    void write(const std::string& relative, const uint8_t* data, size_t size) const;
+    void write(const std::string& relative, const std::string& text) const;
+    void makeFolder(const std::string& relative) const;
+    void link(const std::string& relative, const std::string& target) const;
+    void remove(const std::string& relative) const;
+
+private:
+    std::string path_;
+};
+
+// The first byte chooses the options; the rest is what the target parses.
+struct Input {
+    uint8_t options = 0;
+    const uint8_t* data = nullptr;
+    size_t size = 0;
+};
+Input split(const uint8_t* data, size_t size);
+
+[[noreturn]] void fail(const char* file, int line, const char* condition);
+
+// The largest block the program's near heap would give now (0 when full).
+size_t heapRoom();
+
+// The DOS memory arena's chain and largest free block, to compare before and after.
+struct ArenaState {
+    std::vector<pc::dos::arena::Block> blocks;
+    uint16_t largest = 0;
+    bool operator==(const ArenaState& other) const;
+};
+ArenaState arenaState();
+
+// The handle the next open gets: 5 when no file was left open.
+uint16_t nextHandle(const char* existingFile);
+
+}  // namespace fuzz
+
+// An invariant of the code under test; a failure aborts, so libFuzzer keeps the input.
+#define FUZZ_CHECK(condition) \
+    do { \
+        if (!(condition)) ::fuzz::fail(__FILE__, __LINE__, #condition); \
+    } while (0)
