@@ -1,6 +1,6 @@
 # Entry points: make run (vornview on the demo pack), make test, make bench, make fuzz.
 DEBIAN_PACKAGES := cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev \
-	libbenchmark-dev libsdl2-dev libpng-dev zlib1g-dev console-data console-setup-linux
+	libbenchmark-dev libsdl2-dev libpng-dev zlib1g-dev console-data
 RELEASE_DIR := build/release
 TEST_DIR := build/test
 FUZZ_DIR := build/fuzz
@@ -39,8 +39,23 @@ bench: all
 	cmake --build $(RELEASE_DIR) -j $(JOBS)
 	@for b in $(RELEASE_DIR)/bench/bench_*; do [ -x "$$b" ] && (cd bench && ../$$b) || true; done
 
+# Builds the libFuzzer targets with clang and runs each for FUZZ_SECONDS on a fresh copy
+# of its seeds; findings land in build/fuzz/artifacts/<target>/.
+FUZZ_PACKAGES := clang libclang-rt-14-dev
+FUZZ_SECONDS ?= 20
 fuzz: deps
-	@echo "No fuzz targets yet."
+	@$(MAKE) --no-print-directory deps DEBIAN_PACKAGES="$(FUZZ_PACKAGES)"
+	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+	  -DVV_FUZZ=ON -DVV_TESTS=OFF -DVV_BENCH=OFF
+	cmake --build $(FUZZ_DIR) -j $(JOBS) --target fuzz_all
+	@failed=""; for t in $$(cat $(FUZZ_DIR)/fuzz/targets.txt); do \
+	  corpus=$(FUZZ_DIR)/corpus/$$t; artifacts=$(FUZZ_DIR)/artifacts/$$t; \
+	  rm -rf $$corpus && mkdir -p $$corpus $$artifacts && cp fuzz/seeds/$$t/* $$corpus/; \
+	  echo "== fuzz_$$t for $(FUZZ_SECONDS) s"; \
+	  $(FUZZ_DIR)/fuzz/fuzz_$$t $$corpus -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 \
+	    -artifact_prefix=$$artifacts/ || failed="$$failed $$t"; \
+	done; \
+	if [ -n "$$failed" ]; then echo "Fuzzing found problems in:$$failed (see $(FUZZ_DIR)/artifacts)"; exit 1; fi
 
 clean:
 	rm -rf build

@@ -20,17 +20,19 @@ struct Placement {
     std::string folder;  // where the file lies, relative to C:'s root ("" = the root)
     bool hasPath;
     std::string path;    // the PATH variable's value
+    bool reachable;      // false: no element leads to the file, the defaults must stay
 };
 
 const Placement placements[8] = {
-    {"", true, "C:\\"},
-    {"", false, ""},
-    {"CFG", true, "C:\\NOPE;C:\\CFG"},
-    {"CFG", true, "C:\\CFG\\;C:\\CFG"},
-    {"CFG", true, ";;C:\\" + std::string(90, 'X') + ";CFG;"},
-    {deepFolder, true, "D:\\;C:\\" + deepDos},
-    {"CFG", true, "C:/CFG"},
-    {deepFolder, true, "C:\\" + deepDos + "\\DEEPDIR8"},
+    {"", true, "C:\\", true},
+    {"", false, "", true},
+    {"CFG", true, "C:\\NOPE;C:/CFG", true},
+    {"CFG", true, "C:\\CFG\\;C:\\CFG", true},
+    {"CFG", true, ";;C:\\" + std::string(90, 'X') + ";CFG;", true},
+    {deepFolder, true, "D:\\;C:\\" + deepDos, true},
+    {"CFG", false, "", false},
+    // 74 characters: with the name it overflows the buffer, so the element is skipped.
+    {deepFolder + "/DEEPDIR8", true, "C:\\" + deepDos + "\\DEEPDIR8", false},
 };
 
 const char* const hostNames[2] = {"VORNVIEW.CFG", "vornview.cfg"};
@@ -71,8 +73,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const char* hostName = hostNames[(input.options >> 4) & 1];
 
     fuzz::HostFolder& f = folder();
-    for (const char* folderName : {"", "CFG", deepFolder.c_str()})
-        for (const char* name : hostNames) f.remove(std::string(folderName) + (*folderName ? "/" : "") + name);
+    for (const Placement& p : placements)
+        for (const char* name : hostNames) f.remove(p.folder + (p.folder.empty() ? "" : "/") + name);
     f.write(placement.folder + (placement.folder.empty() ? "" : "/") + hostName, input.data, input.size);
 
     pc::BootConfig config;
@@ -90,7 +92,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     shell::loadConfig();
 
     checkRanges(shell::settings, defaults);
-    if (smallHeap) FUZZ_CHECK(std::memcmp(&shell::settings, &defaults, sizeof defaults) == 0);
+    if (smallHeap || !placement.reachable) FUZZ_CHECK(std::memcmp(&shell::settings, &defaults, sizeof defaults) == 0);
     FUZZ_CHECK(fuzz::heapRoom() == heapBefore);
     FUZZ_CHECK(fuzz::arenaState() == arenaBefore);
     FUZZ_CHECK(fuzz::nextHandle("C:\\OTHER.TXT") == 5);
