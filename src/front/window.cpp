@@ -23,7 +23,6 @@
 #include "front/png.h"
 #include "front/program_call.h"
 #include "pc/vga.h"
-#include "pc/vga_render.h"
 
 namespace front {
 namespace {

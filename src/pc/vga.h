@@ -43,5 +43,7 @@ uint8_t inspectVideo(uint32_t linear);
 Nanos nextStatusChangeNs();
 // Vertical retraces since reset(); text blinks every 16 frames, the cursor every 8.
 uint64_t frameCount();
+// Frames actually drawn since start-up: a front end skips presenting when it has not moved.
+uint64_t renderCount();
 
 }  // namespace pc::vga

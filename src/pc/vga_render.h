@@ -8,7 +8,5 @@ namespace pc::vga {
 void displayChanged();
 // Renders when anything that matters changed since the last render; otherwise keeps the frame.
 const Frame& renderFrame();
-// Frames actually drawn since start-up (tests check that unchanged frames are not redrawn).
-uint64_t renderCount();
 
 }  // namespace pc::vga
