@@ -40,7 +40,7 @@ bench: all
 	@for b in $(RELEASE_DIR)/bench/bench_*; do [ -x "$$b" ] && (cd bench && ../$$b) || true; done
 
 # Builds the libFuzzer targets with clang and runs each for FUZZ_SECONDS on a fresh copy
-# of its seeds; findings land in build/fuzz/artifacts/<target>/.
+# of its seeds; logs go to build/fuzz/logs/, findings to build/fuzz/artifacts/<target>/.
 FUZZ_PACKAGES := clang libclang-rt-14-dev
 FUZZ_SECONDS ?= 20
 fuzz: deps
@@ -49,13 +49,18 @@ fuzz: deps
 	  -DVV_FUZZ=ON -DVV_TESTS=OFF -DVV_BENCH=OFF
 	cmake --build $(FUZZ_DIR) -j $(JOBS) --target fuzz_all
 	@failed=""; for t in $$(cat $(FUZZ_DIR)/fuzz/targets.txt); do \
-	  corpus=$(FUZZ_DIR)/corpus/$$t; artifacts=$(FUZZ_DIR)/artifacts/$$t; \
-	  rm -rf $$corpus && mkdir -p $$corpus $$artifacts && cp fuzz/seeds/$$t/* $$corpus/; \
-	  echo "== fuzz_$$t for $(FUZZ_SECONDS) s"; \
-	  $(FUZZ_DIR)/fuzz/fuzz_$$t $$corpus -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 \
-	    -artifact_prefix=$$artifacts/ || failed="$$failed $$t"; \
+	  corpus=$(FUZZ_DIR)/corpus/$$t; artifacts=$(FUZZ_DIR)/artifacts/$$t; log=$(FUZZ_DIR)/logs/$$t.log; \
+	  rm -rf $$corpus $$artifacts && mkdir -p $$corpus $$artifacts $(FUZZ_DIR)/logs && cp fuzz/seeds/$$t/* $$corpus/; \
+	  printf 'fuzz_%s, %s s: ' $$t $(FUZZ_SECONDS); \
+	  if $(FUZZ_DIR)/fuzz/fuzz_$$t $$corpus -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 \
+	      -artifact_prefix=$$artifacts/ >$$log 2>&1; then \
+	    echo "$$(sed -n 's/^stat::number_of_executed_units: *//p' $$log) runs," \
+	      "$$(sed -n 's/^stat::average_exec_per_sec: *//p' $$log) per second"; \
+	  else \
+	    echo "FAILED (log: $$log)"; tail -n 30 $$log; failed="$$failed $$t"; \
+	  fi; \
 	done; \
-	if [ -n "$$failed" ]; then echo "Fuzzing found problems in:$$failed (see $(FUZZ_DIR)/artifacts)"; exit 1; fi
+	if [ -n "$$failed" ]; then echo "Fuzzing found problems in:$$failed"; exit 1; fi
 
 clean:
 	rm -rf build

@@ -11,8 +11,8 @@
 
 namespace {
 
-// Seven directories of eight letters: "C:\" and this is the longest PATH element the
-// 80-byte name buffer still takes with "\VORNVIEW.CFG".
+// Seven directories of eight letters: with "C:\" a PATH element of 65 characters, which
+// the 80-byte name buffer still takes with "\VORNVIEW.CFG".
 const std::string deepFolder = "DEEPDIR1/DEEPDIR2/DEEPDIR3/DEEPDIR4/DEEPDIR5/DEEPDIR6/DEEPDIR7";
 const std::string deepDos = "DEEPDIR1\\DEEPDIR2\\DEEPDIR3\\DEEPDIR4\\DEEPDIR5\\DEEPDIR6\\DEEPDIR7";
 
@@ -77,15 +77,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         for (const char* name : hostNames) f.remove(p.folder + (p.folder.empty() ? "" : "/") + name);
     f.write(placement.folder + (placement.folder.empty() ? "" : "/") + hostName, input.data, input.size);
 
-    pc::BootConfig config;
-    config.dos.drives = {{'C', f.path()}};
+    pc::BootConfig config = fuzz::bootConfig(f.path());
     config.dos.environment = {"COMSPEC=C:\\COMMAND.COM"};
     if (placement.hasPath) config.dos.environment.push_back("PATH=" + placement.path);
     // Less than the 10,000-byte read buffer: the file is found but not read.
     if (smallHeap) config.dos.heapBytes = 8 * 1024;
     pc::boot(config);
     shell::resetSettings();
-    const shell::Settings defaults = shell::settings;
+    // Copied as bytes, padding included, for the comparisons below.
+    shell::Settings defaults;
+    std::memcpy(&defaults, &shell::settings, sizeof defaults);
     size_t heapBefore = fuzz::heapRoom();
     fuzz::ArenaState arenaBefore = fuzz::arenaState();
 

@@ -7,11 +7,28 @@
 #include <fstream>
 #include <system_error>
 
+#include <sanitizer/common_interface_defs.h>
+
 #include "pc/dos.h"
 
 namespace fs = std::filesystem;
 
 namespace fuzz {
+namespace {
+
+// The folders alive in this process, removed also when a finding ends the run.
+std::vector<std::string>& liveFolders() {
+    static std::vector<std::string> folders;
+    return folders;
+}
+
+void removeLiveFolders() {
+    std::error_code ignored;
+    for (const std::string& path : liveFolders()) fs::remove_all(path, ignored);
+    liveFolders().clear();
+}
+
+}  // namespace
 
 HostFolder::HostFolder(const std::string& tag) {
     std::string pattern = (fs::temp_directory_path() / ("vvfuzz-" + tag + "-XXXXXX")).string();
@@ -20,11 +37,19 @@ HostFolder::HostFolder(const std::string& tag) {
         std::abort();
     }
     path_ = fs::canonical(pattern).string();
+    liveFolders().push_back(path_);
+    __sanitizer_set_death_callback(removeLiveFolders);
 }
 
 HostFolder::~HostFolder() {
     std::error_code ignored;
     fs::remove_all(path_, ignored);
+    auto& folders = liveFolders();
+    for (auto it = folders.begin(); it != folders.end(); ++it)
+        if (*it == path_) {
+            folders.erase(it);
+            break;
+        }
 }
 
 void HostFolder::write(const std::string& relative, const uint8_t* data, size_t size) const {
@@ -52,6 +77,13 @@ void HostFolder::remove(const std::string& relative) const {
     fs::remove(at(relative), ignored);
 }
 
+pc::BootConfig bootConfig(const std::string& driveC) {
+    pc::BootConfig config;
+    config.dos.drives = {{'C', driveC}};
+    config.videoMode = 0x83;
+    return config;
+}
+
 Input split(const uint8_t* data, size_t size) {
     if (size == 0) return {};
     return {data[0], data + 1, size - 1};
@@ -59,6 +91,7 @@ Input split(const uint8_t* data, size_t size) {
 
 void fail(const char* file, int line, const char* condition) {
     std::fprintf(stderr, "%s:%d: invariant broken: %s\n", file, line, condition);
+    removeLiveFolders();
     std::abort();
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "pc/arena.h"
+#include "pc/boot.h"
 
 namespace fuzz {
 
@@ -30,6 +31,10 @@ public:
 private:
     std::string path_;
 };
+
+// A boot with drive C: on the given folder. The screen is never looked at, so the mode
+// set keeps video memory as reset left it (bit 7): clearing it cost most of a boot.
+pc::BootConfig bootConfig(const std::string& driveC);
 
 // The first byte chooses the options; the rest is what the target parses.
 struct Input {

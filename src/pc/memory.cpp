@@ -39,7 +39,7 @@ void setVideoMemoryHandler(VideoRead read, VideoWrite write, VideoRead inspect) 
 }
 
 void resetMemory() {
-    std::fill(ram.begin(), ram.end(), 0);
+    std::memset(ram.data(), 0, ram.size());
     videoRead = plainVideoRead;
     videoWrite = plainVideoWrite;
     videoInspect = plainVideoRead;

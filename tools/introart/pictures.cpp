@@ -10,8 +10,6 @@
 namespace introart {
 namespace {
 
-constexpr double pi = 3.14159265358979323846;
-
 // Where the scroller runs: rows 186-198 at the bottom or rows 0-13 at the top.
 enum class Band { bottom, top };
 
