@@ -4,6 +4,8 @@ DEBIAN_PACKAGES := cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev \
 RELEASE_DIR := build/release
 TEST_DIR := build/test
 FUZZ_DIR := build/fuzz
+# Real art files beside the project; the SAUCE fuzzer starts from them when they are there.
+CORPUS_DIR := ../shared/corpus
 JOBS ?= $(shell nproc)
 
 .PHONY: all deps run intro test bench fuzz clean
@@ -51,6 +53,7 @@ fuzz: deps
 	@failed=""; for t in $$(cat $(FUZZ_DIR)/fuzz/targets.txt); do \
 	  corpus=$(FUZZ_DIR)/corpus/$$t; artifacts=$(FUZZ_DIR)/artifacts/$$t; log=$(FUZZ_DIR)/logs/$$t.log; \
 	  rm -rf $$corpus $$artifacts && mkdir -p $$corpus $$artifacts $(FUZZ_DIR)/logs && cp fuzz/seeds/$$t/* $$corpus/; \
+	  if [ $$t = sauce ] && [ -d $(CORPUS_DIR) ]; then cp $(CORPUS_DIR)/*/* $$corpus/; fi; \
 	  printf 'fuzz_%s, %s s: ' $$t $(FUZZ_SECONDS); \
 	  if $(FUZZ_DIR)/fuzz/fuzz_$$t $$corpus -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 \
 	      -artifact_prefix=$$artifacts/ >$$log 2>&1; then \
