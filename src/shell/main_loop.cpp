@@ -22,15 +22,16 @@ bool keyboardEmpty() {
     return pc::peekw(pc::bda::segment, pc::bda::keyboardHead) == pc::peekw(pc::bda::segment, pc::bda::keyboardTail);
 }
 
-// Counts tick changes and runs the animation's trigger until a key waits.
+// Counts tick changes and runs the animation's trigger until a key waits. The trigger
+// sees only freshly incremented counts, so an idleDelay of 0 waits for the count to wrap.
 void idleWait() {
     while (keyboardEmpty()) {
         uint16_t tick = pc::peekw(pc::bda::segment, pc::bda::tickCount);
         if (tick != lastTick) {
             lastTick = tick;
             ++idleTicks;
+            if (idleAnimationTrigger()) break;
         }
-        if (idleAnimationTrigger()) break;
         pc::idle();
     }
 }

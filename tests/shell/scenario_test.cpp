@@ -204,7 +204,8 @@ TEST_F(ScenarioTest, EscFadesAndEndsWithExitCodeZero) {
 
 TEST_F(ScenarioTest, WaitingForKeysCostsNoHostTime) {
     artPack();
-    front::HeadlessResult result = run("wait 600s\nkey Down\nwait 100ms\n");
+    // By then sprites fly: the first key only ends the animation, the second moves.
+    front::HeadlessResult result = run("wait 600s\nkey Down\nwait 100ms\nkey Down\nwait 100ms\n");
     ASSERT_TRUE(result.ok) << result.error;
     EXPECT_STREQ(shell::currentEntry->name, "A.VOR");
     EXPECT_GE(pc::now(), 600 * pc::nsPerSecond);

@@ -206,6 +206,32 @@ inline Crunched crunch(const ArtScreen& art) {
     return out;
 }
 
+// Art as a raw block of cells (character, attribute), row after row, for pictures that
+// are copied straight into video memory. Every cell must be drawn (no transparent marks);
+// a blank whose foreground does not show gets attribute 0Fh on its background.
+inline std::vector<uint8_t> cellBlock(const ArtScreen& art) {
+    std::vector<uint8_t> out;
+    for (const ArtCell& c : art.cells) {
+        if (c.fg == transparent) throw std::runtime_error(art.name + ": a cell block has no transparent cells");
+        int fg = c.fg == dontCare ? 15 : c.fg;
+        out.push_back(c.ch);
+        out.push_back(uint8_t((c.bg << 4) | fg));
+    }
+    return out;
+}
+
+// True when every cell on the block's outer edge is a blank with attribute 0Fh: the
+// margin that erases what a sprite leaves behind as it moves one cell.
+inline bool hasBlankMargin(const ArtScreen& art, const std::vector<uint8_t>& block) {
+    for (int y = 0; y < art.height; ++y)
+        for (int x = 0; x < art.width; ++x) {
+            if (x > 0 && y > 0 && x < art.width - 1 && y < art.height - 1) continue;
+            size_t o = size_t(y * art.width + x) * 2;
+            if (block[o] != 0x20 || block[o + 1] != 0x0F) return false;
+        }
+    return true;
+}
+
 // The decoder on a host array of 80 x 25 cells (character, attribute), with the same
 // unit rule as the shell's: the count byte after a skip code is not counted.
 inline void decode(const uint8_t* stream, size_t size, int units, int startCell, uint8_t screen[4000]) {
