@@ -127,13 +127,7 @@ protected:
     }
 
     static Regs call(uint16_t ax, uint16_t bx = 0, uint16_t cx = 0, uint16_t dx = 0) {
-        Regs r;
-        r.ax = ax;
-        r.bx = bx;
-        r.cx = cx;
-        r.dx = dx;
-        intr(0x10, r);
-        return r;
+        return testsupport::int10(ax, bx, cx, dx);
     }
     static uint8_t bdaByte(uint16_t offset) { return peekb(bda::segment, offset); }
     static uint16_t bdaWord(uint16_t offset) { return peekw(bda::segment, offset); }

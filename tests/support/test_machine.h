@@ -5,8 +5,20 @@
 #include <string>
 
 #include "pc/boot.h"
+#include "pc/machine.h"
 
 namespace testsupport {
+
+// INT 10h with the given registers, as a program calls the video BIOS; returns them after.
+inline pc::Regs int10(uint16_t ax, uint16_t bx = 0, uint16_t cx = 0, uint16_t dx = 0) {
+    pc::Regs r;
+    r.ax = ax;
+    r.bx = bx;
+    r.cx = cx;
+    r.dx = dx;
+    pc::intr(0x10, r);
+    return r;
+}
 
 // A host folder under the system's temp area, removed with everything in it.
 class TempFolder {

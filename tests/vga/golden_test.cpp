@@ -26,13 +26,7 @@ void expectGolden(const std::string& name, const vga::Frame& frame) {
 class Golden : public testsupport::MachineTest {
 protected:
     static Regs int10(uint16_t ax, uint16_t bx = 0, uint16_t cx = 0, uint16_t dx = 0) {
-        Regs r;
-        r.ax = ax;
-        r.bx = bx;
-        r.cx = cx;
-        r.dx = dx;
-        intr(0x10, r);
-        return r;
+        return testsupport::int10(ax, bx, cx, dx);
     }
     static void seq(uint8_t index, uint8_t value) { outpw(0x3C4, uint16_t(index | value << 8)); }
     static void gc(uint8_t index, uint8_t value) { outpw(0x3CE, uint16_t(index | value << 8)); }
