@@ -14,6 +14,7 @@
 #include "../../tools/cruncher/crunch.h"
 #include "front/headless.h"
 #include "list_fixtures.h"
+#include "session_fixture.h"
 #include "pc/bios_data.h"
 #include "pc/conio.h"
 #include "pc/dos.h"
@@ -547,30 +548,13 @@ TEST_F(IdleLoopTest, GoldenFramesInFlight) {
 }
 
 // Whole runs of the program under headless scripts.
-class IdleScenarioTest : public ::testing::Test {
+class IdleScenarioTest : public shelltest::ShellSession {
 protected:
-    front::HeadlessResult run(const std::string& script) {
-        front::HeadlessOptions options;
-        options.programName = "VORNVIEW";
-        options.boot.dos.drives = {{'C', folder.path()}};
-        options.script = "wait 500ms\n" + script;
-        options.outputDir = output.path();
-        return front::runHeadless(shell::vornviewMain, options);
-    }
-    std::string dump(const std::string& name) {
-        std::ifstream in(output.path() + "/" + name, std::ios::binary);
-        std::ostringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
     void SetUp() override {
         folder.write("A.VOR", shelltest::artFile("Alpha picture", "Ann"));
         folder.write("B.RIP", shelltest::artFile("Beta drawing", "Bob"));
         folder.write("SUB/E.ANS", shelltest::artFile("Epsilon", "Eve"));
     }
-
-    testsupport::TempFolder folder;
-    testsupport::TempFolder output;
 };
 
 TEST_F(IdleScenarioTest, F1DuringAPassOnlyEndsIt) {

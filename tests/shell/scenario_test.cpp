@@ -10,6 +10,7 @@
 
 #include "front/headless.h"
 #include "list_fixtures.h"
+#include "session_fixture.h"
 #include "pc/dos.h"
 #include "pc/machine.h"
 #include "shell/file_list.h"
@@ -29,28 +30,10 @@ std::vector<std::string> lines(const std::string& text) {
     return result;
 }
 
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 std::string right(const std::string& text, size_t width) { return std::string(width - text.size(), ' ') + text; }
 
-class ScenarioTest : public ::testing::Test {
+class ScenarioTest : public shelltest::ShellSession {
 protected:
-    front::HeadlessResult run(const std::string& script, std::vector<std::string> args = {},
-                              const std::string& drive = "") {
-        front::HeadlessOptions options;
-        options.programName = "VORNVIEW";
-        options.boot.dos.drives = {{'C', drive.empty() ? folder.path() : drive}};
-        options.programArgs = std::move(args);
-        options.script = "wait 500ms\n" + script;
-        options.outputDir = output.path();
-        return front::runHeadless(shell::vornviewMain, options);
-    }
-    std::string dump(const std::string& name) { return readFile(output.path() + "/" + name); }
     void artPack() {
         folder.write("A.VOR", shelltest::artFile("Alpha picture", "Ann"));
         folder.write("B.RIP", shelltest::artFile("Beta drawing", "Bob"));
@@ -59,9 +42,6 @@ protected:
         folder.write(".secret.ans", shelltest::artFile("Hidden", "Nobody"));
         folder.write("SUB/E.ANS", shelltest::artFile("Epsilon", "Eve"));
     }
-
-    testsupport::TempFolder folder;
-    testsupport::TempFolder output;
 };
 
 TEST_F(ScenarioTest, StartsWithTheListOfTheCurrentDirectory) {
