@@ -1,6 +1,7 @@
 # Entry points: make run (vornview on the demo pack), make test, make bench, make fuzz.
 DEBIAN_PACKAGES := cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev \
-	libbenchmark-dev libsdl2-dev libpng-dev zlib1g-dev console-data
+	libbenchmark-dev libsdl2-dev libpng-dev zlib1g-dev console-data \
+	hershey-fonts-data libgif-dev libcli11-dev
 RELEASE_DIR := build/release
 TEST_DIR := build/test
 FUZZ_DIR := build/fuzz
