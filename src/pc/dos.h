@@ -116,8 +116,15 @@ const char* environment(const char* name);
 [[noreturn]] void terminate(uint8_t code);
 
 // The program's near heap (malloc/free of the C runtime), with the DOS program's limit.
-void* heapAlloc(size_t bytes);  // nullptr when exhausted
+// A block is charged at what it takes in the 16-bit program: heapCost(dosBytes), its
+// size plus the runtime's 4-byte header in 8-byte units. The host block holds
+// hostBytes, zeroed; host structs with pointers pass sizeof and their DOS size.
+void* heapAlloc(size_t hostBytes, size_t dosBytes);  // nullptr when exhausted
+// A byte buffer: the same size on both sides.
+inline void* heapAlloc(size_t bytes) { return heapAlloc(bytes, bytes); }
 void heapFree(void* block);
+size_t heapCost(size_t dosBytes);  // the bytes a block of dosBytes takes from the heap
+size_t heapFreeBytes();            // the bytes not yet taken (coreleft of the C runtime)
 
 // Host side: the host path of an existing file or folder a DOS path names, or empty
 // when there is none inside the drive's folder.

@@ -1,6 +1,7 @@
 // The program's near heap: host allocations behind the byte budget a DOS program's
-// data segment left for malloc. Blocks are zeroed so runs do not depend on host
-// garbage; a pointer the heap did not hand out is ignored rather than freed.
+// data segment left for malloc, each charged at its size in the 16-bit program rather
+// than its host size. Blocks are zeroed so runs do not depend on host garbage; a
+// pointer the heap did not hand out is ignored rather than freed.
 #include <cstdint>
 #include <memory>
 #include <new>
@@ -21,9 +22,6 @@ struct Block {
 // Owns every live block, so blocks a program never freed go with the heap, not leak.
 std::unordered_map<void*, Block> blocks;
 
-// What a block costs the budget: its size with the runtime's 4-byte header, in 8-byte units.
-size_t costOf(size_t bytes) { return (bytes + 4 + 7) & ~size_t(7); }
-
 }  // namespace
 
 namespace detail {
@@ -36,11 +34,16 @@ void resetHeap(size_t bytes) {
 
 }  // namespace detail
 
-void* heapAlloc(size_t bytes) {
-    if (bytes == 0 || bytes > budgetBytes) return nullptr;
-    size_t cost = costOf(bytes);
+// The runtime's 4-byte header, in 8-byte units.
+size_t heapCost(size_t dosBytes) { return (dosBytes + 4 + 7) & ~size_t(7); }
+
+size_t heapFreeBytes() { return budgetBytes - usedBytes; }
+
+void* heapAlloc(size_t hostBytes, size_t dosBytes) {
+    if (hostBytes == 0 || dosBytes == 0 || dosBytes > budgetBytes) return nullptr;
+    size_t cost = heapCost(dosBytes);
     if (cost > budgetBytes - usedBytes) return nullptr;
-    std::unique_ptr<uint8_t[]> memory(new (std::nothrow) uint8_t[bytes]());
+    std::unique_ptr<uint8_t[]> memory(new (std::nothrow) uint8_t[hostBytes]());
     if (!memory) return nullptr;
     void* block = memory.get();
     blocks.emplace(block, Block{std::move(memory), cost});

@@ -2,6 +2,7 @@
 // with titles and authors from SAUCE, and moving the highlight through it.
 #include "shell/file_list.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "pc/conio.h"
@@ -43,20 +44,24 @@ bool buildFullName(char* buffer, const char* name) {
 
 namespace {
 
-FileEntry* newEntry() {
-    auto* entry = static_cast<FileEntry*>(pc::dos::heapAlloc(sizeof(FileEntry)));
-    if (entry) std::memset(entry, 0, sizeof *entry);
-    return entry;
+// Heap the files leave free for the buffers the viewers take when a file is opened
+// (read buffer, SAUCE check, RIP block): a full list must not keep every file shut.
+constexpr size_t viewerReserveBytes = 4096;
+
+// A zeroed entry, or null when taking it would leave less than `reserve` bytes of heap.
+FileEntry* newEntry(size_t reserve) {
+    if (pc::dos::heapFreeBytes() < pc::dos::heapCost(fileEntryDosBytes) + reserve) return nullptr;
+    return static_cast<FileEntry*>(pc::dos::heapAlloc(sizeof(FileEntry), fileEntryDosBytes));
 }
 
 // Adds the matches of one search; false when no memory was left for an entry.
-bool addMatches(const char* pattern, uint8_t attributes, bool directories) {
+bool addMatches(const char* pattern, uint8_t attributes, bool directories, size_t reserve) {
     pc::dos::FindData dta{};
     for (uint16_t error = pc::dos::findFirst(pattern, attributes, dta); error == pc::dos::ok;
          error = pc::dos::findNext(dta)) {
         dta.name[12] = 0;
         if (directories && (dta.attribute != pc::dos::attrDirectory || std::strcmp(dta.name, ".") == 0)) continue;
-        FileEntry* entry = newEntry();
+        FileEntry* entry = newEntry(reserve);
         // No memory for an entry: the list ends there.
         if (!entry) return false;
         if (directories) {
@@ -135,13 +140,17 @@ void scrollWindow(int direction) {
 
 void scanList() {
     char pattern[workBytes];
+    // Directories go in first, so files that fill the heap cannot take the way up; the
+    // list is sorted, so the order of the searches never shows. Files stop short of the
+    // viewers' reserve (at most half the free heap, so a small heap still lists some).
+    size_t reserve = std::min(viewerReserveBytes, pc::dos::heapFreeBytes() / 2);
+    if (buildFullName(pattern, "*.") && !addMatches(pattern, pc::dos::attrDirectory, true, 0)) return;
     for (const auto& mask : settings.masks) {
         if (mask[0] == 0) continue;
         char maskText[13] = {};
         std::strncpy(maskText, mask, 12);
-        if (buildFullName(pattern, maskText) && !addMatches(pattern, 0, false)) return;
+        if (buildFullName(pattern, maskText) && !addMatches(pattern, 0, false, reserve)) return;
     }
-    if (buildFullName(pattern, "*.")) addMatches(pattern, pc::dos::attrDirectory, true);
 }
 
 void insertEntry(FileEntry* entry) {

@@ -2,6 +2,7 @@
 // sorted doubly linked list, the eight-row list window with its row cache of SAUCE
 // titles and authors, and the moves through it.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 namespace shell {
@@ -11,6 +12,9 @@ struct FileEntry {
     FileEntry* next;
     FileEntry* prev;
 };
+
+// What an entry takes in the 16-bit program, and so on its heap: the name and two near links.
+constexpr size_t fileEntryDosBytes = 13 + 2 + 2;
 
 constexpr char directoryMark = 1;
 inline bool isDirectory(const FileEntry* entry) { return entry->name[0] == directoryMark; }

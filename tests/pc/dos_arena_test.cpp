@@ -307,6 +307,37 @@ TEST_F(DosArena, HeapRefusesZeroAndHugeRequestsAndHandsOutZeroedBlocks) {
     for (int i = 0; i < 64; ++i) EXPECT_EQ(p[i], 0);
 }
 
+TEST_F(DosArena, HeapCostIsTheDosSizeWithItsHeaderInEightByteUnits) {
+    struct Case {
+        size_t dosBytes, cost;
+    };
+    for (Case c : {Case{1, 8}, Case{4, 8}, Case{5, 16}, Case{12, 16}, Case{17, 24}, Case{100, 104}, Case{2049, 2056}})
+        EXPECT_EQ(dos::heapCost(c.dosBytes), c.cost) << c.dosBytes;
+}
+
+TEST_F(DosArena, HeapChargesTheDosSizeNotTheHostSize) {
+    // A host struct of 64 bytes that is 17 bytes in the 16-bit program costs 24.
+    std::vector<unsigned char*> blocks;
+    EXPECT_EQ(dos::heapFreeBytes(), 4096u);
+    while (auto* p = static_cast<unsigned char*>(dos::heapAlloc(64, 17))) {
+        for (int i = 0; i < 64; ++i) ASSERT_EQ(p[i], 0);
+        p[63] = 0xFF;  // the whole host size is usable
+        blocks.push_back(p);
+    }
+    ASSERT_EQ(blocks.size(), 4096u / 24u);
+    EXPECT_EQ(dos::heapFreeBytes(), 4096u % 24u);
+    EXPECT_NE(dos::heapAlloc(4), nullptr);  // 8 of the 16 bytes left
+    EXPECT_EQ(dos::heapFreeBytes(), 8u);
+    dos::heapFree(blocks[0]);
+    EXPECT_EQ(dos::heapFreeBytes(), 32u);
+    EXPECT_EQ(dos::heapAlloc(64, 0), nullptr);  // nothing to charge is no block
+    EXPECT_EQ(dos::heapAlloc(0, 17), nullptr);
+    EXPECT_EQ(dos::heapAlloc(8, SIZE_MAX), nullptr);
+    EXPECT_EQ(dos::heapAlloc(1, 4097), nullptr);
+    EXPECT_NE(dos::heapAlloc(1, 28), nullptr);  // a small host block may stand for a larger DOS one
+    EXPECT_EQ(dos::heapFreeBytes(), 0u);
+}
+
 TEST_F(DosArena, HeapIsWholeAgainAfterReset) {
     while (dos::heapAlloc(500)) {
     }

@@ -169,6 +169,61 @@ TEST_F(ListTest, NoMemoryForAnEntryEndsTheList) {
     shell::freeList();
 }
 
+// Entries are charged at their 17 DOS bytes (24 with the heap's header); the directories
+// go in first, and the files stop short of the heap the viewers need.
+TEST_F(ListTest, FullHeapKeepsTheWayUpAndRoomForTheViewers) {
+    struct Case {
+        size_t heapBytes;
+        int files;
+        size_t listedFiles;
+    };
+    constexpr size_t entryCost = 24, reserve = 4096, defaultHeap = 60 * 1024;
+    const Case cases[] = {
+        {defaultHeap, 2000, 2000},
+        {defaultHeap, 5000, (defaultHeap - 2 * entryCost - reserve) / entryCost},  // 2387
+        {600, 60, (600 - 2 * entryCost - 600 / 2) / entryCost},  // a small heap keeps half for the viewers
+    };
+    ASSERT_EQ(pc::dos::heapCost(shell::fileEntryDosBytes), entryCost);
+    int caseNumber = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.files) + " files in " + std::to_string(c.heapBytes) + " bytes");
+        std::string art = "ART" + std::to_string(caseNumber++);
+        for (int i = 0; i < c.files; ++i) {
+            char name[20];
+            std::snprintf(name, sizeof name, "/F%04d.VOR", i);
+            folder.write(art + name, "");  // empty files keep the host work small
+        }
+        folder.makeFolder(art + "/SUB");
+        pc::BootConfig config = defaultConfig();
+        config.dos.heapBytes = c.heapBytes;
+        bootWith(config);
+        startShell();
+        scanIn(("\\" + art + "\\").c_str());
+
+        std::vector<std::string> listed = names();
+        ASSERT_EQ(listed.size(), c.listedFiles + 2);
+        EXPECT_EQ(listed[0], "[..]");
+        EXPECT_EQ(listed[1], "[SUB]");
+        for (size_t i = 3; i < listed.size(); ++i) ASSERT_LT(listed[i - 1], listed[i]);  // the files
+        EXPECT_TRUE(linksAgree());
+        shell::drawListWindow(shell::currentEntry);
+        EXPECT_EQ(screenText(4, 16, 4), "[..]");
+        EXPECT_EQ(screenText(4, 17, 5), "[SUB]");
+        EXPECT_EQ(nameAt(18), left("F0000.VOR", 12));
+
+        // The viewers' buffers still fit: a read buffer and a SAUCE check in the default heap.
+        size_t viewerBytes = c.heapBytes == defaultHeap ? 2049 : 105;
+        void* buffer = pc::dos::heapAlloc(viewerBytes);
+        EXPECT_NE(buffer, nullptr);
+        void* sauce = pc::dos::heapAlloc(105);
+        EXPECT_NE(sauce, nullptr);
+        pc::dos::heapFree(sauce);
+        pc::dos::heapFree(buffer);
+        shell::freeList();
+        EXPECT_EQ(pc::dos::heapFreeBytes(), c.heapBytes);
+    }
+}
+
 TEST_F(ListTest, FreshWindowDrawShowsTitlesRightAligned) {
     folder.makeFolder("SUB");
     writeArt("A.VOR", "Alpha", "Ann");
