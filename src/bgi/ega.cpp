@@ -1,0 +1,125 @@
+// The pixel engine of the EGA/VGA driver: graphics controller and map mask programming,
+// and the byte-wide reads and writes of video memory that every drawing operation uses.
+#include <cstring>
+
+#include "bgi/internal.h"
+#include "pc/memory.h"
+#include "pc/ports.h"
+
+namespace bgi::detail {
+namespace {
+
+constexpr uint16_t gcIndexPort = 0x3CE;
+constexpr uint16_t seqIndexPort = 0x3C4;
+constexpr uint8_t gcSetReset = 0, gcEnableSetReset = 1, gcDataRotate = 3, gcReadMap = 4, gcMode = 5,
+                  gcBitMask = 8;
+
+// What the mode set leaves in graphics controller registers 0-8 and the map mask.
+constexpr uint8_t gcDefaults[9] = {0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x05, 0x0F, 0xFF};
+constexpr uint8_t mapMaskDefault = 0x0F;
+
+uint8_t gcShadow[9];
+bool gcKnown[9];
+uint8_t mapMaskShadow;
+bool mapMaskKnown;
+uint16_t touched;  // bit i: GC register i written in this operation; bit 15: map mask
+
+}  // namespace
+
+void beginDraw() {
+    std::memset(gcKnown, 0, sizeof gcKnown);
+    mapMaskKnown = false;
+    touched = 0;
+}
+
+void endDraw() {
+    for (uint8_t i = 0; i < 9; ++i)
+        if (touched >> i & 1) setGc(i, gcDefaults[i]);
+    if (touched & 0x8000) setMapMask(mapMaskDefault);
+    touched = 0;
+}
+
+void setGc(uint8_t index, uint8_t value) {
+    if (gcKnown[index] && gcShadow[index] == value) return;
+    pc::outpw(gcIndexPort, uint16_t(index | value << 8));
+    gcShadow[index] = value;
+    gcKnown[index] = true;
+    touched |= uint16_t(1u << index);
+}
+
+void setMapMask(uint8_t value) {
+    if (mapMaskKnown && mapMaskShadow == value) return;
+    pc::outpw(seqIndexPort, uint16_t(0x02 | value << 8));
+    mapMaskShadow = value;
+    mapMaskKnown = true;
+    touched |= 0x8000;
+}
+
+void preparePlot(int colour, bool xorMode) {
+    setMapMask(0x0F);
+    setGc(gcMode, 0x03);
+    setGc(gcSetReset, uint8_t(colour & 15));
+    setGc(gcBitMask, 0xFF);
+    setGc(gcDataRotate, xorMode ? 0x18 : 0x00);
+}
+
+void plotByte(uint16_t offset, uint8_t bits) {
+    // The latches supply the bits not drawn (and the other operand of XOR); a whole byte
+    // copied needs none.
+    if (bits != 0xFF || gcShadow[gcDataRotate] != 0) (void)pc::peekb(videoSegment, offset);
+    pc::pokeb(videoSegment, offset, bits);
+}
+
+void prepareFill(int colour) {
+    setMapMask(0x0F);
+    setGc(gcMode, 0x00);
+    setGc(gcSetReset, 0x00);
+    setGc(gcEnableSetReset, uint8_t(~colour & 15));
+    setGc(gcDataRotate, 0x00);
+}
+
+void fillSpan(int y, int x1, int x2, uint8_t pattern) {
+    uint16_t row = uint16_t(y * bytesPerRow);
+    int first = x1 >> 3, last = x2 >> 3;
+    uint8_t leftMask = uint8_t(0xFF >> (x1 & 7));
+    uint8_t rightMask = uint8_t(0xFF << (7 - (x2 & 7)));
+    auto partial = [&](int column, uint8_t mask) {
+        setGc(gcBitMask, mask);
+        uint16_t offset = uint16_t(row + column);
+        if (mask != 0xFF) (void)pc::peekb(videoSegment, offset);
+        pc::pokeb(videoSegment, offset, pattern);
+    };
+    if (first == last) {
+        partial(first, uint8_t(leftMask & rightMask));
+        return;
+    }
+    partial(first, leftMask);
+    if (last - first > 1) {
+        setGc(gcBitMask, 0xFF);
+        for (int column = first + 1; column < last; ++column)
+            pc::pokeb(videoSegment, uint16_t(row + column), pattern);
+    }
+    partial(last, rightMask);
+}
+
+void fillSpanClipped(const Rect& clip, int y, int x1, int x2) {
+    if (y < clip.top || y > clip.bottom) return;
+    if (x1 < clip.left) x1 = clip.left;
+    if (x2 > clip.right) x2 = clip.right;
+    if (x1 > x2) return;
+    fillSpan(y, x1, x2, state.fillPattern[y & 7]);
+}
+
+int readPixel(int x, int y) {
+    setGc(gcMode, 0x00);
+    uint16_t offset = uint16_t(y * bytesPerRow + (x >> 3));
+    uint8_t bit = uint8_t(0x80 >> (x & 7));
+    int colour = 0;
+    for (uint8_t plane = 0; plane < 4; ++plane) {
+        setGc(gcReadMap, plane);
+        if (pc::peekb(videoSegment, offset) & bit) colour |= 1 << plane;
+    }
+    return colour;
+}
+
+}  // namespace bgi::detail

@@ -1,0 +1,41 @@
+// Filled areas in the fill pattern and colour: bar, polygons by scan lines.
+#include <algorithm>
+#include <vector>
+
+#include "bgi/internal.h"
+
+namespace bgi {
+namespace detail {}  // namespace detail
+
+using namespace detail;
+
+namespace {
+
+bool ready() {
+    if (state.active) return true;
+    state.result = grNoInitGraph;
+    return false;
+}
+
+}  // namespace
+
+void bar(int left, int top, int right, int bottom) {
+    if (!ready()) return;
+    long long l = (long long)state.view.left + left, r = (long long)state.view.left + right;
+    long long t = (long long)state.view.top + top, b = (long long)state.view.top + bottom;
+    // Corners given in either order make the same bar.
+    if (l > r) std::swap(l, r);
+    if (t > b) std::swap(t, b);
+    Rect clip = clipRect();
+    l = std::max<long long>(l, clip.left);
+    r = std::min<long long>(r, clip.right);
+    t = std::max<long long>(t, clip.top);
+    b = std::min<long long>(b, clip.bottom);
+    if (l > r || t > b) return;
+    beginDraw();
+    prepareFill(state.fillColour);
+    for (long long y = t; y <= b; ++y) fillSpan(int(y), int(l), int(r), state.fillPattern[y & 7]);
+    endDraw();
+}
+
+}  // namespace bgi
