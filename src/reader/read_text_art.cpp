@@ -1,10 +1,177 @@
-// Stand-in for the text-art reader: it closes the handle and returns.
+// The loading pipeline: one ANSI file from the shell's open handle to the viewer and back.
+// The settings this file overrides (display mode, colour option, resolution as a view
+// layout) are put back before it returns.
 #include "reader/read_text_art.h"
 
+#include "display/scrollback_viewer.h"
+#include "display/view_modes.h"
+#include "pc/conio.h"
 #include "pc/dos.h"
+#include "pc/machine.h"
+#include "pc/memory.h"
+#include "reader/ansi_interpreter.h"
+#include "reader/line_store.h"
+#include "reader/timer_hook.h"
+#include "shell/file_helpers.h"
+#include "shell/sauce.h"
+#include "shell/settings.h"
+#include "shell/shell_state.h"
 
 namespace reader {
 
-void readTextArt(uint16_t handle) { pc::dos::close(handle); }
+uint8_t wideFlag = 0;
+uint8_t ansimationAborted = 0;
+
+namespace {
+
+using shell::settings;
+
+constexpr uint16_t textSegment = 0xB800;
+constexpr uint16_t statusRowOffset = 0x0F00;            // row 25
+constexpr uint16_t barOffset = statusRowOffset + 9 * 2;  // column 10
+constexpr uint8_t barAttribute = 0x19;                   // light blue on blue
+
+void videoBios(uint16_t ax, uint16_t bx = 0) {
+    pc::Regs r;
+    r.ax = ax;
+    r.bx = bx;
+    pc::intr(0x10, r);
+}
+
+void greySumming(bool on) { videoBios(on ? 0x1200 : 0x1201, 0x0033); }
+
+uint32_t fileSize(uint16_t handle) {
+    uint32_t size = 0;
+    if (pc::dos::seek(handle, pc::dos::seekEnd, 0, size) != pc::dos::ok) size = 0;
+    shell::seekToStart(handle);
+    return size;
+}
+
+void applySauceHints(uint16_t handle) {
+    shell::SauceHints hints;
+    if (!shell::readSauceHints(handle, hints)) return;
+    if (hints.fileType == 2) settings.displayMode = shell::Ansimation;
+    if ((hints.commentFlags & 1) && settings.colourOption == shell::ColourNormal)
+        settings.colourOption = shell::ColourIce;
+    if (settings.fiftyLineSwitch == 1 && hints.lineHint == 50)
+        settings.resolution = display::partnerResolution(settings.resolution);
+}
+
+}  // namespace
+
+void clearStatusRow(uint8_t keep) {
+    if (keep == 1) return;
+    for (uint16_t i = 0; i < 80; ++i) pc::pokew(textSegment, uint16_t(statusRowOffset + i * 2), 0x0000);
+}
+
+void printWorkingLine() {
+    pc::gotoxy(1, 25);
+    pc::cprintf("Working [%*s]", 14, "");
+    pc::gotoxy(10, 25);
+    pc::textbackground(1);
+    pc::cprintf("%*s", 14, "");
+    pc::textbackground(0);
+}
+
+void drawWorkingBar(uint16_t eighths) {
+    if (eighths > fullBar) eighths = fullBar;
+    uint16_t offset = barOffset;
+    for (uint16_t i = 0; i < eighths / 8; ++i, offset = uint16_t(offset + 2)) {
+        pc::pokeb(textSegment, offset, 0xDB);
+        pc::pokeb(textSegment, uint16_t(offset + 1), barAttribute);
+    }
+    if (uint16_t rest = eighths % 8) {
+        pc::pokeb(textSegment, offset, uint8_t(0xDF + rest));  // bars 1 to 7 pixels wide
+        pc::pokeb(textSegment, uint16_t(offset + 1), barAttribute);
+    }
+}
+
+uint16_t setUpReader() {
+    if (settings.colourOption == shell::ColourGray) greySumming(true);
+    lineCount = 1;
+    lineSize = ansiLineSize;
+    uint8_t layout = settings.resolution < display::viewLayoutCount ? settings.resolution : uint8_t(display::Text25);
+    const display::LayoutGeometry& geometry = display::layoutTable[layout];
+    bytesPerCell = geometry.bytesPerCell;
+    rowBytes = geometry.rowBytes;
+    rowsPerPage = geometry.rowsPerPage;
+    homeOffset = geometry.homeOffset;
+    switch (layout) {
+    case display::Chunky320:
+        // The dynamic palette of the 320 x 200 views starts here once they draw.
+        break;
+    default: break;
+    }
+    resetInterpreter();
+    if (settings.displayMode != shell::Ansimation) return startStore();
+
+    firstLine = currentLine = lastLine = geometry.videoSegment;
+    switch (layout) {
+    case display::Text25:
+    case display::Text50: display::setTextViewMode(layout, settings.colourOption); break;
+    case display::Chunky320: videoBios(0x0013); break;  // chained planes, drawn linearly
+    case display::Planar640: videoBios(0x0012); break;
+    }
+    display::hideCursor();
+    cursorOffset = homeOffset;
+    return 0;
+}
+
+void readTextArt(uint16_t handle) {
+    uint8_t keptResolution = settings.resolution;
+    uint8_t keptDisplayMode = settings.displayMode;
+    uint8_t keptColourOption = settings.colourOption;
+
+    applySauceHints(handle);
+    uint32_t size = fileSize(handle);
+    uint32_t blocks = size < readBlockBytes ? 1 : size / readBlockBytes;
+    settings.resolution = display::viewLayoutOf(settings.resolution, wideFlag);
+    bool ansimation = settings.displayMode == shell::Ansimation;
+
+    pc::gotoxy(1, 25);
+    clearStatusRow(0);
+    auto* buffer = static_cast<uint8_t*>(pc::dos::heapAlloc(readBlockBytes + 1));
+    // Without a read buffer the file is skipped, as one that does not open.
+    if (buffer) {
+        printWorkingLine();
+        if (blocks == 1 || ansimation) drawWorkingBar(fullBar);
+        bool paced = settings.scrollDelay != 0;
+        if (paced) installTimerHook();
+        // No first line for the store: nothing is read and there is nothing to show.
+        if (setUpReader() == 0) {
+            uint32_t done = 0;
+            uint16_t got = 0;
+            do {
+                // A read that fails ends the file like a short read; what came is shown.
+                got = shell::readBytes(handle, readBlockBytes, buffer);
+                buffer[got] = 0;
+                if (!interpretBlock(buffer, got)) break;
+                if (!ansimation) {
+                    ++done;
+                    uint32_t eighths = done * fullBar / blocks;
+                    drawWorkingBar(uint16_t(eighths > fullBar ? fullBar : eighths));
+                }
+            } while (got == readBlockBytes);
+
+            if (!ansimation) {
+                drawWorkingBar(fullBar);
+                if (firstLine != 0) display::runScrollbackViewer();
+            } else {
+                if (ansimationAborted == 0) shell::readKey();
+                ansimationAborted = 0;
+                // The store's fields named the screen; no block of the store is left.
+                firstLine = currentLine = lastLine = 0;
+            }
+        }
+        if (paced) removeTimerHook();
+        pc::dos::heapFree(buffer);
+    }
+    greySumming(false);
+    shell::closeFile(handle);
+    settings.resolution = keptResolution;
+    settings.displayMode = keptDisplayMode;
+    settings.colourOption = keptColourOption;
+    wideFlag = 0;
+}
 
 }  // namespace reader

@@ -1,10 +1,29 @@
-// The text-art reader's entry point: reads an open ANSI file and shows it.
+// The text-art reader's entry point and loading pipeline: SAUCE hints, the "Working" bar,
+// the timer hook, the reader's set-up, the read loop and the hand-over to the viewer.
 #pragma once
 #include <cstdint>
 
 namespace reader {
 
+constexpr uint16_t readBlockBytes = 2048;
+constexpr uint16_t fullBar = 112;  // the bar in eighths of a cell: 14 cells
+
+extern uint8_t wideFlag;           // the resolution of this file is a Wide one
+extern uint8_t ansimationAborted;  // a key stopped the Ansimation
+
 // Takes the open DOS handle and closes it before it returns.
 void readTextArt(uint16_t handle);
+
+// The interpreter's state, the layout geometry and, in Ansimation, the screen for a file
+// whose view layout is in Settings' resolution. Returns 0, or DOS's error code when the
+// store could not get its first line (nothing may be read into it then).
+uint16_t setUpReader();
+
+// Row 25 of the shell's screen: "Working [" and the empty bar.
+void printWorkingLine();
+// The bar at 0 to 112 eighths of a cell, in the shell font's bar glyphs.
+void drawWorkingBar(uint16_t eighths);
+// Blanks text row 25 (character 0, black on black) unless keep is 1.
+void clearStatusRow(uint8_t keep);
 
 }  // namespace reader

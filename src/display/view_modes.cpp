@@ -1,0 +1,62 @@
+// The table of view layouts and the mode set-up of each, through the video BIOS.
+#include "display/view_modes.h"
+
+#include "pc/machine.h"
+
+namespace display {
+
+const LayoutGeometry layoutTable[viewLayoutCount] = {
+    {25, 2, 160, 0, 0xB800},    // Text25
+    {50, 2, 160, 0, 0xB800},    // Text50
+    {100, 1, 640, 120, 0xA000}, // Chunky320: two 320-byte scan lines per text row, centred
+    {120, 2, 160, 0, 0xA000},   // Planar640: offsets count cells as text memory would
+};
+
+namespace {
+
+void videoBios(uint16_t ax, uint16_t bx = 0, uint16_t cx = 0) {
+    pc::Regs r;
+    r.ax = ax;
+    r.bx = bx;
+    r.cx = cx;
+    pc::intr(0x10, r);
+}
+
+}  // namespace
+
+uint8_t viewLayoutOf(uint8_t resolution, uint8_t& wide) {
+    static const uint8_t layouts[6] = {Text25, Text50, Chunky320, Chunky320, Planar640, Planar640};
+    static const uint8_t wides[6] = {0, 0, 0, 1, 0, 1};
+    if (resolution > 5) resolution = 0;
+    wide = wides[resolution];
+    return layouts[resolution];
+}
+
+uint8_t partnerResolution(uint8_t resolution) {
+    return resolution == 0 || resolution == 2 || resolution == 4 ? uint8_t(resolution + 1) : resolution;
+}
+
+void hideCursor() { videoBios(0x0100, 0, 0x2020); }
+
+void setTextViewMode(uint8_t layout, uint8_t colourOption) {
+    if (layout == Text50) videoBios(0x1202, 0x0030);  // 400 scan lines for the next text mode set
+    videoBios(0x0003);
+    if (layout == Text50) videoBios(0x1112, 0x0000);  // ROM 8x8 font into block 0: 50 rows
+    if (colourOption != 0) videoBios(0x1003, 0x0000);  // blink off: bit 7 gives bright backgrounds
+}
+
+void setViewMode(uint8_t layout, uint8_t colourOption) {
+    switch (layout) {
+    case Text25:
+    case Text50: setTextViewMode(layout, colourOption); break;
+    case Chunky320:
+        // The unchained 256-colour mode and its palette load belong to the graphic views.
+        videoBios(0x0013);
+        break;
+    case Planar640: videoBios(0x0012); break;
+    default: videoBios(0x0003); break;
+    }
+    hideCursor();
+}
+
+}  // namespace display

@@ -1,0 +1,461 @@
+// The ANSI interpreter. Bytes go through three states (ground, after ESC, collecting the
+// parameters of ESC "["); a sequence may end in a later block. Printed cells go into the
+// current line of the store or, in Ansimation, onto the screen, paced by the timer hook.
+// Every operation that depends on the view layout is one switch below.
+#include "reader/ansi_interpreter.h"
+
+#include <cstring>
+
+#include "display/view_modes.h"
+#include "pc/machine.h"
+#include "pc/memory.h"
+#include "reader/line_store.h"
+#include "reader/read_text_art.h"
+#include "reader/timer_hook.h"
+#include "shell/settings.h"
+
+namespace reader {
+
+uint16_t cursorColumn = 0;
+uint16_t cursorOffset = 0;
+uint16_t cellValue = 0x0720;
+uint8_t boldAdd = 0;
+uint8_t escapeState = 0;
+uint8_t paramText[paramTextSize + 8] = {};
+uint16_t paramLength = 0;
+uint8_t paramsPending = 0;
+uint16_t savedOffset = 0;
+uint16_t savedColumn = 0;
+uint16_t savedLine = 0;
+uint8_t savedValid = 0;
+
+uint16_t bytesPerCell = 2;
+uint16_t rowBytes = 160;
+uint16_t rowsPerPage = 25;
+uint16_t homeOffset = 0;
+
+const uint8_t ColourMap[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+
+namespace {
+
+using display::Chunky320;
+using display::Planar640;
+using display::Text25;
+using display::Text50;
+
+constexpr uint16_t columns = 80;
+
+bool ansimation() { return shell::settings.displayMode == shell::Ansimation; }
+uint8_t layout() { return shell::settings.resolution; }
+uint8_t attribute() { return uint8_t(cellValue >> 8); }
+
+// The end-of-file byte and a stopped Ansimation leave the cursor like this.
+void resetCursorFields() {
+    cursorOffset = 0;
+    cellValue = 0x0720;
+    paramsPending = 0;
+}
+
+void clearParams() {
+    std::memset(paramText, 0, paramLength < sizeof paramText ? paramLength : sizeof paramText);
+    paramLength = 0;
+}
+
+// The text row the Ansimation cursor is on, counted from the top of the screen.
+uint16_t cursorRow() {
+    return uint16_t((uint32_t(cursorOffset) - homeOffset - uint32_t(cursorColumn) * bytesPerCell) / rowBytes);
+}
+
+// Ansimation: the screen moves up one text row.
+void scrollScreenUp() {
+    switch (layout()) {
+    case Text25:
+    case Text50:
+        // Rows 1 to rowsPerPage (the row below the screen included) move up one row.
+        pc::copyFar({currentLine, 0}, {currentLine, rowBytes}, uint32_t(rowsPerPage) * rowBytes);
+        break;
+    case Chunky320:
+    case Planar640:
+        // The graphic views move their pixels themselves; until they draw, only the cursor moves.
+        break;
+    }
+    cursorOffset = uint16_t(cursorOffset - rowBytes);
+}
+
+// After a carriage return, line feed or tab in Ansimation: one row at most.
+void scrollCheck() {
+    if (uint32_t(cursorOffset) >= uint32_t(rowsPerPage) * rowBytes) scrollScreenUp();
+}
+
+// A cell about to be drawn more than one row below the screen (text wrapping on without
+// a line end) scrolls the screen first: the cursor never leaves video memory.
+void keepInsideScreen() {
+    while (uint32_t(cursorOffset) >= homeOffset + uint32_t(rowsPerPage + 1) * rowBytes) scrollScreenUp();
+}
+
+// Scrollback: the cells of the current line from the cursor's column on.
+void storeCell(uint8_t character, uint8_t attr) {
+    uint8_t* cell = lineBytes(currentLine) + cursorOffset;
+    cell[0] = character;
+    cell[1] = attr;
+}
+
+// The cursor at column 80 or beyond (a tab from column 72 on) goes to the start of the
+// next line before a character is printed, so no cell lands on the line's links or
+// outside the row.
+void wrapBeforePrint() {
+    if (ansimation()) {
+        cursorOffset = uint16_t(cursorOffset - cursorColumn * bytesPerCell + rowBytes);
+    } else {
+        cursorOffset = 0;
+        lineDown();
+    }
+    cursorColumn = 0;
+}
+
+bool keyWaiting() {
+    pc::Regs r;
+    r.setAh(0x01);
+    r.zero = true;
+    pc::intr(0x16, r);
+    return !r.zero;
+}
+
+// Returns false when a key stopped the Ansimation.
+bool printCharacter(uint8_t character) {
+    if (cursorColumn >= columns) wrapBeforePrint();
+    uint8_t attr = attribute();
+    cellValue = uint16_t((attr << 8) | character);
+    if (!ansimation()) {
+        switch (layout()) {
+        case Text25:
+        case Text50:
+        case Planar640: storeCell(character, attr); break;
+        case Chunky320:
+            // Pixel-layout lines are the rasteriser's; until it draws, the cell stays blank.
+            break;
+        }
+        cursorOffset = uint16_t(cursorOffset + bytesPerCell);
+        if (++cursorColumn == columns) {
+            cursorColumn = 0;
+            cursorOffset = 0;
+            lineDown();
+        }
+        return true;
+    }
+    keepInsideScreen();
+    switch (layout()) {
+    case Text25:
+    case Text50:
+        pc::pokeb(currentLine, cursorOffset, character);
+        pc::pokeb(currentLine, uint16_t(cursorOffset + 1), attr);
+        break;
+    case Chunky320:
+    case Planar640:
+        // Drawn by the graphic cell rasteriser; not drawn yet.
+        break;
+    }
+    cursorOffset = uint16_t(cursorOffset + bytesPerCell);
+    if (shell::settings.scrollDelay != 0) waitTick();
+    if (keyWaiting()) {
+        pc::Regs r;
+        r.setAh(0x00);
+        pc::intr(0x16, r);  // the key that stops the show is taken, not passed on
+        ansimationAborted = 1;
+        firstLine = currentLine = lastLine = 0;
+        resetCursorFields();
+        return false;
+    }
+    if (++cursorColumn == columns) {
+        cursorColumn = 0;
+        cursorOffset = uint16_t(cursorOffset + rowBytes - columns * bytesPerCell);  // 560 more in 320 x 200
+    }
+    return true;
+}
+
+uint16_t firstValue() {
+    uint16_t position = 0;
+    uint16_t n = readNumber(position);
+    return n ? n : 1;
+}
+
+void selectGraphicRendition() {
+    uint8_t attr = attribute();
+    bool ascii = shell::settings.colourOption == shell::ColourAscii;
+    uint16_t position = 0;
+    for (;;) {
+        uint16_t value = readNumber(position);
+        if (position > paramLength + 2) break;
+        if (value == 0) {
+            attr = 0x07;
+            boldAdd = 0;
+        } else if (value == 1) {
+            if ((attr & 0x0F) < 8 && !ascii) attr = uint8_t(attr + 8);
+            boldAdd = 8;
+        } else if (value == 5) {
+            attr |= 0x80;
+        } else if (value >= 30 && value <= 37) {
+            attr = uint8_t((attr & 0xF0) | (ColourMap[value - 30] + boldAdd));
+        } else if (value >= 40 && value <= 47) {
+            attr = uint8_t((attr & 0x8F) | (ColourMap[value - 40] << 4));
+        }
+        // 38, 39, 48, 49 and values from 50 up name no colour of ColourMap: ignored.
+        if (ascii && value >= 30) attr = 0x07;
+    }
+    cellValue = uint16_t((attr << 8) | (cellValue & 0xFF));
+}
+
+void moveColumn(uint16_t column) {
+    cursorOffset = uint16_t(cursorOffset + (int(column) - int(cursorColumn)) * bytesPerCell);
+    cursorColumn = column;
+}
+
+void cursorUp(uint16_t n) {
+    if (!ansimation()) {
+        for (uint32_t i = 0; i < n; ++i) lineUp();
+        return;
+    }
+    // Never above the top row of the screen.
+    uint16_t row = cursorRow();
+    uint16_t moved = n > row ? row : n;
+    cursorOffset = uint16_t(cursorOffset - moved * rowBytes);
+}
+
+void cursorDown(uint16_t n) {
+    if (!ansimation()) {
+        for (uint32_t i = 0; i < n; ++i) lineDown();
+        return;
+    }
+    // Never below the bottom row of the screen (a cursor already lower stays where it is).
+    uint16_t row = cursorRow();
+    uint32_t target = uint32_t(row) + n;
+    uint32_t limit = row > rowsPerPage - 1 ? row : uint32_t(rowsPerPage - 1);
+    if (target > limit) target = limit;
+    cursorOffset = uint16_t(cursorOffset + (target - row) * rowBytes);
+}
+
+void cursorPosition() {
+    uint16_t row = 1;
+    uint16_t column = 1;
+    if (paramText[0] != 0) {
+        uint16_t position = 0;
+        row = readNumber(position);
+        column = readNumber(position);
+        if (row == 0) row = 1;
+        if (column == 0) column = 1;
+    }
+    // A column beyond the line is taken as its last column, as terminals do.
+    if (column > columns) column = columns;
+    if (!ansimation()) {
+        currentLine = firstLine;
+        for (uint32_t i = 1; i < row; ++i) lineDown();
+        cursorOffset = uint16_t((column - 1) * bytesPerCell);
+    } else {
+        // Rows below the screen are taken as its bottom row, so drawing stays in video memory.
+        if (row > rowsPerPage) row = rowsPerPage;
+        cursorOffset = uint16_t((row - 1) * rowBytes + (column - 1) * bytesPerCell + homeOffset);
+    }
+    cursorColumn = uint16_t(column - 1);
+}
+
+// Returns false when the store could not be started again.
+bool eraseDisplay() {
+    cursorColumn = 0;
+    // The saved cursor belonged to lines that are gone: "u" does nothing until the next "s".
+    savedValid = 0;
+    if (!ansimation()) {
+        freeStore();
+        cursorOffset = 0;
+        // Without a first line there is nothing to write into: the reading ends.
+        return startStore() == 0;
+    }
+    switch (layout()) {
+    case Text25:
+    case Text50: {
+        uint16_t cell = uint16_t((attribute() << 8) | 0x20);
+        for (uint16_t i = 0; i < (rowsPerPage + 1) * columns; ++i) pc::pokew(currentLine, uint16_t(i * 2), cell);
+        break;
+    }
+    case Chunky320:
+    case Planar640:
+        // The graphic views clear their page themselves; not drawn yet.
+        break;
+    }
+    cursorOffset = homeOffset;
+    return true;
+}
+
+void eraseToEndOfLine() {
+    if (cursorColumn >= columns) return;
+    uint16_t count = uint16_t(columns - cursorColumn);
+    uint8_t attr = attribute();
+    switch (layout()) {
+    case Text25:
+    case Text50:
+        if (!ansimation()) {
+            uint8_t* cell = lineBytes(currentLine) + cursorColumn * 2;
+            for (uint16_t i = 0; i < count; ++i, cell += 2) {
+                cell[0] = 0x20;
+                cell[1] = attr;
+            }
+        } else {
+            for (uint16_t i = 0; i < count; ++i) {
+                uint16_t at = uint16_t(cursorOffset + i * 2);
+                pc::pokeb(currentLine, at, 0x20);
+                pc::pokeb(currentLine, uint16_t(at + 1), attr);
+            }
+        }
+        break;
+    case Chunky320:
+    case Planar640:
+        // The graphic views blank their cells themselves; not drawn yet.
+        break;
+    }
+}
+
+// Returns false when the reading must stop.
+bool runCommand(uint8_t letter) {
+    switch (letter) {
+    case 'm': selectGraphicRendition(); break;
+    case 'A': cursorUp(firstValue()); break;
+    case 'B': cursorDown(firstValue()); break;
+    case 'C': {
+        uint32_t column = uint32_t(cursorColumn) + firstValue();
+        moveColumn(uint16_t(column > columns - 1 ? columns - 1 : column));
+        break;
+    }
+    case 'D': {
+        uint16_t n = firstValue();
+        moveColumn(n > cursorColumn ? 0 : uint16_t(cursorColumn - n));
+        break;
+    }
+    case 'H':
+    case 'f': cursorPosition(); break;
+    case 'J': return eraseDisplay();
+    case 'K': eraseToEndOfLine(); break;
+    case 's':
+        savedOffset = cursorOffset;
+        savedColumn = cursorColumn;
+        savedLine = currentLine;
+        savedValid = 1;
+        break;
+    case 'u':
+        // Without an "s" of this picture there is nothing to restore.
+        if (savedValid) {
+            cursorOffset = savedOffset;
+            cursorColumn = savedColumn;
+            currentLine = savedLine;
+        }
+        break;
+    default: break;  // h, l, p and letters that are no command
+    }
+    return true;
+}
+
+}  // namespace
+
+void resetInterpreter() {
+    cursorColumn = 0;
+    cursorOffset = 0;
+    cellValue = 0x0720;
+    boldAdd = 0;
+    escapeState = 0;
+    std::memset(paramText, 0, sizeof paramText);
+    paramLength = 0;
+    paramsPending = 0;
+    savedOffset = savedColumn = savedLine = 0;
+    savedValid = 0;
+}
+
+uint16_t readNumber(uint16_t& position) {
+    if (paramText[position] == ';') {
+        position = uint16_t(position + 1);
+        return 0;
+    }
+    uint8_t c1 = paramText[position];
+    uint8_t c2 = paramText[position + 1];
+    position = uint16_t(position + 2);
+    if (c2 == ';' || c2 == 0) return c1 ? uint16_t(c1 - 0x30) : 0;
+    uint8_t c3 = paramText[position];
+    if (c3 == 0 || c3 == ';') {
+        position = uint16_t(position + 1);
+        return uint16_t(10 * (c1 - 0x30) + (c2 - 0x30));
+    }
+    position = uint16_t(position + 2);
+    return uint16_t(100 * (c1 - 0x30) + 10 * (c2 - 0x30) + (c3 - 0x30));
+}
+
+int interpretBlock(const uint8_t* bytes, uint16_t count) {
+    if (count == 0) return 1;
+    // A store that was never set up (or could not be started again) is not written through.
+    if (!ansimation() && currentLine == 0) return 0;
+    for (uint16_t i = 0; i < count; ++i) {
+        uint8_t b = bytes[i];
+        switch (escapeState) {
+        case 0:
+            switch (b) {
+            case 0x0D:
+                if (ansimation()) {
+                    cursorOffset = uint16_t(cursorOffset - cursorColumn * bytesPerCell);
+                    cursorColumn = 0;
+                    scrollCheck();
+                } else {
+                    cursorOffset = 0;
+                    cursorColumn = 0;
+                }
+                break;
+            case 0x0A:
+                if (ansimation()) {
+                    cursorOffset = uint16_t(cursorOffset + rowBytes - cursorColumn * bytesPerCell);
+                    cursorColumn = 0;
+                    scrollCheck();
+                } else {
+                    lineDown();
+                    cursorOffset = 0;
+                    cursorColumn = 0;
+                }
+                break;
+            case 0x09: {
+                // A tab stops at column 80 at most: the next character then starts a new line.
+                uint16_t column = uint16_t(cursorColumn + 8 - cursorColumn % 8);
+                if (column > columns) column = columns;
+                if (column < cursorColumn) column = cursorColumn;
+                moveColumn(column);
+                if (ansimation()) scrollCheck();
+                break;
+            }
+            case 0x1B: escapeState = 1; break;
+            case 0x1A:
+                resetCursorFields();
+                return 0;
+            default:
+                if (!printCharacter(b)) return 0;
+                break;
+            }
+            break;
+        case 1:
+            if (b == '[') {
+                escapeState = 2;
+            } else {
+                escapeState = 0;
+                if (!printCharacter(b)) return 0;
+            }
+            break;
+        default:
+            if (b <= 0x40) {
+                // Parameter text beyond its 30 bytes is dropped.
+                if (paramLength < paramTextSize) paramText[paramLength++] = b;
+                break;
+            }
+            escapeState = 0;
+            bool goOn = std::strchr("mABCDHJKsufhpl", b) ? runCommand(b) : true;
+            clearParams();
+            if (!goOn) return 0;
+            break;
+        }
+    }
+    paramsPending = escapeState == 2;
+    return 1;
+}
+
+}  // namespace reader
