@@ -1,10 +1,55 @@
-// Stand-in for the RIP viewer: it closes the handle and returns.
+// The RIP viewer's file loop: EGA graphics through BGI, the file read in 2048-byte blocks
+// cut after their last complete command, a key to end, and back to the shell.
 #include "rip/view_rip.h"
 
+#include "bgi/graphics.h"
 #include "pc/dos.h"
+#include "rip/rip_calls.h"
+#include "rip/rip_interpreter.h"
+#include "shell/file_helpers.h"
 
 namespace rip {
 
-void viewRipFile(uint16_t handle) { pc::dos::close(handle); }
+void viewRipFile(uint16_t handle) {
+    int driver = bgi::EGA;
+    int mode = bgi::EGAHI;
+    ripCalls.initgraph(&driver, &mode, "");
+    // Graphics that cannot start show nothing: the file is closed and the list comes back.
+    if (ripCalls.graphresult() != bgi::grOk) {
+        shell::closeFile(handle);
+        return;
+    }
+    char* buffer = static_cast<char*>(pc::dos::heapAlloc(ripBlockBytes));
+    // Without the block buffer there is no picture: graphics ends at once.
+    if (!buffer) {
+        shell::closeFile(handle);
+        ripCalls.closegraph();
+        return;
+    }
+    uint16_t bytesRead = 0;
+    int stopped = 0;
+    do {
+        bytesRead = shell::readBytes(handle, ripBlockBytes, buffer);
+        if (bytesRead == ripBlockBytes) {
+            int cut = ripBlockBytes - 1;
+            while (cut > 0 && buffer[cut] != '|') --cut;
+            if (cut > 0) {
+                buffer[cut] = 0;
+                shell::seekBack(handle, uint16_t(ripBlockBytes - cut));
+            } else {
+                // A command longer than a block cannot be cut after: the block's last byte
+                // ends its text and the file goes on from the next block, so it ends.
+                buffer[ripBlockBytes - 1] = 0;
+            }
+        } else {
+            buffer[bytesRead] = 0;
+        }
+        stopped = runRipBlock(buffer);
+    } while (bytesRead == ripBlockBytes && stopped == 0);
+    ripCalls.readKey();
+    pc::dos::heapFree(buffer);
+    shell::closeFile(handle);
+    ripCalls.closegraph();
+}
 
 }  // namespace rip

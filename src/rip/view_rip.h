@@ -4,7 +4,8 @@
 
 namespace rip {
 
-// Takes the open DOS handle and closes it before it returns.
+// Takes the open DOS handle, draws the file, waits for a key, leaves graphics and closes
+// the handle before it returns.
 void viewRipFile(uint16_t handle);
 
 }  // namespace rip
