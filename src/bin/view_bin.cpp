@@ -1,10 +1,81 @@
-// Stand-in for the binary-text viewer: it closes the handle and returns.
+// The binary-text viewer's entry: the width from SAUCE or the prompt, then the display the
+// resolution setting chooses.
 #include "bin/view_bin.h"
 
-#include "pc/dos.h"
+#include <cstdlib>
+
+#include "bin/stop_guard.h"
+#include "bin/text_display.h"
+#include "bin/thumbnail.h"
+#include "pc/conio.h"
+#include "pc/memory.h"
+#include "shell/file_helpers.h"
+#include "shell/sauce.h"
+#include "shell/screen_kit.h"
+#include "shell/settings.h"
 
 namespace bin {
+namespace {
 
-void viewBinFile(uint16_t handle) { pc::dos::close(handle); }
+constexpr uint16_t textSegment = 0xB800;
+constexpr uint16_t statusRowOffset = 0x0F00;  // row 25 of the 80 x 25 screen
+constexpr uint8_t promptColour = 9;
+constexpr int answerColumn = 18, answerRow = 25, answerWidth = 5;
+
+// Blanks text row 25 to character 0 on black, as the reader's status line does.
+void clearStatusRow() {
+    for (uint16_t cell = 0; cell < 80; ++cell) pc::pokew(textSegment, uint16_t(statusRowOffset + 2 * cell), 0x0000);
+}
+
+uint8_t askHalfWidth() {
+    clearStatusRow();
+    pc::gotoxy(1, 25);
+    pc::textcolor(promptColour);
+    pc::cprintf("Width of image : ");
+    char answer[answerWidth + 1] = {};
+    shell::inputLine(answerColumn, answerRow, answerWidth, answer, promptColour);
+    return halfWidthFromAnswer(answer);
+}
+
+}  // namespace
+
+uint8_t halfWidthFromAnswer(const char* answer) {
+    int value = std::atoi(answer);
+    int half = value >= 0 ? value / 2 : -((1 - value) / 2);
+    return uint8_t(half & 0xFF);
+}
+
+void showBinPicture(uint16_t handle, uint8_t halfWidth) {
+    if (shell::settings.resolution <= shell::Res80x50)
+        showBinText(handle, halfWidth);
+    else
+        showBinThumbnail(handle, halfWidth);
+}
+
+void viewBinFile(uint16_t handle) {
+    uint8_t colourOption = shell::settings.colourOption;
+    auto finish = [&] {
+        shell::closeFile(handle);
+        shell::settings.colourOption = colourOption;
+    };
+    finishEvenIfStopped(
+        [&] {
+            shell::SauceHints hints;
+            uint8_t halfWidth = 0;
+            if (shell::readSauceHints(handle, hints)) {
+                halfWidth = hints.fileType;
+                if ((hints.commentFlags & 1) && shell::settings.colourOption == shell::ColourNormal)
+                    shell::settings.colourOption = shell::ColourIce;
+            } else {
+                halfWidth = askHalfWidth();
+            }
+            shell::seekToStart(handle);
+            // A half-width of 0 (no answer, Esc, or a SAUCE width byte of 0) has rows of no
+            // bytes, which neither display can show: the view ends at once.
+            if (halfWidth != 0) showBinPicture(handle, halfWidth);
+        },
+        finish);
+    finish();
+}
 
 }  // namespace bin
