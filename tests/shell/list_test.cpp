@@ -132,7 +132,7 @@ TEST_F(ListTest, EmptyMasksFindNothing) {
 
 TEST_F(ListTest, InsertEntryComparesUnsignedAndDropsDuplicates) {
     auto entry = [](const char* name) {
-        auto* e = static_cast<FileEntry*>(pc::dos::heapAlloc(sizeof(FileEntry)));
+        auto* e = static_cast<FileEntry*>(pc::dos::heapAlloc(sizeof(FileEntry), shell::fileEntryDosBytes));
         std::memset(e, 0, sizeof *e);
         std::strcpy(e->name, name);
         return e;
