@@ -126,5 +126,7 @@ void setDefaults();
 // Releases the host work buffers (flood fill, polygons).
 void releaseWorkBuffers();
 void releaseFillBuffers();
+void releaseImageBuffers();
+void releaseTextBuffers();
 
 }  // namespace bgi::detail

@@ -1,0 +1,137 @@
+// Screen images in DOS memory: a word with the width - 1, a word with the height - 1, then
+// each row as four planes (0 to 3) of (width + 7) / 8 bytes, bit 7 the leftmost pixel.
+#include <algorithm>
+#include <vector>
+
+#include "bgi/internal.h"
+#include "pc/memory.h"
+
+namespace bgi {
+
+using namespace detail;
+
+namespace {
+
+std::vector<uint8_t> rowBuffer;
+
+bool ready() {
+    if (state.active) return true;
+    state.result = grNoInitGraph;
+    return false;
+}
+
+long long imageBytes(long long width, long long height) { return 4 + 4 * ((width + 7) / 8) * height; }
+
+}  // namespace
+
+namespace detail {
+void releaseImageBuffers() { std::vector<uint8_t>().swap(rowBuffer); }
+}  // namespace detail
+
+unsigned imagesize(int left, int top, int right, int bottom) {
+    long long width = std::llabs((long long)right - left) + 1, height = std::llabs((long long)bottom - top) + 1;
+    long long bytes = imageBytes(width, height);
+    return bytes >= 0xFFFF ? 0xFFFFu : unsigned(bytes);
+}
+
+void getimage(int left, int top, int right, int bottom, pc::FarPtr bitmap) {
+    if (!ready()) return;
+    if (left > right) std::swap(left, right);
+    if (top > bottom) std::swap(top, bottom);
+    long long width = (long long)right - left + 1, height = (long long)bottom - top + 1;
+    // An image of 64 KB or more has no size imagesize could report: nothing is written.
+    if (bitmap.isNull() || imageBytes(width, height) >= 0xFFFF || width > 0x10000) {
+        state.result = grError;
+        return;
+    }
+    long long ax = (long long)state.view.left + left, ay = (long long)state.view.top + top;
+    int rowBytes = int((width + 7) / 8);
+    pc::pokew(bitmap, uint16_t(width - 1));
+    pc::pokew(bitmap + 2, uint16_t(height - 1));
+    // The screen bytes under a row, one more than the image needs for the shift; pixels off
+    // the screen read as 0.
+    long long firstColumn = ax >> 3;
+    int shift = int(ax & 7);
+    std::vector<uint8_t> screen(size_t(rowBytes) + 1);
+    rowBuffer.resize(size_t(rowBytes));
+    beginDraw();
+    setGc(0x05, 0x00);
+    uint16_t out = 4;
+    for (long long j = 0; j < height; ++j) {
+        long long y = ay + j;
+        for (uint8_t plane = 0; plane < 4; ++plane) {
+            setGc(0x04, plane);
+            for (int c = 0; c <= rowBytes; ++c) {
+                long long column = firstColumn + c;
+                bool onScreen = y >= 0 && y <= state.maxY && column >= 0 && column < bytesPerRow;
+                screen[size_t(c)] = onScreen ? pc::peekb(videoSegment, uint16_t(y * bytesPerRow + column)) : 0;
+            }
+            for (int c = 0; c < rowBytes; ++c) {
+                uint8_t bits = uint8_t(screen[size_t(c)] << shift | (shift ? screen[size_t(c) + 1] >> (8 - shift) : 0));
+                // Columns left or right of the screen within a byte read as 0.
+                for (int k = 0; k < 8; ++k) {
+                    long long x = ax + c * 8LL + k;
+                    if (x < 0 || x > state.maxX) bits = uint8_t(bits & ~(0x80 >> k));
+                }
+                rowBuffer[size_t(c)] = bits;
+            }
+            if (width & 7) rowBuffer[size_t(rowBytes) - 1] &= uint8_t(0xFF << (8 - (width & 7)));
+            pc::copyFromHost(bitmap + out, rowBuffer.data(), uint32_t(rowBytes));
+            out = uint16_t(out + rowBytes);
+        }
+    }
+    endDraw();
+}
+
+void putimage(int left, int top, pc::FarPtr bitmap, int op) {
+    if (!ready() || bitmap.isNull()) return;
+    // Only the five operations exist; another value draws nothing.
+    if (op < COPY_PUT || op > NOT_PUT) {
+        state.result = grError;
+        return;
+    }
+    long long width = (long long)pc::peekw(bitmap) + 1, height = (long long)pc::peekw(bitmap + 2) + 1;
+    long long rowBytes = (width + 7) / 8;
+    long long ax = (long long)state.view.left + left, ay = (long long)state.view.top + top;
+    Rect clip = clipRect();
+    long long x1 = std::max<long long>(ax, clip.left), x2 = std::min<long long>(ax + width - 1, clip.right);
+    long long y1 = std::max<long long>(ay, clip.top), y2 = std::min<long long>(ay + height - 1, clip.bottom);
+    if (x1 > x2 || y1 > y2) return;
+
+    static constexpr uint8_t functions[5] = {0x00, 0x18, 0x10, 0x08, 0x00};
+    // The image bytes that cover the visible columns.
+    long long firstByte = (x1 - ax) >> 3, lastByte = (x2 - ax) >> 3;
+    rowBuffer.resize(size_t(lastByte - firstByte + 1));
+    beginDraw();
+    setGc(0x05, 0x00);
+    setGc(0x01, 0x00);
+    setGc(0x03, functions[op]);
+    for (long long y = y1; y <= y2; ++y) {
+        long long j = y - ay;
+        for (int plane = 0; plane < 4; ++plane) {
+            // Offsets wrap within the image's segment, as the 16-bit code's do.
+            uint16_t offset = uint16_t(4 + (j * 4 + plane) * rowBytes + firstByte);
+            pc::copyToHost(rowBuffer.data(), bitmap + offset, uint32_t(rowBuffer.size()));
+            setMapMask(uint8_t(1 << plane));
+            for (long long column = x1 >> 3; column <= x2 >> 3; ++column) {
+                uint8_t data = 0, mask = 0;
+                for (int k = 0; k < 8; ++k) {
+                    long long x = column * 8 + k;
+                    if (x < x1 || x > x2) continue;
+                    long long i = x - ax;
+                    uint8_t byte = rowBuffer[size_t((i >> 3) - firstByte)];
+                    mask = uint8_t(mask | 0x80 >> k);
+                    if (byte & (0x80 >> (i & 7))) data = uint8_t(data | 0x80 >> k);
+                }
+                if (op == NOT_PUT) data = uint8_t(~data);
+                setGc(0x08, mask);
+                uint16_t screenOffset = uint16_t(y * bytesPerRow + column);
+                if (mask != 0xFF || functions[op]) (void)pc::peekb(videoSegment, screenOffset);
+                pc::pokeb(videoSegment, screenOffset, data);
+            }
+        }
+    }
+    endDraw();
+}
+
+}  // namespace bgi
