@@ -167,6 +167,7 @@ void scrollChain() {
     if (heldUp && chainPrevious(topLine) != 0) {
         for (uint16_t row = uint16_t(textRows - 1); row > 0; --row) moveScreenRow(uint16_t(row - 1), row);
         topLine = chainPrevious(topLine);
+        --binView.topRow;
         copyRowToScreen({topLine, 0}, 0);
     } else if (heldDown) {
         uint16_t below = lineBelowScreen();
@@ -174,6 +175,7 @@ void scrollChain() {
         for (uint16_t row = 1; row < textRows; ++row) moveScreenRow(row, uint16_t(row - 1));
         copyRowToScreen({below, 0}, uint16_t(textRows - 1));
         topLine = chainNext(topLine);
+        ++binView.topRow;
     }
 }
 

@@ -31,6 +31,7 @@ struct BinView {
     uint16_t blockSegment = 0;  // the single block, 0 when none
     int32_t x = 0;            // horizontal position in pixels
     int32_t y = 0;            // vertical position in steps
+    uint16_t topRow = 0;      // line chain: the number of the row at the top of the screen
 };
 extern BinView binView;
 

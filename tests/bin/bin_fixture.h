@@ -180,10 +180,14 @@ protected:
         EXPECT_FALSE(watchdogFired) << "the view did not end";
     }
 
-    // The handle was closed: the next open gets it again.
-    void expectClosed(uint16_t handle) {
-        folder.write("PROBE.TXT", "x");
-        uint16_t again = shell::openReadOnly("C:\\PROBE.TXT");
+    // The handle was closed: the next open (of an existing DOS file, or of one made in the
+    // test's folder) gets it again.
+    void expectClosed(uint16_t handle, std::string existing = "") {
+        if (existing.empty()) {
+            folder.write("PROBE.TXT", "x");
+            existing = "C:\\PROBE.TXT";
+        }
+        uint16_t again = shell::openReadOnly(existing.c_str());
         EXPECT_EQ(again, handle);
         shell::closeFile(again);
     }
