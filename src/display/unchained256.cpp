@@ -1,0 +1,50 @@
+// Unchained 256-colour set-up and the DAC load of the dynamic palette.
+#include "display/unchained256.h"
+
+#include "pc/machine.h"
+#include "pc/memory.h"
+#include "pc/ports.h"
+#include "pc/vga.h"
+
+namespace display {
+
+namespace {
+
+constexpr uint16_t sequencerIndex = 0x3C4;
+constexpr uint16_t crtcIndex = 0x3D4;
+constexpr uint16_t dacWriteIndex = 0x3C8;
+constexpr uint16_t dacData = 0x3C9;
+constexpr uint16_t inputStatus1 = 0x3DA;
+constexpr uint8_t verticalRetrace = 0x08;
+
+void videoBios(uint16_t ax, uint16_t bx = 0, uint16_t cx = 0) {
+    pc::Regs r;
+    r.ax = ax;
+    r.bx = bx;
+    r.cx = cx;
+    pc::intr(0x10, r);
+}
+
+}  // namespace
+
+void setUnchained256() {
+    videoBios(0x0013);
+    pc::outp(dacWriteIndex, 0);
+    for (int i = 0; i < 768; ++i) pc::outp(dacData, 0);
+    pc::outpw(sequencerIndex, 0x0604);  // memory mode: chain-4 and odd/even off, extended memory
+    pc::outpw(crtcIndex, 0x0014);       // underline location: double-word addressing off
+    pc::outpw(crtcIndex, 0xE317);       // mode control: byte addressing
+    pc::outpw(sequencerIndex, 0x0F02);  // map mask: all planes
+    for (uint32_t offset = 0; offset < 0x10000; offset += 2) pc::pokew(0xA000, uint16_t(offset), 0);
+}
+
+void loadPaletteDac(const uint8_t* paletteBuffer) {
+    while (!(pc::inp(inputStatus1) & verticalRetrace)) pc::idleUntil(pc::vga::nextStatusChangeNs());
+    while (pc::inp(inputStatus1) & verticalRetrace) pc::idleUntil(pc::vga::nextStatusChangeNs());
+    pc::outp(dacWriteIndex, 0);
+    for (int i = 0; i < 768; ++i) pc::outp(dacData, paletteBuffer[i]);
+}
+
+void sumDacToGrey(uint16_t first, uint16_t count) { videoBios(0x101B, first, count); }
+
+}  // namespace display
