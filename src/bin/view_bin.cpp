@@ -8,7 +8,7 @@
 #include "bin/text_display.h"
 #include "bin/thumbnail.h"
 #include "pc/conio.h"
-#include "pc/memory.h"
+#include "reader/read_text_art.h"
 #include "shell/file_helpers.h"
 #include "shell/sauce.h"
 #include "shell/screen_kit.h"
@@ -17,18 +17,11 @@
 namespace bin {
 namespace {
 
-constexpr uint16_t textSegment = 0xB800;
-constexpr uint16_t statusRowOffset = 0x0F00;  // row 25 of the 80 x 25 screen
 constexpr uint8_t promptColour = 9;
 constexpr int answerColumn = 18, answerRow = 25, answerWidth = 5;
 
-// Blanks text row 25 to character 0 on black, as the reader's status line does.
-void clearStatusRow() {
-    for (uint16_t cell = 0; cell < 80; ++cell) pc::pokew(textSegment, uint16_t(statusRowOffset + 2 * cell), 0x0000);
-}
-
 uint8_t askHalfWidth() {
-    clearStatusRow();
+    reader::clearStatusRow(0);
     pc::gotoxy(1, 25);
     pc::textcolor(promptColour);
     pc::cprintf("Width of image : ");
