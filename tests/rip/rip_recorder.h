@@ -18,6 +18,7 @@ struct Recording {
     bool forward = false;            // graphics calls go on to BGI
     bool realKey = false;            // readKey waits for a key on the emulated keyboard
     std::vector<pc::Nanos> keyWaits; // virtual time at each readKey
+    std::vector<pc::Nanos> keyTaken; // and when it returned
     int graphResult = bgi::grOk;     // what graphresult reports when not forwarding
     unsigned imageSize = 64;         // what imagesize reports when not forwarding
     uint16_t key = 0x3920;           // what readKey returns when not forwarding
@@ -58,7 +59,7 @@ public:
 #define RIPTEST_FWD(call) \
     if (recording().forward) rip::bgiRipCalls.call
         c.initgraph = [](int* d, int* m, const char* p) {
-            log("initgraph", {*d, *m}, p);
+            log("initgraph", {*d, *m}, std::string("\"") + p + "\"");
             if (recording().forward) rip::bgiRipCalls.initgraph(d, m, p);
         };
         c.closegraph = [] {
@@ -196,7 +197,9 @@ public:
         c.readKey = []() -> uint16_t {
             log("readKey", {});
             recording().keyWaits.push_back(pc::now());
-            return recording().realKey ? rip::bgiRipCalls.readKey() : recording().key;
+            const uint16_t key = recording().realKey ? rip::bgiRipCalls.readKey() : recording().key;
+            recording().keyTaken.push_back(pc::now());
+            return key;
         };
 #undef RIPTEST_FWD
     }

@@ -1,0 +1,113 @@
+// Every picture of the shared corpus drawn headless to its end, and Esc held during a
+// long picture.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <dirent.h>
+#include <string>
+#include <vector>
+
+#include "pc/keyboard.h"
+#include "pc/machine.h"
+#include "pc/vga.h"
+#include "viewer_fixture.h"
+
+namespace {
+
+using riptest::RecordCalls;
+using riptest::Viewer;
+
+std::vector<std::string> corpusNames() {
+    std::vector<std::string> names;
+    const std::string dir = std::string(VV_CORPUS_DIR) + "/rip";
+    if (DIR* d = opendir(dir.c_str())) {
+        while (dirent* e = readdir(d)) {
+            if (e->d_name[0] != '.') names.push_back(e->d_name);
+        }
+        closedir(d);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+uint16_t viewedHandle = 0;
+uint32_t positionAtKey = 0;
+
+// In place of the key wait: where the file stands when the picture is done.
+uint16_t noteFilePosition() {
+    riptest::log("readKey", {});
+    riptest::recording().keyWaits.push_back(pc::now());
+    pc::dos::seek(viewedHandle, pc::dos::seekCurrent, 0, positionAtKey);
+    return 0x3920;
+}
+
+// The picture is read to the last byte of the file before the key wait, and the machine
+// is given back; virtual drawing times go to the log for the record.
+TEST_F(Viewer, EveryCorpusFileDrawsToItsEnd) {
+    const std::vector<std::string> names = corpusNames();
+    ASSERT_GE(names.size(), 40u);
+    for (const std::string& name : names) {
+        reboot(defaultConfig());
+        const std::string bytes = riptest::corpusFile(name);
+        const riptest::MachineState before = riptest::machineState();
+        RecordCalls record{true};
+        rip::ripCalls.readKey = noteFilePosition;
+        viewedHandle = openPicture(bytes);
+        positionAtKey = 0;
+        const pc::Nanos start = pc::now();
+        rip::viewRipFile(viewedHandle);
+        ASSERT_EQ(riptest::recording().keyWaits.size(), 1u) << name;
+        EXPECT_EQ(positionAtKey, bytes.size()) << name;
+        EXPECT_EQ(riptest::recording().calls.back(), "closegraph()") << name;
+        EXPECT_TRUE(riptest::machineState() == before) << name;
+        EXPECT_EQ(nextHandle(), viewedHandle) << name;
+        std::printf("%-14s %7zu bytes %8.1f ms virtual\n", name.c_str(), bytes.size(),
+                    double(riptest::recording().keyWaits[0] - start) / double(pc::nsPerMs));
+    }
+}
+
+// Esc held half-way through a long picture stops it at the next byte scanned, and the
+// same key then ends the wait; a key pressed and released does neither.
+TEST_F(Viewer, EscHeldStopsTheDrawingAndEndsTheWait) {
+    const std::string bytes = riptest::corpusFile("FINISHLN.RIP");
+    size_t fullCalls = 0;
+    pc::Nanos fullTime = 0;
+    {
+        RecordCalls record{true};
+        const pc::Nanos start = pc::now();
+        view(bytes);
+        fullCalls = riptest::recording().calls.size();
+        fullTime = riptest::recording().keyWaits.at(0) - start;
+    }
+    struct KeyCase {
+        const char* key;
+        bool release;
+        bool stops;
+    };
+    for (KeyCase c : {KeyCase{"Esc", false, true}, KeyCase{"Enter", false, true}, KeyCase{"A", true, false}}) {
+        reboot(defaultConfig());
+        RecordCalls record{true, true};
+        const pc::keyboard::Key key = *pc::keyboard::keyByName(c.key);
+        const pc::Nanos pressAt = pc::now() + fullTime / 2;
+        pc::schedule(pressAt, [key, c] {
+            pc::keyboard::press(key);
+            if (c.release) pc::keyboard::release(key);
+        });
+        view(bytes);
+        const std::vector<std::string>& calls = riptest::recording().calls;
+        ASSERT_EQ(riptest::recording().keyWaits.size(), 1u) << c.key;
+        const pc::Nanos waitAt = riptest::recording().keyWaits[0];
+        // The wait ends at once on the key already in the buffer.
+        EXPECT_LT(riptest::recording().keyTaken.at(0) - waitAt, pc::nsPerMs) << c.key;
+        EXPECT_EQ(pc::peekw(0x40, 0x1A), pc::peekw(0x40, 0x1C)) << c.key;
+        if (c.stops) {
+            EXPECT_LT(calls.size(), fullCalls) << c.key;
+            EXPECT_LT(waitAt - pressAt, pc::nsPerMs) << c.key;
+        } else {
+            EXPECT_EQ(calls.size(), fullCalls) << c.key;
+        }
+    }
+}
+
+}  // namespace
