@@ -61,6 +61,8 @@ int registerfarbgifont(const LinkedImage* font);
 // What has been registered (for initgraph, settextstyle and tests).
 bool driverRegistered();
 bool fontRegistered(int font);
+// The image registered for a stroked font, or nullptr.
+const LinkedImage* registeredFont(int font);
 void resetRegistrations();
 
 // ---- Drawing: Borland's graphics.h interface, on the emulated EGA/VGA. ----

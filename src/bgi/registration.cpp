@@ -7,16 +7,7 @@
 namespace bgi {
 
 const LinkedImage EGAVGA_driver{"EGAV", nullptr, 0};
-const LinkedImage triplex_font{"TRIP", nullptr, 0};
-const LinkedImage small_font{"LITT", nullptr, 0};
-const LinkedImage sansserif_font{"SANS", nullptr, 0};
-const LinkedImage gothic_font{"GOTH", nullptr, 0};
-const LinkedImage script_font{"SCRI", nullptr, 0};
-const LinkedImage simplex_font{"SIMP", nullptr, 0};
-const LinkedImage triplex_script_font{"TSCR", nullptr, 0};
-const LinkedImage complex_font{"LCOM", nullptr, 0};
-const LinkedImage european_font{"EURO", nullptr, 0};
-const LinkedImage bold_font{"BOLD", nullptr, 0};
+// The stroked fonts' images are generated from the Hershey fonts (bgi_stroke_fonts.cpp).
 
 namespace {
 
@@ -49,6 +40,8 @@ int registerfarbgifont(const LinkedImage* font) {
 bool driverRegistered() { return registeredDriver != nullptr; }
 
 bool fontRegistered(int font) { return font > DEFAULT_FONT && font <= BOLD_FONT && registeredFonts[font]; }
+
+const LinkedImage* registeredFont(int font) { return fontRegistered(font) ? registeredFonts[font] : nullptr; }
 
 void resetRegistrations() {
     registeredDriver = nullptr;

@@ -154,3 +154,42 @@ TEST_F(Golden, ViewportClippingOnAndOff) {
 }
 
 }  // namespace
+
+namespace {
+
+class FontGolden : public bgitest::Graphics, public ::testing::WithParamInterface<int> {};
+
+// Each font at sizes 1, 4 and 10, horizontal at the left and vertical at the right, with
+// the anchor points marked.
+TEST_P(FontGolden, SizesOneFourAndTenInBothDirections) {
+    int font = GetParam();
+    const char* names[] = {"default", "triplex", "small", "sansserif", "gothic", "script",
+                           "simplex", "triplexscript", "complex", "european", "bold"};
+    struct Line {
+        int size, x, y;
+        const char* text;
+    } lines[] = {{1, 10, 10, "The quick brown fox jumps over the lazy dog 0123456789 !?&"},
+                 {4, 10, 40, "Ag Wy 4!"},
+                 {10, 10, 130, "Ag"}};
+    for (const Line& l : lines) {
+        settextstyle(font, HORIZ_DIR, l.size);
+        ASSERT_EQ(graphresult(), grOk);
+        setcolor(WHITE);
+        outtextxy(l.x, l.y, l.text);
+        putpixel(l.x, l.y, LIGHTRED);
+        setcolor(DARKGRAY);
+        rectangle(l.x, l.y, l.x + textwidth(l.text) - 1, l.y + textheight(l.text) - 1);
+    }
+    Line vertical[] = {{1, 420, 340, "Vertical 1"}, {4, 440, 340, "Up 4"}, {10, 520, 340, "Vg"}};
+    for (const Line& l : vertical) {
+        settextstyle(font, VERT_DIR, l.size);
+        setcolor(YELLOW);
+        outtextxy(l.x, l.y, l.text);
+        putpixel(l.x, l.y, LIGHTRED);
+    }
+    golden(std::string("font_") + names[font]);
+}
+
+INSTANTIATE_TEST_SUITE_P(AllFonts, FontGolden, ::testing::Range(0, 11));
+
+}  // namespace

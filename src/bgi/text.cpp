@@ -1,0 +1,233 @@
+// Text: font 0 is the ROM's 8 x 8 font scaled by the size; fonts 1-10 are the stroked fonts
+// read from their registered images (size 4 is their design size). Vertical text is turned
+// 90 degrees counter-clockwise and reads upwards; justification applies in the text's frame.
+#include <algorithm>
+#include <cstring>
+
+#include "bgi/internal.h"
+#include "pc/romfont.h"
+
+namespace bgi {
+
+using namespace detail;
+
+namespace {
+
+// Stroked font sizes 1-10 as multiplier and divisor of the design size.
+constexpr int scaleMult[11] = {1, 3, 2, 3, 1, 4, 5, 2, 5, 3, 4};
+constexpr int scaleDiv[11] = {1, 5, 3, 4, 1, 3, 3, 1, 2, 1, 1};
+
+// A stroked font image as tools/hershey writes it, checked before use.
+struct StrokeFont {
+    const uint8_t* data = nullptr;
+    uint32_t bytes = 0;
+    int first = 0, count = 0;
+    int capHeight = 0, descender = 0;
+    bool heavy = false;  // each stroke struck again beside itself
+    uint32_t strokeStart = 0;
+
+    bool load(const LinkedImage* image) {
+        if (!image || !image->data || image->bytes < 9) return false;
+        data = image->data;
+        bytes = image->bytes;
+        first = data[4];
+        count = data[5];
+        capHeight = int8_t(data[6]);
+        heavy = data[7] & 1;
+        descender = int8_t(data[8]);
+        strokeStart = 9 + 3u * uint32_t(count);
+        return strokeStart <= bytes;
+    }
+    bool has(uint8_t c) const { return c >= first && c < first + count; }
+    int width(uint8_t c) const { return has(c) ? data[9 + 2 * count + (c - first)] : 0; }
+    uint32_t strokes(uint8_t c) const {
+        int i = c - first;
+        return strokeStart + uint32_t(data[9 + 2 * i] | data[10 + 2 * i] << 8);
+    }
+};
+
+StrokeFont currentStroke;
+
+bool ready() {
+    if (state.active) return true;
+    state.result = grNoInitGraph;
+    return false;
+}
+
+bool stroked() { return state.font != DEFAULT_FONT; }
+
+// A font length in pixels at the current size, rounded to the nearest.
+long long scaled(long long units) {
+    int m = scaleMult[state.charSize], d = scaleDiv[state.charSize];
+    long long n = 2 * units * m + d;
+    return n >= 0 ? n / (2 * d) : -((-n + 2 * d - 1) / (2 * d));
+}
+
+// The advance of the text before character k, in pixels.
+long long advanceTo(const char* text, size_t k) {
+    if (!stroked()) return 8LL * state.charSize * (long long)k;
+    long long units = 0;
+    for (size_t i = 0; i < k; ++i) units += currentStroke.width(uint8_t(text[i]));
+    return scaled(units);
+}
+
+long long heightOf() { return stroked() ? scaled(currentStroke.capHeight) : 8LL * state.charSize; }
+
+// Screen position of a point (u along the text, v down across it) of text anchored at x, y.
+struct Frame {
+    long long x, y;
+    bool vertical;
+    void toScreen(long long u, long long v, long long& sx, long long& sy) const {
+        if (vertical) {
+            sx = x + v;
+            sy = y - u;
+        } else {
+            sx = x + u;
+            sy = y + v;
+        }
+    }
+};
+
+void drawBitmapText(const Frame& frame, const char* text, size_t length, long long vTop, const Rect& clip) {
+    int size = state.charSize;
+    PixelBatch batch(clip);
+    for (size_t k = 0; k < length; ++k) {
+        const uint8_t* glyph = pc::romfont::glyph(8, uint8_t(text[k]));
+        long long u0 = 8LL * size * (long long)k;
+        // Skip characters wholly outside the clip rectangle.
+        long long ax, ay, bx, by;
+        frame.toScreen(u0, vTop, ax, ay);
+        frame.toScreen(u0 + 8LL * size - 1, vTop + 8LL * size - 1, bx, by);
+        if (std::max(ax, bx) < clip.left || std::min(ax, bx) > clip.right || std::max(ay, by) < clip.top ||
+            std::min(ay, by) > clip.bottom)
+            continue;
+        for (int row = 0; row < 8; ++row) {
+            for (int dv = 0; dv < size; ++dv) {
+                for (int column = 0; column < 8; ++column) {
+                    if (!(glyph[row] & (0x80 >> column))) continue;
+                    for (int du = 0; du < size; ++du) {
+                        long long sx, sy;
+                        frame.toScreen(u0 + column * size + du, vTop + row * size + dv, sx, sy);
+                        if (clip.contains(int(std::clamp<long long>(sx, -1, 1 << 16)), int(std::clamp<long long>(sy, -1, 1 << 16))))
+                            batch.plot(int(sx), int(sy));
+                    }
+                }
+            }
+        }
+    }
+}
+
+void drawStrokeText(const Frame& frame, const char* text, size_t length, long long vBase, const Rect& clip) {
+    const StrokeFont& f = currentStroke;
+    // A heavy face is struck side by side, as many pixels wide as two font units are.
+    long long strikes = f.heavy ? std::max<long long>(2, scaled(2)) : 1;
+    long long units = 0;
+    for (size_t k = 0; k < length; ++k) {
+        uint8_t c = uint8_t(text[k]);
+        if (!f.has(c)) continue;
+        long long penU = 0, penV = 0;
+        bool havePen = false;
+        for (uint32_t p = f.strokes(c); p + 1 < f.bytes; p += 2) {
+            uint8_t b1 = f.data[p], b2 = f.data[p + 1];
+            if (!(b1 & 0x80)) break;  // end of the character
+            int fx = int8_t(uint8_t(b1 << 1)) >> 1, fy = int8_t(uint8_t(b2 << 1)) >> 1;
+            long long u = scaled(units + fx), v = vBase - scaled(fy);
+            if ((b2 & 0x80) && havePen) {
+                long long x1, y1, x2, y2;
+                for (long long s = 0; s < strikes; ++s) {
+                    frame.toScreen(penU + s, penV, x1, y1);
+                    frame.toScreen(u + s, v, x2, y2);
+                    drawStyledLine(clip, x1, y1, x2, y2, 0xFFFF, NORM_WIDTH);
+                }
+            }
+            penU = u;
+            penV = v;
+            havePen = true;
+        }
+        units += f.width(c);
+    }
+}
+
+}  // namespace
+
+namespace detail {
+
+void drawText(int x, int y, const char* text) {
+    size_t length = std::strlen(text);
+    if (length == 0) return;
+    long long width = advanceTo(text, length), height = heightOf();
+    long long uStart = state.horiz == CENTER_TEXT ? -width / 2 : state.horiz == RIGHT_TEXT ? -width : 0;
+    // The text box's top edge across the text: the anchor is its top, middle or bottom.
+    long long vTop = state.vert == TOP_TEXT ? 0 : state.vert == CENTER_TEXT ? -height / 2 : -height;
+    Frame frame{(long long)state.view.left + x, (long long)state.view.top + y, state.direction == VERT_DIR};
+    if (frame.vertical) frame.y -= uStart;
+    else frame.x += uStart;
+    Rect clip = clipRect();
+    beginDraw();
+    preparePlot(state.colour, false);
+    if (stroked()) drawStrokeText(frame, text, length, vTop + height, clip);
+    else drawBitmapText(frame, text, length, vTop, clip);
+    endDraw();
+}
+
+void releaseTextBuffers() {}
+
+}  // namespace detail
+
+void settextstyle(int font, int direction, int charsize) {
+    if (font < DEFAULT_FONT || font > BOLD_FONT) {
+        state.result = grInvalidFontNum;
+        return;
+    }
+    if (direction != HORIZ_DIR && direction != VERT_DIR) {
+        state.result = grError;
+        return;
+    }
+    if (font != DEFAULT_FONT) {
+        StrokeFont f;
+        if (!f.load(registeredFont(font))) {
+            state.result = grFontNotFound;
+            return;
+        }
+        currentStroke = f;
+    }
+    state.font = font;
+    state.direction = direction;
+    // Sizes outside 1-10 take the nearest of them.
+    state.charSize = std::clamp(charsize, 1, 10);
+}
+
+void settextjustify(int horiz, int vert) {
+    if (horiz < LEFT_TEXT || horiz > RIGHT_TEXT || vert < BOTTOM_TEXT || vert > TOP_TEXT) {
+        state.result = grError;
+        return;
+    }
+    state.horiz = horiz;
+    state.vert = vert;
+}
+
+void gettextsettings(textsettingstype* settings) {
+    if (settings) *settings = {state.font, state.direction, state.charSize, state.horiz, state.vert};
+}
+
+void outtextxy(int x, int y, const char* text) {
+    if (!ready() || !text) return;
+    drawText(x, y, text);
+}
+
+void outtext(const char* text) {
+    if (!ready() || !text) return;
+    drawText(state.cpX, state.cpY, text);
+    // Only horizontal, left-justified text moves the current position.
+    if (state.direction == HORIZ_DIR && state.horiz == LEFT_TEXT)
+        state.cpX = int(std::clamp<long long>(state.cpX + advanceTo(text, std::strlen(text)), -0x7FFFFFFF, 0x7FFFFFFF));
+}
+
+int textwidth(const char* text) {
+    if (!text) return 0;
+    return int(std::min<long long>(advanceTo(text, std::strlen(text)), 0x7FFFFFFF));
+}
+
+int textheight(const char* /*text*/) { return int(heightOf()); }
+
+}  // namespace bgi
