@@ -1,5 +1,6 @@
 // Golden frames of a wide picture panned to its middle: in text mode, where the CRTC start
 // address and pixel panning show columns 40 on, and as a thumbnail.
+#include "bin/thumbnail.h"
 #include "bin_fixture.h"
 #include "support/golden.h"
 
@@ -48,6 +49,18 @@ TEST_F(BinTest, WidePicturePannedToItsMiddleInTextMode) {
     EXPECT_NEAR(x, 320, 24) << "about the middle of 0 to 640";
     EXPECT_NE(x % 8, 0) << "between two columns: the pixel panning shows";
     testsupport::expectGoldenFrame(goldenDir, "bin_text_pan_middle", frame);
+}
+
+TEST_F(BinTest, WidePicturePannedToItsMiddleAsAThumbnail) {
+    shell::settings.resolution = shell::Res320x200;
+    uint16_t handle = openFile("RULER.BIN", rulerPicture(480, 110) + sauce(240));
+    pc::vga::Frame frame;
+    for (int i = 0; i < 20; ++i) keyAt(500 + 50 * i, "Right");
+    at(2000, [&frame] { frame = pc::vga::captureFrame(); });
+    keyAt(2100, "Esc");
+    view(handle);
+    EXPECT_EQ(bin::thumbnailView.displayStart, 20) << "the middle of 0 to 40 steps";
+    testsupport::expectGoldenFrame(goldenDir, "bin_thumbnail_pan_middle", frame);
 }
 
 }  // namespace
