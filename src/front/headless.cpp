@@ -7,6 +7,7 @@
 #include <fstream>
 #include <memory>
 
+#include "front/gif.h"
 #include "front/png.h"
 #include "front/program_call.h"
 #include "front/script.h"
@@ -19,7 +20,42 @@ namespace {
 struct RunState {
     bool programDone = false;  // keys are no longer delivered once set
     std::string firstError;
+    // The whole run (--record) and the script's `record` ... `stop`, each with the line
+    // that started it (0 for the whole run).
+    GifRecorder recorders[2];
+    int recordLines[2] = {0, 0};
 };
+
+// The run whose recorders take a frame at every vertical retrace.
+RunState* recordingRun = nullptr;
+
+void offerFrame() {
+    if (!recordingRun) return;
+    for (GifRecorder& r : recordingRun->recorders)
+        if (r.recording()) r.offer(pc::vga::captureFrame(), pc::now());
+}
+
+void noteError(RunState& state, int line, const std::string& message) {
+    if (state.firstError.empty()) state.firstError = line ? "line " + std::to_string(line) + ": " + message : message;
+}
+
+void startRecording(RunState& state, int slot, const std::string& path, int line) {
+    std::string error;
+    if (!state.recorders[slot].start(path, pc::now(), error)) {
+        noteError(state, line, error);
+        return;
+    }
+    state.recordLines[slot] = line;
+    recordingRun = &state;
+    pc::vga::setRetraceListener(offerFrame);
+    state.recorders[slot].offer(pc::vga::captureFrame(), pc::now());
+}
+
+void stopRecording(RunState& state, int slot) {
+    std::string error;
+    if (state.recorders[slot].recording() && !state.recorders[slot].stop(pc::now(), error))
+        noteError(state, state.recordLines[slot], error);
+}
 
 std::string resolve(const std::string& outputDir, const std::string& file) {
     std::filesystem::path p(file);
@@ -47,10 +83,15 @@ void perform(RunState& state, const ScriptAction& action, const std::string& out
         case ActionKind::snap: {
             std::string path = resolve(outputDir, action.file);
             bool written = action.kind == ActionKind::text ? writeText(path) : writePng(path, pc::vga::captureFrame());
-            if (!written && state.firstError.empty())
-                state.firstError = "line " + std::to_string(action.line) + ": cannot write '" + path + "'";
+            if (!written) noteError(state, action.line, "cannot write '" + path + "'");
             return;
         }
+        case ActionKind::record:
+            startRecording(state, 1, resolve(outputDir, action.file), action.line);
+            return;
+        case ActionKind::stop:
+            stopRecording(state, 1);
+            return;
     }
 }
 
@@ -75,8 +116,10 @@ HeadlessResult runHeadless(ProgramEntry entry, const HeadlessOptions& options) {
     for (const ScriptAction& action : script.actions)
         pc::schedule(start + action.atNs, [state, action, dir = options.outputDir] { perform(*state, action, dir); });
     pc::schedule(end, [state] {
+        for (int slot : {0, 1}) stopRecording(*state, slot);
         if (!state->programDone) pc::requestStop();
     });
+    if (!options.recordPath.empty()) startRecording(*state, 0, resolve(options.outputDir, options.recordPath), 0);
 
     ProgramArguments args(options.programName, options.boot.dos.currentDrive, options.programArgs);
     ProgramOutcome outcome = callProgram(entry, args);
@@ -92,6 +135,9 @@ HeadlessResult runHeadless(ProgramEntry entry, const HeadlessOptions& options) {
     }
 
     // Leave the machine usable for whoever looks at it after the run.
+    for (int slot : {0, 1}) stopRecording(*state, slot);
+    pc::vga::setRetraceListener(nullptr);
+    recordingRun = nullptr;
     pc::clearStopRequest();
     result.programEnded = outcome.ended;
     result.exitCode = outcome.exitCode;

@@ -15,7 +15,8 @@ struct HeadlessOptions {
     pc::BootConfig boot;                   // drives, memory sizes, environment
     std::vector<std::string> programArgs;  // argv[1..] of the program
     std::string script;                    // the script text
-    std::string outputDir = ".";           // where relative `text` and `snap` files go
+    std::string outputDir = ".";           // where relative `text`, `snap` and `record` files go
+    std::string recordPath;                // when set, the whole run is recorded there as a GIF
 };
 
 struct HeadlessResult {

@@ -3,6 +3,7 @@
 
 #include <cctype>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -25,12 +26,16 @@ void printUsage(const char* programName) {
         "                   C: is the current folder unless given)\n"
         "  --scale N        window of N x 320 x 240 pixels, 1 to %d (default %d: 960 x 720)\n"
         "  --fullscreen     start in fullscreen\n"
+        "  --speed N        run the window at N times real speed (%g to %g, e.g. 2 or 0.5)\n"
+        "  --record FILE    record the whole run as an animated GIF (window or headless)\n"
         "  --help           this text\n"
         "\n"
         "The first argument that is not a host option, and all after it, go to the program\n"
-        "(\"--\" ends the host options). In the window: Alt+Enter toggles fullscreen, F12\n"
-        "saves the screen as VVSHOTnn.PNG in the current folder, closing the window ends\n"
-        "the program.\n"
+        "(\"--\" ends the host options). In the window: Pause stops and resumes the PC,\n"
+        "F10 held runs it at %g times real speed, F11 starts and stops recording\n"
+        "VVRECnn.GIF, F12 saves the screen as VVSHOTnn.PNG (both in the current folder),\n"
+        "Alt+Enter toggles fullscreen, closing the window ends the program. None of these\n"
+        "keys reaches the program.\n"
         "\n"
         "Script commands, one a line (# starts a comment):\n"
         "  key NAME         press and release: F2, Alt+H, Shift+Tab, Enter, Esc, Up, KP5 ...\n"
@@ -39,8 +44,9 @@ void printUsage(const char* programName) {
         "  wait DURATION    250ms, 1.5s, 2000us\n"
         "  text FILE        write the text screen as UTF-8\n"
         "  snap FILE.png    write the current frame\n"
+        "  record FILE.gif  start recording the screen;  stop  end the recording\n"
         "  end              stop the program and the script\n",
-        programName, largestWindowScale, defaultWindowScale);
+        programName, largestWindowScale, defaultWindowScale, slowestSpeed, fastestSpeed, fastForwardSpeed);
 }
 
 // Splits "--name=value" or takes the next argument as the value.
@@ -96,6 +102,19 @@ bool parseScale(const std::string& value, HostOptions& options, std::string& err
         return false;
     }
     options.scale = scale;
+    return true;
+}
+
+bool parseSpeed(const std::string& value, HostOptions& options, std::string& error) {
+    char* end = nullptr;
+    double speed = value.empty() ? 0 : std::strtod(value.c_str(), &end);
+    if (!end || *end != '\0' || !(speed >= slowestSpeed && speed <= fastestSpeed)) {
+        char message[96];
+        std::snprintf(message, sizeof message, "--speed wants a number from %g to %g", slowestSpeed, fastestSpeed);
+        error = std::string(message) + " (got '" + value + "')";
+        return false;
+    }
+    options.speed = speed;
     return true;
 }
 
@@ -165,6 +184,18 @@ bool parseHostOptions(int argc, char** argv, HostOptions& options, std::string& 
             return false;
         } else if (matched) {
             if (!parseScale(value, options, error)) return false;
+        } else if (!takeValue(arg, "--speed", argc, argv, i, value, error, matched)) {
+            return false;
+        } else if (matched) {
+            if (!parseSpeed(value, options, error)) return false;
+        } else if (!takeValue(arg, "--record", argc, argv, i, value, error, matched)) {
+            return false;
+        } else if (matched) {
+            if (value.empty()) {
+                error = "--record needs a file name";
+                return false;
+            }
+            options.recordPath = value;
         } else {
             error = "unknown option '" + arg + "'";
             return false;
@@ -178,6 +209,10 @@ bool parseHostOptions(int argc, char** argv, HostOptions& options, std::string& 
     }
     if (!options.headless && !options.scriptPath.empty()) {
         error = "--script runs only with --headless";
+        return false;
+    }
+    if (options.headless && options.speed != 1) {
+        error = "--speed is for the window; --headless runs in virtual time";
         return false;
     }
     return true;
@@ -201,6 +236,7 @@ int runProgram(const char* programName, ProgramEntry entry, int argc, char** arg
         headless.programName = programName;
         headless.boot = boot;
         headless.programArgs = options.programArgs;
+        headless.recordPath = options.recordPath;
         if (!readFile(options.scriptPath, headless.script)) {
             std::fprintf(stderr, "%s: cannot read the script '%s'\n", programName, options.scriptPath.c_str());
             return 2;
@@ -219,6 +255,8 @@ int runProgram(const char* programName, ProgramEntry entry, int argc, char** arg
     window.programArgs = options.programArgs;
     if (options.scale) window.scale = options.scale;
     window.fullscreen = options.fullscreen;
+    window.speed = options.speed;
+    window.recordPath = options.recordPath;
     WindowResult result = runWindow(entry, window);
     if (!result.ok) {
         std::fprintf(stderr, "%s: %s\n", programName, result.error.c_str());

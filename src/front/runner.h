@@ -21,14 +21,17 @@ struct HostOptions {
     std::vector<Drive> drives;  // as given; C: is added as the current folder when absent
     int scale = 0;              // 0: the default
     bool fullscreen = false;
+    double speed = 1;           // the window's speed, times real speed
+    std::string recordPath;     // the whole run as an animated GIF
     std::vector<std::string> programArgs;
 };
 
-// False with a message for a bad option (unknown, missing value, bad drive or scale).
+// False with a message for a bad option (unknown, missing value, bad drive, scale or speed).
 bool parseHostOptions(int argc, char** argv, HostOptions& options, std::string& error);
 
 // Parses the host options (--headless, --script FILE, --drive L=DIR, --scale N,
-// --fullscreen, --help), boots the PC and runs the program; the remaining arguments are
+// --fullscreen, --speed N, --record FILE.gif, --help), boots the PC and runs the
+// program; the remaining arguments are
 // the program's. Host-side errors (bad option, unreadable script, script error with its
 // line) go to stderr with exit code 2; otherwise the program's exit code is returned.
 int runProgram(const char* programName, ProgramEntry entry, int argc, char** argv);

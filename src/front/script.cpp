@@ -105,10 +105,25 @@ public:
             add(command == "text" ? ActionKind::text : ActionKind::snap, cursor, Key{}, number, std::string(argument));
             return true;
         }
+        if (command == "record") {
+            if (argument.empty()) return fail(number, "'record' needs a file name");
+            if (recording) return fail(number, "'record' while a recording runs ('stop' it first)");
+            recording = true;
+            add(ActionKind::record, cursor, Key{}, number, std::string(argument));
+            return true;
+        }
+        if (command == "stop") {
+            if (!argument.empty()) return fail(number, "'stop' takes no argument");
+            if (!recording) return fail(number, "'stop' without a recording");
+            recording = false;
+            add(ActionKind::stop, cursor, Key{}, number);
+            return true;
+        }
         return fail(number, "unknown command '" + name + "'");
     }
 
     pc::Nanos cursor = 0;
+    bool recording = false;
 };
 
 }  // namespace

@@ -8,6 +8,8 @@
 //   wait DURATION   250ms, 6s, 1.5s, 2000us
 //   text FILE       the text screen as UTF-8
 //   snap FILE       the current frame as PNG
+//   record FILE     starts recording the screen as an animated GIF
+//   stop            ends that recording (the script's end ends it too)
 //   end             ends the script here; later lines are not read
 //
 // Blank lines and lines starting with # are ignored. `key` and each typed character
@@ -28,13 +30,13 @@ constexpr pc::Nanos keyHoldNs = 20 * pc::nsPerMs;
 constexpr pc::Nanos keyStrideNs = 40 * pc::nsPerMs;
 constexpr pc::Nanos longestWaitNs = 3600 * pc::nsPerSecond;
 
-enum class ActionKind { press, release, text, snap };
+enum class ActionKind { press, release, text, snap, record, stop };
 
 struct ScriptAction {
     pc::Nanos atNs = 0;  // from the program's start
     ActionKind kind = ActionKind::press;
     pc::keyboard::Key key;  // press, release
-    std::string file;       // text, snap: as written in the script
+    std::string file;       // text, snap, record: as written in the script
     int line = 0;           // where the action came from
 };
 

@@ -1,12 +1,18 @@
 // The SDL2 window. Everything happens on the program's thread inside machine events: at
-// each vertical retrace (or a 20 ms heartbeat when the VGA sends none) the window takes
-// the frame, uploads it when it changed, presents when something changed, passes host
-// keys to the PC keyboard and sleeps until the wall clock reaches the virtual clock.
+// each vertical retrace (or a 20 ms heartbeat when the VGA sends none) the window hands
+// the frame to a running recording, takes host input, shows the frame when it changed
+// and sleeps until the wall clock reaches the virtual clock (divided by the speed).
 //
-// Scaling: the picture is the largest 4:3 rectangle in the window. The frame is first
-// enlarged by whole numbers with square pixels, then smoothed down to that rectangle,
-// so lines stay even; when the rectangle is a whole multiple of the frame that second
-// step is exact and the picture is a plain integer scale.
+// Presenting is kept cheap: the frame goes at its native size into one streaming texture,
+// only when the VGA drew something new that differs from what is shown; the renderer
+// scales it into the largest 4:3 rectangle with nearest-neighbour sampling, and only the
+// bars beside it are filled. A software OpenGL (Mesa's llvmpipe under Xvfb or on a
+// machine without a GPU driver) costs several times what SDL's own software renderer
+// drawing straight into the window does, so the window takes that one then, unless
+// SDL_RENDER_DRIVER names a renderer.
+//
+// Pause holds the machine inside the retrace event: the virtual clock stands while the
+// window keeps answering the host. Keys the window uses never reach the PC.
 #include "front/window.h"
 
 #include <SDL.h>
@@ -14,12 +20,14 @@
 #include <algorithm>
 #include <cctype>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <set>
 #include <thread>
 
+#include "front/gif.h"
 #include "front/png.h"
 #include "front/program_call.h"
 #include "pc/vga.h"
@@ -27,19 +35,26 @@
 namespace front {
 namespace {
 
-using WallClock = std::chrono::steady_clock;
-
 constexpr pc::Nanos heartbeatNs = 20 * pc::nsPerMs;
-constexpr auto lagBeforeResync = std::chrono::milliseconds(100);
-constexpr auto longestSleep = std::chrono::milliseconds(100);
-constexpr int largestTextureSide = 4096;
+constexpr int64_t lagBeforeResyncNs = 100 * int64_t(pc::nsPerMs);
+constexpr int64_t longestSleepNs = 100 * int64_t(pc::nsPerMs);
+constexpr int64_t pausedPollNs = 20 * int64_t(pc::nsPerMs);
+// Faster than real speed, the window shows at most this many frames a second.
+constexpr int64_t fastPresentGapNs = int64_t(pc::nsPerSecond) / 75;
+
+int64_t hostNowNs() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+void hostSleepUntilNs(int64_t at) {
+    std::this_thread::sleep_until(std::chrono::steady_clock::time_point(std::chrono::nanoseconds(at)));
+}
 
 struct WindowState {
     SDL_Window* window = nullptr;
     SDL_Renderer* renderer = nullptr;
     SDL_Texture* frameTexture = nullptr;  // the frame at its native size
-    SDL_Texture* scaledTexture = nullptr;  // the frame enlarged by whole numbers
-    int scaledWidth = 0, scaledHeight = 0;
 
     std::vector<uint32_t> shown;  // the pixels in frameTexture
     int shownWidth = 0, shownHeight = 0;
@@ -50,29 +65,39 @@ struct WindowState {
     std::set<int> held;       // host keys passed to the PC as pressed
     std::set<int> swallowed;  // host keys the window used; their release is not passed on
 
-    WallClock::time_point wallAnchor;
+    HostClock clock;
+    int64_t wallAnchor = 0;
     pc::Nanos virtualAnchor = 0;
+    int64_t lastPresentWall = 0;
     pc::Nanos lastServiceNs = 0;
     pc::EventId heartbeatId = 0;
 
+    double chosenSpeed = 1;
+    bool fastForward = false;  // F10 held
+    bool paused = false;
+    double speed = 1;  // what pacing uses now
+
+    GifRecorder recorder;
+    std::string recordingError;
+
+    std::string programTitle;
+    std::string title;
     std::string screenshotDir;
     WindowResult* result = nullptr;
 };
 
 WindowState* current = nullptr;
 
-void destroyTextures(WindowState& s) {
-    if (s.scaledTexture) SDL_DestroyTexture(s.scaledTexture);
+void destroyTexture(WindowState& s) {
     if (s.frameTexture) SDL_DestroyTexture(s.frameTexture);
-    s.scaledTexture = s.frameTexture = nullptr;
-    s.scaledWidth = s.scaledHeight = 0;
+    s.frameTexture = nullptr;
     s.shownWidth = s.shownHeight = 0;
 }
 
 void updatePicture(WindowState& s) {
     const pc::vga::Frame& frame = pc::vga::captureFrame();
     // The renderer counts the frames it actually draws: no new drawing, no new picture,
-    // and the comparison below (the costliest part of a waiting program's frame) is skipped.
+    // and the comparison below is skipped.
     uint64_t renders = pc::vga::renderCount();
     if (renders == s.lastRenderCount && s.frameTexture) return;
     s.lastRenderCount = renders;
@@ -82,10 +107,11 @@ void updatePicture(WindowState& s) {
     bool sameSize = frame.width == s.shownWidth && frame.height == s.shownHeight && s.frameTexture;
     if (sameSize && std::memcmp(s.shown.data(), frame.pixels.data(), count * sizeof(uint32_t)) == 0) return;
     if (!sameSize) {
-        destroyTextures(s);
+        destroyTexture(s);
         s.frameTexture = SDL_CreateTexture(s.renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
                                            frame.width, frame.height);
         if (!s.frameTexture) return;
+        SDL_SetTextureScaleMode(s.frameTexture, SDL_ScaleModeNearest);
         s.shownWidth = frame.width;
         s.shownHeight = frame.height;
     }
@@ -94,49 +120,61 @@ void updatePicture(WindowState& s) {
     s.needPresent = true;
 }
 
-void drawPicture(WindowState& s) {
+void present(WindowState& s) {
     int outWidth = 0, outHeight = 0;
     SDL_GetRendererOutputSize(s.renderer, &outWidth, &outHeight);
     PictureRect r = pictureRect(outWidth, outHeight);
-    if (r.w <= 0 || r.h <= 0) return;
-    SDL_Rect target{r.x, r.y, r.w, r.h};
-    int kx = std::max(1, (r.w + s.shownWidth - 1) / s.shownWidth);
-    int ky = std::max(1, (r.h + s.shownHeight - 1) / s.shownHeight);
-    bool exact = r.w == kx * s.shownWidth && r.h == ky * s.shownHeight;
-    bool tooLarge = kx * s.shownWidth > largestTextureSide || ky * s.shownHeight > largestTextureSide;
-    if (exact || (kx == 1 && ky == 1) || tooLarge || !SDL_RenderTargetSupported(s.renderer)) {
-        SDL_SetTextureScaleMode(s.frameTexture, exact ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
-        SDL_RenderCopy(s.renderer, s.frameTexture, nullptr, &target);
-        return;
-    }
-    if (!s.scaledTexture || s.scaledWidth != kx * s.shownWidth || s.scaledHeight != ky * s.shownHeight) {
-        if (s.scaledTexture) SDL_DestroyTexture(s.scaledTexture);
-        s.scaledWidth = kx * s.shownWidth;
-        s.scaledHeight = ky * s.shownHeight;
-        s.scaledTexture = SDL_CreateTexture(s.renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_TARGET,
-                                            s.scaledWidth, s.scaledHeight);
-        if (!s.scaledTexture) {
-            s.scaledWidth = s.scaledHeight = 0;
-            SDL_SetTextureScaleMode(s.frameTexture, SDL_ScaleModeLinear);
-            SDL_RenderCopy(s.renderer, s.frameTexture, nullptr, &target);
-            return;
-        }
-        SDL_SetTextureScaleMode(s.scaledTexture, SDL_ScaleModeLinear);
-    }
-    SDL_SetTextureScaleMode(s.frameTexture, SDL_ScaleModeNearest);
-    SDL_SetRenderTarget(s.renderer, s.scaledTexture);
-    SDL_RenderCopy(s.renderer, s.frameTexture, nullptr, nullptr);
-    SDL_SetRenderTarget(s.renderer, nullptr);
-    SDL_RenderCopy(s.renderer, s.scaledTexture, nullptr, &target);
-}
-
-void present(WindowState& s) {
     SDL_SetRenderDrawColor(s.renderer, 0, 0, 0, 255);
-    SDL_RenderClear(s.renderer);
-    if (s.frameTexture) drawPicture(s);
+    if (!s.frameTexture || r.w <= 0 || r.h <= 0) {
+        SDL_RenderClear(s.renderer);
+    } else {
+        SDL_Rect bars[2];
+        int count = 0;
+        if (r.x > 0) {
+            bars[count++] = SDL_Rect{0, 0, r.x, outHeight};
+            bars[count++] = SDL_Rect{r.x + r.w, 0, outWidth - r.x - r.w, outHeight};
+        } else if (r.y > 0) {
+            bars[count++] = SDL_Rect{0, 0, outWidth, r.y};
+            bars[count++] = SDL_Rect{0, r.y + r.h, outWidth, outHeight - r.y - r.h};
+        }
+        if (count) SDL_RenderFillRects(s.renderer, bars, count);
+        SDL_Rect target{r.x, r.y, r.w, r.h};
+        SDL_RenderCopy(s.renderer, s.frameTexture, nullptr, &target);
+    }
     SDL_RenderPresent(s.renderer);
     s.needPresent = false;
     ++s.result->framesShown;
+}
+
+void updateTitle(WindowState& s) {
+    std::string title = s.programTitle;
+    if (s.paused) {
+        title += " - paused (Pause resumes)";
+    } else if (s.speed != 1) {
+        char speed[32];
+        std::snprintf(speed, sizeof speed, " - %gx speed", s.speed);
+        title += speed;
+    }
+    if (s.recorder.recording())
+        title += " - recording " + std::filesystem::path(s.recorder.path()).filename().string();
+    if (title == s.title) return;
+    s.title = title;
+    SDL_SetWindowTitle(s.window, title.c_str());
+}
+
+// Pacing starts over from here: after a pause, a change of speed or a host that fell behind.
+void anchorPacing(WindowState& s) {
+    s.wallAnchor = s.clock.nowNs();
+    s.virtualAnchor = pc::now();
+}
+
+void chooseSpeed(WindowState& s) {
+    double speed = s.fastForward ? std::max(fastForwardSpeed, s.chosenSpeed) : s.chosenSpeed;
+    if (speed != s.speed) {
+        s.speed = speed;
+        anchorPacing(s);
+    }
+    updateTitle(s);
 }
 
 void takeScreenshot(WindowState& s) {
@@ -151,6 +189,41 @@ void takeScreenshot(WindowState& s) {
         std::fprintf(stderr, "screenshot not saved: cannot write %s\n", path.c_str());
 }
 
+bool startRecording(WindowState& s, const std::string& path, bool replace, std::string& error) {
+    if (!s.recorder.start(path, pc::now(), error, replace)) return false;
+    s.recorder.offer(pc::vga::captureFrame(), pc::now());
+    updateTitle(s);
+    return true;
+}
+
+void stopRecording(WindowState& s) {
+    if (!s.recorder.recording()) return;
+    std::string path = s.recorder.path();
+    std::string error;
+    if (s.recorder.stop(pc::now(), error)) {
+        std::fprintf(stderr, "recording saved as %s\n", path.c_str());
+    } else {
+        std::fprintf(stderr, "recording not saved: %s\n", error.c_str());
+        if (s.recordingError.empty()) s.recordingError = error;
+    }
+    updateTitle(s);
+}
+
+void toggleRecording(WindowState& s) {
+    if (s.recorder.recording()) {
+        stopRecording(s);
+        return;
+    }
+    std::string path = nextRecordingPath(s.screenshotDir);
+    std::string error;
+    if (path.empty())
+        std::fprintf(stderr, "not recording: VVREC00.GIF to VVREC99.GIF all exist\n");
+    else if (startRecording(s, path, false, error))
+        std::fprintf(stderr, "recording to %s (F11 stops)\n", path.c_str());
+    else
+        std::fprintf(stderr, "not recording: %s\n", error.c_str());
+}
+
 void toggleFullscreen(WindowState& s) {
     s.fullscreen = !s.fullscreen;
     SDL_SetWindowFullscreen(s.window, s.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
@@ -163,20 +236,51 @@ void releaseHeldKeys(WindowState& s) {
     s.held.clear();
 }
 
+void togglePause(WindowState& s) {
+    s.paused = !s.paused;
+    // Keys held into a pause are let go: nothing reaches the program while it stands.
+    if (s.paused) releaseHeldKeys(s);
+    anchorPacing(s);
+    updateTitle(s);
+}
+
+// The keys the window keeps for itself; true when the key was one of them.
+bool windowKey(WindowState& s, const SDL_KeyboardEvent& e) {
+    int scancode = e.keysym.scancode;
+    bool down = e.type == SDL_KEYDOWN;
+    bool enter = scancode == SDL_SCANCODE_RETURN || scancode == SDL_SCANCODE_KP_ENTER;
+    bool own = scancode == SDL_SCANCODE_PAUSE || scancode == SDL_SCANCODE_F10 || scancode == SDL_SCANCODE_F11 ||
+               scancode == SDL_SCANCODE_F12 || (down && enter && (e.keysym.mod & KMOD_ALT));
+    if (!own) return false;
+    if (!down) {  // Pause, F10, F11 or F12 let go
+        if (scancode == SDL_SCANCODE_F10) {
+            s.fastForward = false;
+            chooseSpeed(s);
+        }
+        s.swallowed.erase(scancode);
+        return true;
+    }
+    s.swallowed.insert(scancode);
+    if (scancode == SDL_SCANCODE_F10) {
+        s.fastForward = true;
+        chooseSpeed(s);
+    }
+    if (e.repeat) return true;
+    switch (scancode) {
+        case SDL_SCANCODE_PAUSE: togglePause(s); break;
+        case SDL_SCANCODE_F11: toggleRecording(s); break;
+        case SDL_SCANCODE_F12: takeScreenshot(s); break;
+        case SDL_SCANCODE_F10: break;
+        default: toggleFullscreen(s); break;
+    }
+    return true;
+}
+
 void handleKey(WindowState& s, const SDL_KeyboardEvent& e) {
+    if (windowKey(s, e)) return;
     int scancode = e.keysym.scancode;
     if (e.type == SDL_KEYDOWN) {
-        if (scancode == SDL_SCANCODE_F12) {
-            s.swallowed.insert(scancode);
-            if (!e.repeat) takeScreenshot(s);
-            return;
-        }
-        bool enter = scancode == SDL_SCANCODE_RETURN || scancode == SDL_SCANCODE_KP_ENTER;
-        if (enter && (e.keysym.mod & KMOD_ALT)) {
-            s.swallowed.insert(scancode);
-            if (!e.repeat) toggleFullscreen(s);
-            return;
-        }
+        if (s.paused) return;
         auto key = pcKeyForScancode(scancode);
         if (!key) return;
         // Host key repeat arrives as repeated make codes, as the keyboard's typematic sends them.
@@ -201,11 +305,18 @@ void pumpEvents(WindowState& s) {
                 handleKey(s, e.key);
                 break;
             case SDL_WINDOWEVENT:
-                if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) releaseHeldKeys(s);
+                if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+                    releaseHeldKeys(s);
+                    if (s.fastForward) {
+                        s.fastForward = false;
+                        chooseSpeed(s);
+                    }
+                }
                 s.needPresent = true;
                 break;
             case SDL_RENDER_DEVICE_RESET:
-                destroyTextures(s);  // textures are gone with the device; the next frame rebuilds them
+                destroyTexture(s);  // textures are gone with the device; the next frame rebuilds them
+                s.lastRenderCount = ~0ull;
                 s.needPresent = true;
                 break;
             case SDL_RENDER_TARGETS_RESET:
@@ -217,32 +328,49 @@ void pumpEvents(WindowState& s) {
     }
 }
 
-// Sleeps until the wall clock reaches the virtual clock; a host that fell behind (or a
-// virtual leap) moves the anchors instead of trying to catch up.
+// While paused the machine stands inside this call; the window keeps taking events.
+void holdWhilePaused(WindowState& s) {
+    while (s.paused && !pc::stopRequested()) {
+        if (s.needPresent) present(s);
+        s.clock.sleepUntilNs(s.clock.nowNs() + pausedPollNs);
+        pumpEvents(s);
+    }
+    anchorPacing(s);
+}
+
+// Sleeps until the wall clock reaches the virtual clock divided by the speed; a host that
+// fell behind (or a virtual leap) moves the anchors instead of trying to catch up.
 void pace(WindowState& s) {
-    auto wallNow = WallClock::now();
-    pc::Nanos virtualNow = pc::now();
-    auto target = s.wallAnchor + std::chrono::nanoseconds(virtualNow - s.virtualAnchor);
+    int64_t wallNow = s.clock.nowNs();
+    auto ahead = int64_t(double(pc::now() - s.virtualAnchor) / s.speed);
+    int64_t target = s.wallAnchor + ahead;
     if (target > wallNow) {
-        if (target - wallNow > longestSleep) {
-            std::this_thread::sleep_for(longestSleep);
-            s.wallAnchor = WallClock::now();
-            s.virtualAnchor = virtualNow;
+        if (target - wallNow > int64_t(double(longestSleepNs) / std::min(s.speed, 1.0))) {
+            s.clock.sleepUntilNs(wallNow + longestSleepNs);
+            anchorPacing(s);
         } else {
-            std::this_thread::sleep_until(target);
+            s.clock.sleepUntilNs(target);
         }
-    } else if (wallNow - target > lagBeforeResync) {
-        s.wallAnchor = wallNow;
-        s.virtualAnchor = virtualNow;
+    } else if (wallNow - target > lagBeforeResyncNs) {
+        anchorPacing(s);
     }
 }
 
 void service(WindowState& s) {
     s.lastServiceNs = pc::now();
     ++s.result->services;
-    updatePicture(s);
+    if (s.recorder.recording()) s.recorder.offer(pc::vga::captureFrame(), pc::now());
     pumpEvents(s);
-    if (s.needPresent) present(s);
+    if (s.paused) holdWhilePaused(s);
+    // Above real speed more frames come than a screen shows; the newest is taken when due.
+    int64_t wallNow = s.clock.nowNs();
+    if (s.speed <= 1 || wallNow - s.lastPresentWall >= fastPresentGapNs) {
+        updatePicture(s);
+        if (s.needPresent) {
+            present(s);
+            s.lastPresentWall = wallNow;
+        }
+    }
     pace(s);
 }
 
@@ -256,8 +384,37 @@ void heartbeat() {
     current->heartbeatId = pc::schedule(pc::now() + heartbeatNs, heartbeat);
 }
 
+// True for an OpenGL renderer drawn by the CPU (llvmpipe, softpipe, swrast).
+bool softwareOpenGl(SDL_Renderer* renderer) {
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(renderer, &info) != 0 || !info.name || std::strncmp(info.name, "opengl", 6) != 0)
+        return false;
+    using GetString = const unsigned char* (*)(unsigned);
+    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    if (!getString) return false;
+    const unsigned glRenderer = 0x1F01;
+    const char* name = reinterpret_cast<const char*>(getString(glRenderer));
+    if (!name) return false;
+    for (const char* soft : {"llvmpipe", "softpipe", "Software Rasterizer", "swrast", "SWR"})
+        if (std::strstr(name, soft)) return true;
+    return false;
+}
+
+SDL_Renderer* createRenderer(SDL_Window* window) {
+    bool userChoice = SDL_GetHint(SDL_HINT_RENDER_DRIVER) != nullptr;
+    SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, 0);
+    if (renderer && !userChoice && softwareOpenGl(renderer)) {
+        SDL_DestroyRenderer(renderer);
+        renderer = nullptr;
+        // The software renderer's window surface would otherwise go through that same GL.
+        SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
+    }
+    if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    return renderer;
+}
+
 void closeWindow(WindowState& s) {
-    destroyTextures(s);
+    destroyTexture(s);
     if (s.renderer) SDL_DestroyRenderer(s.renderer);
     if (s.window) SDL_DestroyWindow(s.window);
     s.renderer = nullptr;
@@ -293,6 +450,8 @@ std::string nextScreenshotPath(const std::string& folder) {
     return {};
 }
 
+std::string windowTitle() { return current ? current->title : std::string(); }
+
 WindowResult runWindow(ProgramEntry entry, const WindowOptions& options) {
     WindowResult result;
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
@@ -304,16 +463,17 @@ WindowResult runWindow(ProgramEntry entry, const WindowOptions& options) {
     s.result = &result;
     s.screenshotDir = options.screenshotDir;
     s.fullscreen = options.fullscreen;
+    s.clock = options.clock;
+    if (!s.clock.nowNs) s.clock.nowNs = hostNowNs;
+    if (!s.clock.sleepUntilNs) s.clock.sleepUntilNs = hostSleepUntilNs;
+    s.chosenSpeed = std::isfinite(options.speed) ? std::clamp(options.speed, slowestSpeed, fastestSpeed) : 1.0;
+    s.speed = s.chosenSpeed;
     int scale = std::clamp(options.scale, 1, largestWindowScale);
-    std::string title;
-    for (char c : options.programName) title += char(std::toupper(static_cast<unsigned char>(c)));
+    for (char c : options.programName) s.programTitle += char(std::toupper(static_cast<unsigned char>(c)));
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | (s.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-    s.window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 320 * scale, 240 * scale,
-                                flags);
-    if (s.window) {
-        s.renderer = SDL_CreateRenderer(s.window, -1, SDL_RENDERER_ACCELERATED);
-        if (!s.renderer) s.renderer = SDL_CreateRenderer(s.window, -1, SDL_RENDERER_SOFTWARE);
-    }
+    s.window = SDL_CreateWindow(s.programTitle.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 320 * scale,
+                                240 * scale, flags);
+    if (s.window) s.renderer = createRenderer(s.window);
     if (!s.window || !s.renderer) {
         result.ok = false;
         result.error = std::string("cannot open a window (") + SDL_GetError() + ")";
@@ -324,9 +484,20 @@ WindowResult runWindow(ProgramEntry entry, const WindowOptions& options) {
 
     pc::boot(options.boot);
     current = &s;
+    if (!options.recordPath.empty()) {
+        std::string error;
+        if (!startRecording(s, options.recordPath, true, error)) {
+            current = nullptr;
+            closeWindow(s);
+            result.ok = false;
+            result.error = error;
+            return result;
+        }
+    }
+    updateTitle(s);
     pc::vga::setRetraceListener(onRetrace);
-    s.wallAnchor = WallClock::now();
-    s.virtualAnchor = pc::now();
+    anchorPacing(s);
+    s.lastPresentWall = s.wallAnchor;
     s.lastServiceNs = pc::now();
     s.heartbeatId = pc::schedule(pc::now() + heartbeatNs, heartbeat);
     present(s);
@@ -334,6 +505,7 @@ WindowResult runWindow(ProgramEntry entry, const WindowOptions& options) {
     ProgramArguments args(options.programName, options.boot.dos.currentDrive, options.programArgs);
     ProgramOutcome outcome = callProgram(entry, args);
 
+    stopRecording(s);
     pc::vga::setRetraceListener(nullptr);
     pc::cancel(s.heartbeatId);
     current = nullptr;
@@ -344,6 +516,9 @@ WindowResult runWindow(ProgramEntry entry, const WindowOptions& options) {
     if (!outcome.failure.empty()) {
         result.ok = false;
         result.error = outcome.failure;
+    } else if (!s.recordingError.empty()) {
+        result.ok = false;
+        result.error = s.recordingError;
     }
     return result;
 }

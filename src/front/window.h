@@ -1,9 +1,10 @@
 // The SDL2 window front end. The program runs on the main thread; at each vertical
-// retrace the window shows the frame, takes the host's input and sleeps until the wall
-// clock catches up with the virtual clock, so the program runs at the PC's speed and a
-// waiting program costs the host nothing.
+// retrace the window shows the frame when it changed, takes the host's input and sleeps
+// until the wall clock catches up with the virtual clock, so the program runs at the PC's
+// speed (or a chosen multiple) and a waiting program costs the host nothing.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -18,17 +19,33 @@ namespace front {
 constexpr int defaultWindowScale = 3;
 constexpr int largestWindowScale = 8;
 
+// Holding F10 runs the machine at this many times real speed (or the chosen speed when higher).
+constexpr double fastForwardSpeed = 8;
+constexpr double slowestSpeed = 0.1;
+constexpr double fastestSpeed = 100;
+
+// The wall clock the window paces against: nanoseconds from any origin, and a sleep until
+// such a time. Tests give a fake one; empty functions mean the host's steady clock.
+struct HostClock {
+    std::function<int64_t()> nowNs;
+    std::function<void(int64_t)> sleepUntilNs;
+};
+
 struct WindowOptions {
     std::string programName = "PROGRAM";
     pc::BootConfig boot;
     std::vector<std::string> programArgs;
     int scale = defaultWindowScale;
     bool fullscreen = false;
-    std::string screenshotDir = ".";  // where F12 writes VVSHOT00.PNG, VVSHOT01.PNG ...
+    std::string screenshotDir = ".";  // where F12 writes VVSHOT00.PNG ... and F11 VVREC00.GIF ...
+    double speed = 1;                 // times real speed, slowestSpeed to fastestSpeed
+    std::string recordPath;           // when set, the whole run is recorded there as a GIF
+    HostClock clock;
 };
 
 struct WindowResult {
-    bool ok = true;  // false: the window could not open, or the program failed (see error)
+    bool ok = true;  // false: the window could not open, the program failed or a recording
+                     // could not be written (see error)
     std::string error;
     bool programEnded = false;  // the program ended by itself, not by closing the window
     int exitCode = 0;
@@ -51,5 +68,9 @@ std::optional<pc::keyboard::Key> pcKeyForScancode(int sdlScancode);
 
 // The first VVSHOTnn.PNG in the folder that does not exist yet; empty when 00-99 are taken.
 std::string nextScreenshotPath(const std::string& folder);
+
+// The open window's title ("" when none is open): the program's name and what the window
+// is doing (paused, fast, recording).
+std::string windowTitle();
 
 }  // namespace front
