@@ -1,0 +1,137 @@
+// Binary-text files from the input: the rest of the input after two option bytes is a BIN
+// file on drive C:, shown by the viewer under held arrow keys and ended with Esc. Option
+// byte: bits 0-1 the resolution (text 25 rows, text 50 rows, thumbnail), bits 2-3 the
+// colour option, bit 4 an arena too small for the single block (the line chain is used),
+// bit 5 an arena that runs out after a few rows, bit 6 Left and Up instead of Right and
+// Down, bit 7 through viewBinFile (SAUCE or the typed width) instead of showBinPicture.
+// The second byte is the half-width (typed at the prompt as twice its value).
+#include <string>
+
+#include "bin/text_display.h"
+#include "bin/thumbnail.h"
+#include "bin/view_bin.h"
+#include "fuzz_support.h"
+#include "pc/bios_data.h"
+#include "pc/boot.h"
+#include "pc/dos.h"
+#include "pc/keyboard.h"
+#include "pc/memory.h"
+#include "reader/line_store.h"
+#include "shell/file_helpers.h"
+#include "shell/settings.h"
+
+namespace {
+
+fuzz::HostFolder& folder() {
+    static fuzz::HostFolder f("bin");
+    return f;
+}
+
+const uint8_t resolutions[4] = {shell::Res80x25, shell::Res80x50, shell::Res320x200, shell::Res640Wide};
+
+pc::keyboard::Key key(const char* name) { return *pc::keyboard::keyByName(name); }
+
+void at(pc::Nanos ms, pc::keyboard::Key k, bool press) {
+    pc::schedule(pc::now() + ms * pc::nsPerMs, [k, press] {
+        if (press)
+            pc::keyboard::press(k);
+        else
+            pc::keyboard::release(k);
+    });
+}
+
+void tap(pc::Nanos ms, pc::keyboard::Key k) {
+    at(ms, k, true);
+    at(ms + 20, k, false);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    fuzz::Input input = fuzz::split(data, size);
+    uint8_t halfWidth = 0;
+    if (input.size > 0) {
+        halfWidth = input.data[0];
+        ++input.data;
+        --input.size;
+    }
+    const uint8_t options = input.options;
+    fuzz::HostFolder& f = folder();
+    f.write("PIC.BIN", input.data, input.size);
+
+    pc::BootConfig config = fuzz::bootConfig(f.path());
+    if (options & 0x20)
+        config.dos.arenaLast = uint16_t(config.dos.arenaFirst + 0x0180);
+    else if (options & 0x10)
+        config.dos.arenaLast = uint16_t(config.dos.arenaFirst + 0x0E00);
+    pc::boot(config);
+    shell::resetSettings();
+    shell::settings.resolution = resolutions[options & 3];
+    shell::settings.colourOption = uint8_t((options >> 2) & 3);
+    const uint8_t colourBefore = shell::settings.colourOption;
+
+    bin::binView = bin::BinView{};
+    bin::thumbnailView = bin::ThumbnailView{};
+    const pc::Isr keyVector = pc::getVector(0x09);
+    const size_t heapBefore = fuzz::heapRoom();
+    const fuzz::ArenaState arenaBefore = fuzz::arenaState();
+
+    uint16_t handle = shell::openReadOnly("C:\\PIC.BIN");
+    FUZZ_CHECK(handle != 0);
+
+    pc::Nanos t = 30;
+    const bool throughEntry = options & 0x80;
+    if (throughEntry) {
+        // The width prompt takes the digits (when the file has no record) and Enter.
+        for (char c : std::to_string(2 * halfWidth)) {
+            tap(t, pc::keyboard::keyForCharacter(c)->first);
+            t += 40;
+        }
+        tap(t, key("Enter"));
+        t += 100;
+    }
+    const bool back = options & 0x40;
+    auto across = key(back ? "Left" : "Right");
+    auto down = key(back ? "Up" : "Down");
+    at(t, across, true);
+    at(t + 60, down, true);
+    tap(t + 100, key("Right"));  // the thumbnail pans one step per key
+    at(t + 200, across, false);
+    at(t + 220, down, false);
+    tap(t + 300, key("Esc"));
+    tap(t + 400, key("Esc"));  // for a first Esc taken by the prompt
+
+    bool hung = false;
+    pc::EventId watchdog = pc::schedule(pc::now() + 60 * pc::nsPerSecond, [&hung] {
+        hung = true;
+        pc::requestStop();
+    });
+    try {
+        if (throughEntry) {
+            bin::viewBinFile(handle);
+        } else {
+            bin::showBinPicture(handle, halfWidth);
+            shell::closeFile(handle);
+        }
+    } catch (const pc::ProgramStop&) {
+        pc::clearStopRequest();
+    }
+    pc::cancel(watchdog);
+    FUZZ_CHECK(!hung);
+
+    FUZZ_CHECK(pc::getVector(0x09) == keyVector);
+    FUZZ_CHECK(bin::savedKeyVector == nullptr);
+    FUZZ_CHECK((bin::heldLeft | bin::heldRight | bin::heldUp | bin::heldDown | bin::quitRequested) == 0);
+    FUZZ_CHECK(bin::panVelocity == 0 && bin::scrollVelocity == 0);
+    FUZZ_CHECK(shell::settings.colourOption == colourBefore);
+    FUZZ_CHECK(reader::firstLine == 0 && reader::lastLine == 0 && reader::lineSize == reader::ansiLineSize);
+    FUZZ_CHECK(pc::peekw(pc::bda::segment, pc::bda::keyboardHead) ==
+               pc::peekw(pc::bda::segment, pc::bda::keyboardTail) || halfWidth == 0);
+    if (halfWidth != 0 && !throughEntry) FUZZ_CHECK(pc::peekb(pc::bda::segment, pc::bda::videoMode) == 0x03);
+    if (bin::binView.storage == bin::SingleBlock)
+        FUZZ_CHECK(uint32_t(bin::binView.lineCount) * bin::binView.lineLength <= input.size);
+    FUZZ_CHECK(fuzz::nextHandle("C:\\PIC.BIN") == 5);
+    FUZZ_CHECK(fuzz::heapRoom() == heapBefore);
+    FUZZ_CHECK(fuzz::arenaState() == arenaBefore);
+    return 0;
+}
