@@ -1,0 +1,82 @@
+// RIPscrip pictures from the input: the rest of the input is a .RIP file on drive C:,
+// drawn by the viewer with the real graphics library. Option byte: bits 0-1 the key
+// (0 Space pressed and released, 1 Esc held, 2 Enter held, 3 Space already waiting),
+// bits 2-3 when it comes (0 to 1.5 s of virtual time), bit 4 a near heap too small for
+// most per-command arrays, bit 5 a DOS arena too small for large clipboard images.
+// After each picture the heap, the DOS memory, the handles and the text mode are back.
+#include <string>
+
+#include "bgi/graphics.h"
+#include "fuzz_support.h"
+#include "pc/bios_data.h"
+#include "pc/boot.h"
+#include "pc/dos.h"
+#include "pc/keyboard.h"
+#include "pc/machine.h"
+#include "pc/memory.h"
+#include "rip/view_rip.h"
+#include "shell/file_helpers.h"
+
+namespace {
+
+fuzz::HostFolder& folder() {
+    static fuzz::HostFolder f("rip");
+    return f;
+}
+
+void registerGraphics() {
+    bgi::resetRegistrations();
+    bgi::registerfarbgidriver(&bgi::EGAVGA_driver);
+    for (const bgi::LinkedImage* font :
+         {&bgi::gothic_font, &bgi::triplex_font, &bgi::sansserif_font, &bgi::small_font, &bgi::script_font,
+          &bgi::simplex_font, &bgi::triplex_script_font, &bgi::complex_font, &bgi::bold_font, &bgi::european_font})
+        bgi::registerfarbgifont(font);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    fuzz::Input input = fuzz::split(data, size);
+    const int keyPlan = input.options & 3;
+    const pc::Nanos keyAfter = pc::Nanos((input.options >> 2) & 3) * 500 * pc::nsPerMs;
+    const bool smallHeap = input.options & 0x10;
+    const bool smallArena = input.options & 0x20;
+
+    fuzz::HostFolder& f = folder();
+    f.write("PIC.RIP", input.data, input.size);
+    pc::BootConfig config = fuzz::bootConfig(f.path());
+    // Room for the block buffer and little more.
+    if (smallHeap) config.dos.heapBytes = 2200;
+    // About 40 KB of DOS memory: a clipboard of a large part of the screen does not fit.
+    if (smallArena) config.dos.arenaLast = uint16_t(config.dos.arenaFirst + 0x0A00);
+    pc::boot(config);
+    registerGraphics();
+
+    const pc::keyboard::Key space = *pc::keyboard::keyByName("Space");
+    if (keyPlan == 3) {
+        pc::keyboard::press(space);
+        pc::keyboard::release(space);
+        pc::idleUntil(pc::now() + 20 * pc::nsPerMs);
+    } else {
+        const pc::keyboard::Key key = *pc::keyboard::keyByName(keyPlan == 1 ? "Esc" : keyPlan == 2 ? "Enter" : "Space");
+        pc::schedule(pc::now() + keyAfter, [key, keyPlan] {
+            pc::keyboard::press(key);
+            if (keyPlan == 0) pc::keyboard::release(key);
+        });
+    }
+
+    const uint8_t modeBefore = pc::peekb(pc::bda::segment, pc::bda::videoMode);
+    const size_t heapBefore = fuzz::heapRoom();
+    const fuzz::ArenaState arenaBefore = fuzz::arenaState();
+
+    const uint16_t handle = shell::openReadOnly("C:\\PIC.RIP");
+    FUZZ_CHECK(handle != 0);
+    rip::viewRipFile(handle);
+
+    FUZZ_CHECK(!bgi::graphicsActive());
+    FUZZ_CHECK(pc::peekb(pc::bda::segment, pc::bda::videoMode) == modeBefore);
+    FUZZ_CHECK(fuzz::nextHandle("C:\\PIC.RIP") == 5);
+    FUZZ_CHECK(fuzz::heapRoom() == heapBefore);
+    FUZZ_CHECK(fuzz::arenaState() == arenaBefore);
+    return 0;
+}
