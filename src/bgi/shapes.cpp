@@ -17,6 +17,12 @@ constexpr double pi = 3.14159265358979323846;
 std::vector<long long> polyXs, polyYs;
 std::vector<double> crossings;
 
+struct Edge {
+    long long top, bottom;  // rows top..bottom - 1
+    double x0, slope;       // x at the top row, change per row
+};
+std::vector<Edge> edges, active;
+
 bool ready() {
     if (state.active) return true;
     state.result = grNoInitGraph;
@@ -205,21 +211,35 @@ long long absY(int y) { return (long long)state.view.top + y; }
 void fillPolygon(const long long* xs, const long long* ys, int count) {
     if (count < 2) return;
     Rect clip = clipRect();
-    long long yMin = *std::min_element(ys, ys + count), yMax = *std::max_element(ys, ys + count);
-    yMin = std::max<long long>(yMin, clip.top);
-    yMax = std::min<long long>(yMax, clip.bottom);
+    // Edges by their upper end; a row's crossings come from the edges active on it.
+    edges.clear();
+    for (int i = 0; i < count; ++i) {
+        int j = i + 1 == count ? 0 : i + 1;
+        if (ys[i] == ys[j]) continue;
+        Edge e;
+        bool down = ys[i] < ys[j];
+        e.top = down ? ys[i] : ys[j];
+        e.bottom = down ? ys[j] : ys[i];
+        e.x0 = double(down ? xs[i] : xs[j]);
+        e.slope = double((down ? xs[j] : xs[i]) - (down ? xs[i] : xs[j])) / double(e.bottom - e.top);
+        if (e.bottom <= clip.top || e.top > clip.bottom) continue;
+        edges.push_back(e);
+    }
+    std::sort(edges.begin(), edges.end(), [](const Edge& a, const Edge& b) { return a.top < b.top; });
     prepareFill(state.fillColour);
-    for (long long y = yMin; y <= yMax; ++y) {
-        crossings.clear();
-        for (int i = 0; i < count; ++i) {
-            int j = i + 1 == count ? 0 : i + 1;
-            long long y0 = ys[i], y1 = ys[j];
-            // Each edge counts on the rows from its upper end up to, not including, its lower end.
-            if ((y0 <= y && y < y1) || (y1 <= y && y < y0)) {
-                double t = double(y - y0) / double(y1 - y0);
-                crossings.push_back(double(xs[i]) + t * double(xs[j] - xs[i]));
-            }
+    active.clear();
+    size_t next = 0;
+    for (long long y = clip.top; y <= clip.bottom; ++y) {
+        while (next < edges.size() && edges[next].top <= y) active.push_back(edges[next++]);
+        // Each edge counts on the rows from its upper end up to, not including, its lower end.
+        active.erase(std::remove_if(active.begin(), active.end(), [y](const Edge& e) { return e.bottom <= y; }),
+                     active.end());
+        if (active.empty()) {
+            if (next == edges.size()) break;
+            continue;
         }
+        crossings.clear();
+        for (const Edge& e : active) crossings.push_back(e.x0 + e.slope * double(y - e.top));
         std::sort(crossings.begin(), crossings.end());
         for (size_t k = 0; k + 1 < crossings.size(); k += 2) {
             double x1 = std::ceil(crossings[k] - 1e-9), x2 = std::floor(crossings[k + 1] + 1e-9);
@@ -234,6 +254,8 @@ void releaseFillBuffers() {
     std::vector<long long>().swap(polyXs);
     std::vector<long long>().swap(polyYs);
     std::vector<double>().swap(crossings);
+    std::vector<Edge>().swap(edges);
+    std::vector<Edge>().swap(active);
 }
 
 }  // namespace detail

@@ -125,6 +125,15 @@ void drawStrokeText(const Frame& frame, const char* text, size_t length, long lo
     for (size_t k = 0; k < length; ++k) {
         uint8_t c = uint8_t(text[k]);
         if (!f.has(c)) continue;
+        // Skip characters wholly outside the clip rectangle (a font unit of margin all round).
+        long long ax, ay, bx, by;
+        frame.toScreen(scaled(units - 64) - strikes, vBase - scaled(64), ax, ay);
+        frame.toScreen(scaled(units + 128) + strikes, vBase + scaled(64), bx, by);
+        if (std::max(ax, bx) < clip.left || std::min(ax, bx) > clip.right || std::max(ay, by) < clip.top ||
+            std::min(ay, by) > clip.bottom) {
+            units += f.width(c);
+            continue;
+        }
         long long penU = 0, penV = 0;
         bool havePen = false;
         for (uint32_t p = f.strokes(c); p + 1 < f.bytes; p += 2) {
