@@ -74,7 +74,17 @@ INSTANTIATE_TEST_SUITE_P(
                       OptionCase{{"vv", "--scale", "9"}, "--scale wants a whole number"},
                       OptionCase{{"vv", "--scale", "x"}, "--scale wants a whole number"},
                       OptionCase{{"vv", "--scale", "-1"}, "--scale wants a whole number"},
-                      OptionCase{{"vv", "--scale", "99999999999999999999"}, "--scale wants a whole number"}));
+                      OptionCase{{"vv", "--scale", "99999999999999999999"}, "--scale wants a whole number"},
+                      OptionCase{{"vv", "--speed", "2", "--record", "x.gif"}, ""}, OptionCase{{"vv", "--speed=0.5"}, ""},
+                      OptionCase{{"vv", "--headless", "--script", "s.txt", "--record=x.gif"}, ""},
+                      OptionCase{{"vv", "--speed", "0"}, "--speed wants a number from 0.1 to 100"},
+                      OptionCase{{"vv", "--speed", "101"}, "--speed wants a number"},
+                      OptionCase{{"vv", "--speed", "2x"}, "--speed wants a number"},
+                      OptionCase{{"vv", "--speed", "nan"}, "--speed wants a number"},
+                      OptionCase{{"vv", "--speed="}, "--speed wants a number"},
+                      OptionCase{{"vv", "--speed"}, "--speed needs a value"},
+                      OptionCase{{"vv", "--record="}, "--record needs a file name"},
+                      OptionCase{{"vv", "--headless", "--script", "s.txt", "--speed", "2"}, "--speed is for the window"}));
 
 TEST(HostOptions, TheFirstOtherArgumentAndAllAfterItAreTheProgramsOwn) {
     Argv argv({"vv", "--fullscreen", "*.ANS", "--headless", "--bogus"});
@@ -126,6 +136,17 @@ TEST_F(RunProgram, HeadlessRunReturnsTheProgramsExitCode) {
     EXPECT_EQ(firstLine.substr(0, 5), "READY");
 }
 
+TEST_F(RunProgram, RecordWritesTheHeadlessRunAsAGif) {
+    std::string gif = (std::filesystem::path(folder.path()) / "run.gif").string();
+    std::string script = writeScript("wait 500ms\ntype 1\n");
+    int code = run({"testprog", "--headless", "--script", script, "--record", gif, "--drive", "C=" + folder.path()});
+    EXPECT_EQ(code, '1');
+    std::ifstream in(gif, std::ios::binary);
+    std::string header(6, '\0');
+    in.read(header.data(), 6);
+    EXPECT_EQ(header, "GIF89a");
+}
+
 TEST_F(RunProgram, HostErrorsGoToStderrWithExitCodeTwo) {
     struct Case {
         std::vector<std::string> args;
@@ -154,7 +175,7 @@ TEST_F(RunProgram, HelpListsTheOptions) {
     int code = run({"testprog", "--help"});
     std::string out = testing::internal::GetCapturedStdout();
     EXPECT_EQ(code, 0);
-    for (const char* option : {"--headless", "--script", "--drive", "--scale", "--fullscreen"})
+    for (const char* option : {"--headless", "--script", "--drive", "--scale", "--fullscreen", "--speed", "--record"})
         EXPECT_NE(out.find(option), std::string::npos) << option;
 }
 

@@ -26,7 +26,12 @@ Key named(const char* name) {
 // A compact form of an action, times in microseconds: "P 38 @0", "R E0 48 @20000", "T a.txt @40000".
 std::string describe(const ScriptAction& a) {
     char buffer[96];
-    const char* kind = a.kind == ActionKind::press ? "P" : a.kind == ActionKind::release ? "R" : a.kind == ActionKind::text ? "T" : "S";
+    const char* kind = a.kind == ActionKind::press     ? "P"
+                       : a.kind == ActionKind::release ? "R"
+                       : a.kind == ActionKind::text    ? "T"
+                       : a.kind == ActionKind::snap    ? "S"
+                       : a.kind == ActionKind::record  ? "REC"
+                                                       : "STOP";
     if (a.kind == ActionKind::press || a.kind == ActionKind::release)
         std::snprintf(buffer, sizeof buffer, "%s %s%02X @%llu", kind, a.key.extended ? "E0 " : "", a.key.scanCode,
                       static_cast<unsigned long long>(a.atNs / 1000));
@@ -88,6 +93,9 @@ INSTANTIATE_TEST_SUITE_P(
         // Comments, blank lines, indentation and CRLF line ends.
         GoodCase{"# a comment\n\n   \n  # indented comment\r\n  key F3\r\n", {"P 3D @0", "R 3D @20000"}, 40000},
         GoodCase{"text  out file.txt  ", {"T out file.txt @0"}, 0},
+        // Recording: `record` and `stop` happen at the cursor; a second recording may follow.
+        GoodCase{"record a.gif\nwait 1s\nstop\nrecord b.gif", {"REC a.gif @0", "STOP  @1000000", "REC b.gif @1000000"},
+                 1000000},
         // `end` ends the script; what follows is not read, even a bad line.
         GoodCase{"key F4\nend\nkey F13\nfrobnicate", {"P 3E @0", "R 3E @20000"}, 40000},
         GoodCase{"", {}, 0}));
@@ -130,7 +138,12 @@ INSTANTIATE_TEST_SUITE_P(
                       BadCase{"type \xC3\xA9", "line 1: no key types the character C3h"},
                       BadCase{"text", "line 1: 'text' needs a file name"},
                       BadCase{"snap  ", "line 1: 'snap' needs a file name"},
-                      BadCase{"end now", "line 1: 'end' takes no argument"}));
+                      BadCase{"end now", "line 1: 'end' takes no argument"},
+                      BadCase{"record", "line 1: 'record' needs a file name"},
+                      BadCase{"record a.gif\nrecord b.gif", "line 2: 'record' while a recording runs"},
+                      BadCase{"stop", "line 1: 'stop' without a recording"},
+                      BadCase{"record a.gif\nstop\nstop", "line 3: 'stop' without a recording"},
+                      BadCase{"record a.gif\nstop now", "line 2: 'stop' takes no argument"}));
 
 struct DurationCase {
     const char* text;
@@ -188,7 +201,7 @@ TEST(Timing, KeysNeverOverlapAndActionsStayInTimeOrder) {
 TEST(Robustness, RandomLinesParseOrFailWithALineNumber) {
     // Fragments of real commands and noise, glued at random: never a crash, and every
     // failure names a line that exists.
-    const char* pieces[] = {"key ", "type ", "wait ", "press ", "release ", "text ", "snap ", "end", "#", "\n", "\r\n",
+    const char* pieces[] = {"key ", "type ", "wait ", "press ", "release ", "text ", "snap ", "record ", "stop", "end", "#", "\n", "\r\n",
                             " ", "\t", "F2", "Alt+", "Ctrl+", "KP+", "+", "250ms", "1.5s", "99999999999s", ".", "s",
                             "\xC3\xA9", "\x01", "\xFF", "A", "Up", "x.txt"};
     uint32_t seed = 12345;

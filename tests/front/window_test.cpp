@@ -5,14 +5,18 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <string>
 #include <vector>
 
 #include "front/window.h"
+#include "gif_decode.h"
 #include "pc/keyboard.h"
 #include "pc/machine.h"
 #include "pc/memory.h"
@@ -231,6 +235,176 @@ TEST_F(Window, AScaleOutsideTheRangeStillOpens) {
     options.scale = 99;
     front::WindowResult result = front::runWindow(showsTextForAWhile, options);
     EXPECT_TRUE(result.ok) << result.error;
+}
+
+// Time control against a wall clock that moves only when the window sleeps; host events
+// arrive at set wall times, and every sleep notes the wall and virtual clocks and the title.
+struct FakeClock {
+    struct Sample {
+        int64_t wallNs;
+        Nanos virtualNs;
+        std::string title;
+    };
+    int64_t nowNs = 0;
+    std::vector<Sample> samples;
+    std::vector<std::pair<int64_t, std::function<void()>>> events;  // in wall-time order
+
+    front::HostClock clock() {
+        return {[this] { return nowNs; },
+                [this](int64_t at) {
+                    nowNs = std::max(nowNs, at);
+                    samples.push_back({nowNs, pc::now(), front::windowTitle()});
+                    while (!events.empty() && events.front().first <= nowNs) {
+                        auto action = events.front().second;
+                        events.erase(events.begin());
+                        action();
+                    }
+                }};
+    }
+    // Virtual nanoseconds per wall nanosecond between two wall times.
+    double rate(int64_t fromWall, int64_t toWall) const {
+        const Sample* first = nullptr;
+        const Sample* last = nullptr;
+        for (const auto& s : samples) {
+            if (s.wallNs < fromWall || s.wallNs > toWall) continue;
+            if (!first) first = &s;
+            last = &s;
+        }
+        if (!first || last->wallNs == first->wallNs) return -1;
+        return double(last->virtualNs - first->virtualNs) / double(last->wallNs - first->wallNs);
+    }
+};
+
+void tap(SDL_Scancode scancode) {
+    pushKey(scancode, true);
+    pushKey(scancode, false);
+}
+
+// Runs for a given virtual time, taking every key that arrives without waiting for one.
+Nanos runFor = 0;
+int takesKeysForAWhile(int, char**) {
+    Nanos until = pc::now() + runFor;
+    while (pc::now() < until) {
+        pc::Regs r;
+        r.ax = 0x0100;
+        pc::intr(0x16, r);
+        if (!r.zero) keyWords.push_back(readKey());
+        pc::idle();
+    }
+    return 0;
+}
+
+constexpr int64_t wallMs = 1'000'000;
+
+TEST_F(Window, PauseStopsTheVirtualClockAndDropsKeysUntilResumed) {
+    FakeClock fake;
+    fake.events = {{100 * wallMs, [] { tap(SDL_SCANCODE_PAUSE); }},
+                   {150 * wallMs, [] { tap(SDL_SCANCODE_A); }},  // reaches nobody: the PC stands
+                   {3100 * wallMs, [] { tap(SDL_SCANCODE_PAUSE); }},
+                   {3200 * wallMs, [] { tap(SDL_SCANCODE_B); }}};
+    options.clock = fake.clock();
+    runFor = 500 * nsPerMs;
+    front::WindowResult result = front::runWindow(takesKeysForAWhile, options);
+    ASSERT_TRUE(result.ok) << result.error;
+    // 500 ms of the program's time and three seconds of pause.
+    EXPECT_NEAR(double(fake.nowNs), double(3500 * wallMs), double(40 * wallMs));
+    EXPECT_EQ(fake.rate(130 * wallMs, 3090 * wallMs), 0.0);
+    int pausedSamples = 0;
+    for (const auto& sample : fake.samples)
+        if (sample.wallNs > 130 * wallMs && sample.wallNs < 3090 * wallMs) {
+            EXPECT_EQ(sample.title, "WINTEST - paused (Pause resumes)");
+            ++pausedSamples;
+        }
+    EXPECT_GT(pausedSamples, 100);  // the window kept answering while paused
+    EXPECT_NEAR(fake.rate(3150 * wallMs, 3400 * wallMs), 1.0, 0.01);
+    ASSERT_EQ(keyWords.size(), 1u);
+    EXPECT_EQ(keyWords[0], 0x3062);  // b
+}
+
+TEST_F(Window, HoldingF10RunsAtEightTimesRealSpeed) {
+    FakeClock fake;
+    fake.events = {{100 * wallMs, [] { pushKey(SDL_SCANCODE_F10, true); }},
+                   {200 * wallMs, [] {
+                        SDL_Event repeat{};  // the host's key repeat changes nothing
+                        repeat.type = SDL_KEYDOWN;
+                        repeat.key.repeat = 1;
+                        repeat.key.keysym.scancode = SDL_SCANCODE_F10;
+                        SDL_PushEvent(&repeat);
+                    }},
+                   {300 * wallMs, [] { pushKey(SDL_SCANCODE_F10, false); }}};
+    options.clock = fake.clock();
+    runFor = 2 * nsPerSecond;
+    front::WindowResult result = front::runWindow(takesKeysForAWhile, options);
+    ASSERT_TRUE(result.ok) << result.error;
+    EXPECT_NEAR(fake.rate(0, 90 * wallMs), 1.0, 0.01);
+    EXPECT_NEAR(fake.rate(120 * wallMs, 290 * wallMs), front::fastForwardSpeed, 0.05);
+    EXPECT_NEAR(fake.rate(320 * wallMs, 600 * wallMs), 1.0, 0.01);
+    // 100 ms, then 1.6 s of virtual time in 200 ms, then the last 300 ms.
+    EXPECT_NEAR(double(fake.nowNs), double(600 * wallMs), double(30 * wallMs));
+    bool titled = false;
+    for (const auto& sample : fake.samples) titled = titled || sample.title == "WINTEST - 8x speed";
+    EXPECT_TRUE(titled);
+    EXPECT_TRUE(keyWords.empty());
+}
+
+TEST_F(Window, SpeedStartsTheWindowAtThatMultiple) {
+    FakeClock fake;
+    options.clock = fake.clock();
+    options.speed = 4;
+    runFor = 2 * nsPerSecond;
+    front::WindowResult result = front::runWindow(takesKeysForAWhile, options);
+    ASSERT_TRUE(result.ok) << result.error;
+    EXPECT_NEAR(fake.rate(0, 500 * wallMs), 4.0, 0.02);
+    EXPECT_NEAR(double(fake.nowNs), double(500 * wallMs), double(20 * wallMs));
+    ASSERT_FALSE(fake.samples.empty());
+    EXPECT_EQ(fake.samples.front().title, "WINTEST - 4x speed");
+}
+
+// Reads keys until Esc while the host presses every key the window keeps for itself.
+int readsKeysPastTheTimeControls(int, char**) {
+    pc::schedule(pc::now() + 50 * nsPerMs, [] {
+        tap(SDL_SCANCODE_PAUSE);  // pause and resume at once
+        tap(SDL_SCANCODE_PAUSE);
+        tap(SDL_SCANCODE_F10);
+        tap(SDL_SCANCODE_F11);  // starts recording VVREC00.GIF
+    });
+    pc::schedule(pc::now() + 250 * nsPerMs, [] {
+        tap(SDL_SCANCODE_F11);  // and stops it
+        tap(SDL_SCANCODE_A);
+        tap(SDL_SCANCODE_ESCAPE);
+    });
+    for (;;) {
+        uint16_t word = readKey();
+        keyWords.push_back(word);
+        if (word == 0x011B) return 0;
+    }
+}
+
+TEST_F(Window, TimeControlAndRecordingKeysNeverReachTheProgram) {
+    front::WindowResult result = front::runWindow(readsKeysPastTheTimeControls, options);
+    ASSERT_TRUE(result.ok) << result.error;
+    EXPECT_EQ(keyWords, (std::vector<uint16_t>{0x1E61, 0x011B}));
+    testsupport::DecodedGif gif = testsupport::decodeGif((std::filesystem::path(folder.path()) / "VVREC00.GIF").string());
+    ASSERT_TRUE(gif.ok) << gif.error;
+    EXPECT_NEAR(gif.totalHundredths(), 20, 2);
+}
+
+TEST_F(Window, RecordPathRecordsTheWholeRun) {
+    FakeClock fake;
+    options.clock = fake.clock();
+    options.recordPath = (std::filesystem::path(folder.path()) / "run.gif").string();
+    front::WindowResult result = front::runWindow(showsTextForAWhile, options);
+    ASSERT_TRUE(result.ok) << result.error;
+    testsupport::DecodedGif gif = testsupport::decodeGif(options.recordPath);
+    ASSERT_TRUE(gif.ok) << gif.error;
+    EXPECT_NEAR(gif.totalHundredths(), 30, 1);
+    EXPECT_EQ(gif.width, 720);
+    EXPECT_EQ(gif.height, 400);
+
+    options.recordPath = (std::filesystem::path(folder.path()) / "no" / "such" / "run.gif").string();
+    result = front::runWindow(showsTextForAWhile, options);
+    EXPECT_FALSE(result.ok);
+    EXPECT_NE(result.error.find("cannot write"), std::string::npos) << result.error;
 }
 
 // Host CPU while a program waits for a key for 10 s in the window, with and without the
