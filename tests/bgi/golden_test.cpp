@@ -153,6 +153,48 @@ TEST_F(Golden, ViewportClippingOnAndOff) {
     golden("viewport_clipping");
 }
 
+
+TEST_F(Golden, GetimageAndPutimageWithAllOperationsAlsoPartlyOutsideTheViewport) {
+    // The source: a striped, circled tile at the top left.
+    setfillstyle(SOLID_FILL, BLUE);
+    bar(0, 0, 69, 49);
+    setfillstyle(SLASH_FILL, YELLOW);
+    bar(5, 5, 40, 44);
+    setcolor(LIGHTRED);
+    circle(45, 25, 18);
+    EXPECT_EQ(bgitest::planePixel(27, 25), LIGHTRED);
+    EXPECT_EQ(bgitest::planePixel(45, 25 - 14), LIGHTRED);
+    setcolor(WHITE);
+    rectangle(0, 0, 69, 49);
+    unsigned size = imagesize(0, 0, 69, 49);
+    EXPECT_EQ(size, 4u + 4u * 9u * 50u);
+    uint16_t segment = 0, largest = 0;
+    ASSERT_EQ(pc::dos::allocate(uint16_t((size + 15) / 16), segment, largest), 0);
+    pc::FarPtr image{segment, 0};
+    getimage(0, 0, 69, 49, image);
+    EXPECT_EQ(pc::peekw(image), 69);
+    EXPECT_EQ(pc::peekw(image + 2), 49);
+
+    // Backgrounds the operations combine with, in a viewport with clipping on.
+    setfillstyle(INTERLEAVE_FILL, GREEN);
+    bar(90, 60, 630, 340);
+    setviewport(100, 70, 620, 330, 1);
+    const char* labels[] = {"COPY", "XOR", "OR", "AND", "NOT"};
+    for (int op = COPY_PUT; op <= NOT_PUT; ++op) {
+        putimage(10 + op * 100, 20, image, op);
+        putimage(13 + op * 100, 90, image, op);  // not on a byte boundary
+        setcolor(WHITE);
+        outtextxy(10 + op * 100, 5, labels[op]);
+    }
+    // Partly outside the viewport on every side.
+    putimage(-30, 160, image, COPY_PUT);
+    putimage(480, 220, image, XOR_PUT);
+    putimage(200, -25, image, OR_PUT);
+    putimage(300, 235, image, NOT_PUT);
+    pc::dos::free(segment);
+    golden("getimage_putimage");
+}
+
 }  // namespace
 
 namespace {

@@ -1,0 +1,234 @@
+// What the shapes, fills, palette, images and text put in the planes, pixel by pixel.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "bgi_fixture.h"
+#include "pc/dos.h"
+#include "pc/memory.h"
+#include "pc/ports.h"
+
+using namespace bgi;
+using bgitest::planePixel;
+
+namespace {
+
+class Shapes : public bgitest::Graphics {
+protected:
+    static uint8_t attributeRegister(uint8_t index) {
+        pc::inp(0x3DA);
+        pc::outp(0x3C0, uint8_t(index | 0x20));
+        return pc::inp(0x3C1);
+    }
+};
+
+TEST_F(Shapes, CirclesAreCorrectedByTheAspectRatioAndEllipsesAreNot) {
+    circle(320, 175, 100);
+    EXPECT_EQ(planePixel(420, 175), WHITE);
+    EXPECT_EQ(planePixel(220, 175), WHITE);
+    EXPECT_EQ(planePixel(320, 175 - 78), WHITE);  // 100 * 7750 / 10000, rounded
+    EXPECT_EQ(planePixel(320, 175 + 78), WHITE);
+    EXPECT_EQ(planePixel(320, 175 - 79), 0);
+    ellipse(100, 100, 0, 360, 30, 30);
+    EXPECT_EQ(planePixel(100, 70), WHITE);
+    EXPECT_EQ(planePixel(130, 100), WHITE);
+    // A radius of 0 is one pixel.
+    setcolor(RED);
+    circle(500, 300, 0);
+    EXPECT_EQ(countColour(RED), 1);
+}
+
+TEST_F(Shapes, ArcsRunCounterClockwiseFromThreeOClockAndWrapAround) {
+    setcolor(YELLOW);
+    arc(200, 150, 0, 90, 50);  // right to top
+    EXPECT_EQ(planePixel(250, 150), YELLOW);
+    EXPECT_EQ(planePixel(200, 150 - 39), YELLOW);
+    EXPECT_EQ(planePixel(150, 150), 0);
+    EXPECT_EQ(planePixel(200, 150 + 39), 0);
+    setcolor(CYAN);
+    ellipse(400, 150, 270, 90, 40, 30);  // bottom through right to top
+    EXPECT_EQ(planePixel(440, 150), CYAN);
+    EXPECT_EQ(planePixel(400, 180), CYAN);
+    EXPECT_EQ(planePixel(400, 120), CYAN);
+    EXPECT_EQ(planePixel(360, 150), 0);
+}
+
+TEST_F(Shapes, PieSliceFillsItsWedgeAndOutlinesItsRadii) {
+    setcolor(WHITE);
+    setfillstyle(SOLID_FILL, RED);
+    pieslice(300, 200, 0, 90, 60);
+    EXPECT_EQ(planePixel(320, 190), RED);   // inside the quarter
+    EXPECT_EQ(planePixel(280, 190), 0);     // the other side
+    EXPECT_EQ(planePixel(330, 200), WHITE);  // the radius along 0 degrees
+    EXPECT_EQ(planePixel(300, 170), WHITE);  // the radius along 90 degrees
+}
+
+TEST_F(Shapes, FloodFillStopsAtTheBorderAndLeavesOtherColoursInside) {
+    setcolor(WHITE);
+    rectangle(10, 10, 100, 60);
+    putpixel(50, 30, GREEN);
+    setfillstyle(SOLID_FILL, BLUE);
+    floodfill(20, 20, WHITE);
+    // The green pixel is not the border colour: it is filled over.
+    EXPECT_EQ(countColour(BLUE), 89 * 49);
+    EXPECT_EQ(planePixel(50, 30), BLUE);
+    EXPECT_EQ(planePixel(9, 9), 0);
+    EXPECT_EQ(countColour(WHITE), 2 * 91 + 2 * 49);
+    // Filling with the border colour itself: the outside goes white, the inside stays.
+    setfillstyle(SOLID_FILL, WHITE);
+    floodfill(200, 200, WHITE);
+    EXPECT_EQ(countColour(BLUE), 89 * 49);
+    EXPECT_EQ(planePixel(639, 349), WHITE);
+    EXPECT_EQ(planePixel(50, 30), BLUE);
+}
+
+TEST_F(Shapes, FloodFillIsClippedToTheViewport) {
+    setviewport(100, 100, 199, 149, 1);
+    setfillstyle(SOLID_FILL, MAGENTA);
+    floodfill(5, 5, WHITE);
+    EXPECT_EQ(countColour(MAGENTA), 100 * 50);
+    EXPECT_EQ(countColour(MAGENTA, 100, 100, 199, 149), 100 * 50);
+}
+
+TEST_F(Shapes, XorLinesToggleAndCopyLinesReplace) {
+    setfillstyle(SOLID_FILL, BLUE);
+    bar(0, 0, 99, 9);
+    setwritemode(XOR_PUT);
+    setcolor(LIGHTRED);
+    line(0, 5, 99, 5);
+    EXPECT_EQ(planePixel(50, 5), BLUE ^ LIGHTRED);
+    EXPECT_EQ(planePixel(50, 4), BLUE);
+    // Circles ignore the write mode.
+    circle(300, 100, 10);
+    circle(300, 100, 10);
+    EXPECT_EQ(planePixel(310, 100), LIGHTRED);
+    line(0, 5, 99, 5);
+    EXPECT_EQ(planePixel(50, 5), BLUE);
+}
+
+TEST_F(Shapes, PaletteGoesToTheAttributeController) {
+    setpalette(3, 0x2A);
+    EXPECT_EQ(attributeRegister(3), 0x2A);
+    palettetype p;
+    p.size = 16;
+    for (int i = 0; i < 16; ++i) p.colors[i] = int8_t(i == 5 ? -1 : 63 - i);
+    setallpalette(&p);
+    EXPECT_EQ(attributeRegister(0), 63);
+    EXPECT_EQ(attributeRegister(5), 5);  // -1 leaves the entry
+    EXPECT_EQ(attributeRegister(15), 48);
+    palettetype got;
+    getpalette(&got);
+    EXPECT_EQ(got.colors[15], 48);
+    EXPECT_EQ(got.colors[5], 5);
+    // The background colour is entry 0 showing what entry `color` shows.
+    setbkcolor(15);
+    EXPECT_EQ(attributeRegister(0), 48);
+    EXPECT_EQ(getbkcolor(), 15);
+    // The display still takes the palette (the address source bit is set again).
+    pc::inp(0x3DA);
+    EXPECT_EQ(pc::inp(0x3C0) & 0x20, 0x20);
+}
+
+TEST_F(Shapes, GetimageLayoutIsWidthHeightThenFourPlanesPerRow) {
+    putpixel(8, 0, 1);   // plane 0
+    putpixel(9, 0, 8);   // plane 3
+    putpixel(10, 1, 15);
+    uint16_t segment = 0, largest = 0;
+    ASSERT_EQ(pc::dos::allocate(2, segment, largest), 0);
+    pc::FarPtr image{segment, 0};
+    ASSERT_EQ(imagesize(8, 0, 18, 1), 4u + 2 * 4 * 2);
+    getimage(8, 0, 18, 1, image);
+    uint8_t bytes[20];
+    pc::copyToHost(bytes, image, sizeof bytes);
+    const uint8_t expected[20] = {10, 0, 1, 0,                   //
+                                  0x80, 0, 0, 0, 0, 0, 0x40, 0,  // row 0: planes 0-3
+                                  0x20, 0, 0x20, 0, 0x20, 0, 0x20, 0};
+    EXPECT_EQ(std::memcmp(bytes, expected, sizeof bytes), 0);
+    // Pasted back at an odd place it reproduces the pixels.
+    putimage(101, 50, image, COPY_PUT);
+    EXPECT_EQ(planePixel(101, 50), 1);
+    EXPECT_EQ(planePixel(102, 50), 8);
+    EXPECT_EQ(planePixel(103, 51), 15);
+    EXPECT_EQ(countColour(0, 101, 50, 111, 51), 22 - 3);
+    pc::dos::free(segment);
+}
+
+TEST_F(Shapes, ImagesizeReportsFFFFFromSixtyFourKilobytes) {
+    EXPECT_EQ(imagesize(0, 0, 639, 349), 0xFFFFu);
+    EXPECT_EQ(imagesize(0, 0, 7, 0), 8u);
+    EXPECT_EQ(imagesize(10, 10, 0, 0), imagesize(0, 0, 10, 10));
+}
+
+class Text : public bgitest::Graphics {};
+
+TEST_F(Text, BitmapFontMetricsScaleWithTheSize) {
+    EXPECT_EQ(textwidth("Hello"), 40);
+    EXPECT_EQ(textheight("Hello"), 8);
+    settextstyle(DEFAULT_FONT, HORIZ_DIR, 3);
+    EXPECT_EQ(textwidth("Hello"), 120);
+    EXPECT_EQ(textheight("H"), 24);
+    outtextxy(0, 0, "\xDB");  // a full block: 24 x 24 pixels
+    EXPECT_EQ(countColour(WHITE), 24 * 24);
+}
+
+TEST_F(Text, StrokedFontsScaleByTheirRatiosFromSizeFour) {
+    settextstyle(SANS_SERIF_FONT, HORIZ_DIR, 4);
+    int width4 = textwidth("Wide text"), height4 = textheight("W");
+    ASSERT_GT(width4, 0);
+    ASSERT_GT(height4, 0);
+    const int mult[] = {3, 2, 3, 1, 4, 5, 2, 5, 3, 4}, div[] = {5, 3, 4, 1, 3, 3, 1, 2, 1, 1};
+    for (int size = 1; size <= 10; ++size) {
+        settextstyle(SANS_SERIF_FONT, HORIZ_DIR, size);
+        EXPECT_NEAR(textwidth("Wide text"), width4 * mult[size - 1] / div[size - 1], 1) << size;
+        EXPECT_NEAR(textheight("W"), height4 * mult[size - 1] / div[size - 1], 1) << size;
+    }
+}
+
+TEST_F(Text, OuttextMovesTheCurrentPositionOnlyForHorizontalLeftText) {
+    moveto(10, 20);
+    outtext("abc");
+    EXPECT_EQ(getx(), 34);
+    EXPECT_EQ(gety(), 20);
+    settextstyle(TRIPLEX_FONT, HORIZ_DIR, 4);
+    int w = textwidth("xyz");
+    outtext("xyz");
+    EXPECT_EQ(getx(), 34 + w);
+    settextjustify(CENTER_TEXT, TOP_TEXT);
+    outtext("xyz");
+    EXPECT_EQ(getx(), 34 + w);
+    settextjustify(LEFT_TEXT, TOP_TEXT);
+    settextstyle(TRIPLEX_FONT, VERT_DIR, 4);
+    outtext("xyz");
+    EXPECT_EQ(getx(), 34 + w);
+}
+
+TEST_F(Text, AnUnregisteredFontIsRefusedAndTheFontStays) {
+    bgi::resetRegistrations();
+    settextstyle(GOTHIC_FONT, HORIZ_DIR, 4);
+    EXPECT_EQ(graphresult(), grFontNotFound);
+    textsettingstype t;
+    gettextsettings(&t);
+    EXPECT_EQ(t.font, DEFAULT_FONT);
+    EXPECT_EQ(t.charsize, 1);
+}
+
+TEST_F(Text, VerticalTextReadsUpwards) {
+    settextstyle(DEFAULT_FONT, VERT_DIR, 1);
+    outtextxy(100, 200, "\xDB\xDB");  // two blocks going up from y = 200
+    EXPECT_EQ(countColour(WHITE), 2 * 64);
+    EXPECT_EQ(countColour(WHITE, 100, 185, 107, 200), 2 * 64);
+}
+
+TEST_F(Shapes, ClosegraphGivesBackTheTextModeAndItsMemory) {
+    uint16_t largest = pc::dos::largestFreeBlock();
+    setfillstyle(SOLID_FILL, RED);
+    floodfill(3, 3, WHITE);
+    int star[] = {0, 0, 100, 0, 50, 80};
+    fillpoly(3, star);
+    closegraph();
+    EXPECT_EQ(testsupport::int10(0x0F00).al() & 0x7F, 0x03);
+    EXPECT_EQ(pc::dos::largestFreeBlock(), largest);
+}
+
+}  // namespace
