@@ -1,0 +1,111 @@
+// The RIP viewer on every picture of the shared corpus: host time to interpret and draw
+// each file from graphics start to graphics end, the key wait left out, and the virtual
+// time the emulated PC takes for it. BM_RipCorpus gives the median and slowest file.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <dirent.h>
+#include <string>
+#include <vector>
+
+#include "bgi/graphics.h"
+#include "pc/boot.h"
+#include "pc/machine.h"
+#include "rip/rip_calls.h"
+#include "rip/view_rip.h"
+#include "shell/file_helpers.h"
+
+namespace {
+
+const std::string corpusDir = std::string(VV_CORPUS_DIR) + "/rip";
+
+std::vector<std::string> corpusNames() {
+    std::vector<std::string> names;
+    if (DIR* d = opendir(corpusDir.c_str())) {
+        while (dirent* e = readdir(d)) {
+            if (e->d_name[0] != '.') names.push_back(e->d_name);
+        }
+        closedir(d);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+pc::Nanos keyWaitAt = 0;
+
+// Drive C: is the corpus folder (only read); the driver and fonts registered as at
+// start-up; the key wait returns at once and notes when the picture was done.
+void startMachine() {
+    pc::BootConfig config;
+    config.dos.drives = {{'C', corpusDir}};
+    pc::boot(config);
+    bgi::resetRegistrations();
+    bgi::registerfarbgidriver(&bgi::EGAVGA_driver);
+    for (const bgi::LinkedImage* font :
+         {&bgi::gothic_font, &bgi::triplex_font, &bgi::sansserif_font, &bgi::small_font, &bgi::script_font,
+          &bgi::simplex_font, &bgi::triplex_script_font, &bgi::complex_font, &bgi::bold_font, &bgi::european_font})
+        bgi::registerfarbgifont(font);
+    rip::ripCalls = rip::bgiRipCalls;
+    rip::ripCalls.readKey = [] {
+        keyWaitAt = pc::now();
+        return uint16_t(0x3920);
+    };
+}
+
+// Views one file; returns the virtual time from the start to the key wait.
+pc::Nanos viewOnce(const std::string& name) {
+    const uint16_t handle = shell::openReadOnly(("C:\\" + name).c_str());
+    const pc::Nanos start = pc::now();
+    rip::viewRipFile(handle);
+    return keyWaitAt - start;
+}
+
+void BM_RipFile(benchmark::State& state, const std::string& name) {
+    startMachine();
+    pc::Nanos virtualNs = 0;
+    for (auto _ : state) virtualNs = viewOnce(name);
+    state.counters["virtual_ms"] = double(virtualNs) / double(pc::nsPerMs);
+}
+
+// Every file a few times; each file's fastest run counts, then the median and slowest.
+void BM_RipCorpus(benchmark::State& state) {
+    const std::vector<std::string> names = corpusNames();
+    if (names.empty()) {
+        state.SkipWithError("no corpus");
+        return;
+    }
+    startMachine();
+    std::vector<double> bestMs(names.size(), 1e30);
+    std::vector<double> virtualMs(names.size(), 0);
+    for (auto _ : state) {
+        for (size_t k = 0; k < names.size(); ++k) {
+            const auto t0 = std::chrono::steady_clock::now();
+            const pc::Nanos v = viewOnce(names[k]);
+            const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+            bestMs[k] = std::min(bestMs[k], ms);
+            virtualMs[k] = double(v) / double(pc::nsPerMs);
+        }
+    }
+    std::vector<double> sorted = bestMs;
+    std::sort(sorted.begin(), sorted.end());
+    std::vector<double> sortedVirtual = virtualMs;
+    std::sort(sortedVirtual.begin(), sortedVirtual.end());
+    const size_t slowest = size_t(std::max_element(bestMs.begin(), bestMs.end()) - bestMs.begin());
+    state.counters["files"] = double(names.size());
+    state.counters["median_ms"] = sorted[sorted.size() / 2];
+    state.counters["slowest_ms"] = sorted.back();
+    state.counters["virtual_median_ms"] = sortedVirtual[sortedVirtual.size() / 2];
+    state.counters["virtual_slowest_ms"] = sortedVirtual.back();
+    state.SetLabel("slowest " + names[slowest]);
+}
+BENCHMARK(BM_RipCorpus)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+const bool registered = [] {
+    for (const std::string& name : corpusNames()) {
+        benchmark::RegisterBenchmark(("BM_RipFile/" + name).c_str(), BM_RipFile, name)->Unit(benchmark::kMillisecond);
+    }
+    return true;
+}();
+
+}  // namespace
