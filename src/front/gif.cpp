@@ -4,9 +4,12 @@
 // patched when the file is closed, and the area beyond a smaller frame is drawn black.
 #include "front/gif.h"
 
+#include <fcntl.h>
 #include <gif_lib.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -62,9 +65,16 @@ bool GifRecorder::start(const std::string& path, pc::Nanos at, std::string& erro
         error = "a recording to '" + path_ + "' is running";
         return false;
     }
+    // Opened here rather than by giflib, which would make the file readable by its owner only.
+    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | (replace ? 0 : O_EXCL), 0666);
+    if (fd < 0) {
+        error = "cannot write '" + path + "' (" + std::strerror(errno) + ")";
+        return false;
+    }
     int code = 0;
-    gif_ = EGifOpenFileName(path.c_str(), !replace, &code);
+    gif_ = EGifOpenFileHandle(fd, &code);
     if (!gif_) {
+        close(fd);
         error = "cannot write '" + path + "' (" + GifErrorString(code) + ")";
         return false;
     }
