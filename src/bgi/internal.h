@@ -83,6 +83,15 @@ public:
         }
         bits_ |= uint8_t(0x80 >> (x & 7));
     }
+    // For callers that have clipped already.
+    void plotInside(int x, int y) {
+        uint32_t offset = uint32_t(y) * bytesPerRow + uint32_t(x >> 3);
+        if (offset != offset_) {
+            flush();
+            offset_ = offset;
+        }
+        bits_ |= uint8_t(0x80 >> (x & 7));
+    }
     void flush() {
         if (bits_) plotByte(uint16_t(offset_), bits_);
         bits_ = 0;

@@ -60,11 +60,13 @@ void lineInto(PixelBatch& batch, const Rect& clip, long long x1, long long y1, l
     if (num % twoN != 0 && num < 0) --qWide;
     long long q = (long long)qWide;
     long long r = (long long)(num - qWide * twoN);
-    for (long long i = first; i <= last; ++i) {
-        if (pattern >> (15 - (i & 15)) & 1) {
-            long long m = m1 + sm * i, v = v1 + q;
-            if (xMajor) batch.plot(int(m), int(v));
-            else batch.plot(int(v), int(m));
+    // The major coordinate is inside the clip rectangle for every step; the minor one is checked.
+    long long m = m1 + sm * first;
+    for (long long i = first; i <= last; ++i, m += sm) {
+        long long v = v1 + q;
+        if (v >= vLow && v <= vHigh && (pattern >> (15 - (i & 15)) & 1)) {
+            if (xMajor) batch.plotInside(int(m), int(v));
+            else batch.plotInside(int(v), int(m));
         }
         r += 2 * dv;
         if (dv >= 0) {
