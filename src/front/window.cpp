@@ -63,7 +63,7 @@ struct WindowState {
     bool fullscreen = false;
 
     std::set<int> held;       // host keys passed to the PC as pressed
-    std::set<int> swallowed;  // host keys the window used; their release is not passed on
+    std::set<int> swallowed;  // Enter keys of Alt+Enter; their release is not passed on
 
     HostClock clock;
     int64_t wallAnchor = 0;
@@ -257,10 +257,9 @@ bool windowKey(WindowState& s, const SDL_KeyboardEvent& e) {
             s.fastForward = false;
             chooseSpeed(s);
         }
-        s.swallowed.erase(scancode);
         return true;
     }
-    s.swallowed.insert(scancode);
+    if (enter) s.swallowed.insert(scancode);  // Alt+Enter: the Enter's release stays here too
     if (scancode == SDL_SCANCODE_F10) {
         s.fastForward = true;
         chooseSpeed(s);
