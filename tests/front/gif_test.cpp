@@ -317,6 +317,17 @@ TEST_F(HeadlessRecording, RecordPathRecordsTheWholeRunAndAStillScreenIsOneFrame)
     EXPECT_EQ(whole.pictures.back().pixels, still.pictures[0].pixels);
 }
 
+TEST_F(HeadlessRecording, RecordingDoesNotChangeTheRun) {
+    options.script = "wait 1400ms\n";
+    ASSERT_TRUE(front::runHeadless(changesEveryTenth, options).ok);
+    Nanos plainEnd = pc::now() - programStart;
+    pc::vga::Frame plainFrame = pc::vga::captureFrame();
+    options.recordPath = "run.gif";
+    ASSERT_TRUE(front::runHeadless(changesEveryTenth, options).ok);
+    EXPECT_EQ(pc::now() - programStart, plainEnd);
+    EXPECT_EQ(pc::vga::captureFrame().pixels, plainFrame.pixels);
+}
+
 TEST_F(HeadlessRecording, ARecordingThatCannotBeWrittenIsAnErrorWithItsLine) {
     options.script = "wait 10ms\nrecord no/such/folder/x.gif\nwait 100ms\nstop\n";
     front::HeadlessResult result = front::runHeadless(drawsOnce, options);
