@@ -205,6 +205,14 @@ TEST_F(Draw, GraphicsControllerIsBackToTheBiosDefaultsAfterDrawing) {
     line(0, 0, 100, 50);
     bar(5, 5, 60, 60);
     getpixel(3, 3);
+    floodfill(200, 200, WHITE);
+    settextstyle(TRIPLEX_FONT, HORIZ_DIR, 4);
+    outtextxy(10, 10, "Ag");
+    uint16_t segment = 0, largest = 0;
+    ASSERT_EQ(pc::dos::allocate(16, segment, largest), 0);
+    getimage(0, 0, 15, 15, pc::FarPtr{segment, 0});
+    putimage(20, 20, pc::FarPtr{segment, 0}, XOR_PUT);
+    pc::dos::free(segment);
     const uint8_t defaults[9] = {0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x05, 0x0F, 0xFF};
     for (uint8_t i = 0; i < 9; ++i) {
         pc::outp(0x3CE, i);
@@ -212,6 +220,18 @@ TEST_F(Draw, GraphicsControllerIsBackToTheBiosDefaultsAfterDrawing) {
     }
     pc::outp(0x3C4, 2);
     EXPECT_EQ(pc::inp(0x3C5), 0x0F);
+}
+
+TEST_F(Draw, RegistersAProgramLeftBehindDoNotChangeWhatIsDrawn) {
+    pc::outpw(0x3CE, 0x0F08);  // bit mask: right half only
+    pc::outpw(0x3CE, 0x1803);  // XOR
+    pc::outpw(0x3C4, 0x0302);  // planes 0 and 1 only
+    setcolor(LIGHTRED);
+    line(0, 0, 15, 0);
+    EXPECT_EQ(countColour(LIGHTRED, 0, 0, 15, 0), 16);
+    setfillstyle(SOLID_FILL, YELLOW);
+    bar(0, 2, 15, 3);
+    EXPECT_EQ(countColour(YELLOW, 0, 2, 15, 3), 32);
 }
 
 }  // namespace
