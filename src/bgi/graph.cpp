@@ -231,6 +231,7 @@ unsigned getpixel(int x, int y) {
     return unsigned(colour);
 }
 
+// Colours above 15 keep their low four bits, the bits the four planes hold.
 void setcolor(int color) { state.colour = color & 15; }
 int getcolor() { return state.colour; }
 

@@ -128,7 +128,7 @@ void lineInto(PixelBatch& batch, const Rect& clip, long long x1, long long y1, l
 void fillPolygon(const long long* xs, const long long* ys, int count);
 
 // Text.
-void drawText(int x, int y, const char* text);  // absolute, justification applied by caller
+void drawText(int x, int y, const char* text);  // at a viewport position, justified
 
 // Resets the library's state to initgraph's defaults (not the video mode).
 void setDefaults();
@@ -136,6 +136,5 @@ void setDefaults();
 void releaseWorkBuffers();
 void releaseFillBuffers();
 void releaseImageBuffers();
-void releaseTextBuffers();
 
 }  // namespace bgi::detail

@@ -300,6 +300,7 @@ void sector(int x, int y, int stangle, int endangle, int xradius, int yradius) {
 }
 
 void fillpoly(int numpoints, const int* polypoints) {
+    // Fewer than two points make no outline and no area: nothing is drawn.
     if (!ready() || !polypoints || numpoints < 2) return;
     polyXs.resize(size_t(numpoints));
     polyYs.resize(size_t(numpoints));

@@ -179,8 +179,6 @@ void drawText(int x, int y, const char* text) {
     endDraw();
 }
 
-void releaseTextBuffers() {}
-
 }  // namespace detail
 
 void settextstyle(int font, int direction, int charsize) {

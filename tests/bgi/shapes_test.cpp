@@ -83,6 +83,23 @@ TEST_F(Shapes, FloodFillStopsAtTheBorderAndLeavesOtherColoursInside) {
     EXPECT_EQ(planePixel(50, 30), BLUE);
 }
 
+// A comb of 319 one-pixel teeth joined at the foot, and a checkerboard that 4-connected
+// filling cannot cross: the fill takes exactly the free pixels it can reach.
+TEST_F(Shapes, FloodFillOfACombAndACheckerboard) {
+    setcolor(WHITE);
+    for (int x = 1; x < 639; x += 2) line(x, 0, x, 340);
+    setfillstyle(SOLID_FILL, RED);
+    floodfill(0, 0, WHITE);
+    EXPECT_EQ(countColour(RED), 321 * 341 + 640 * 9);  // the even columns and 639, then the foot
+    setfillstyle(SOLID_FILL, BLACK);
+    bar(0, 0, 639, 349);
+    for (int y = 0; y < 350; ++y)
+        for (int x = y & 1; x < 640; x += 2) putpixel(x, y, WHITE);
+    setfillstyle(SOLID_FILL, GREEN);
+    floodfill(1, 0, WHITE);
+    EXPECT_EQ(countColour(GREEN), 1);
+}
+
 TEST_F(Shapes, FloodFillIsClippedToTheViewport) {
     setviewport(100, 100, 199, 149, 1);
     setfillstyle(SOLID_FILL, MAGENTA);
