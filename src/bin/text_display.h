@@ -25,6 +25,7 @@ struct BinView {
     uint16_t width = 0;       // cells of one picture row: 2 x half-width
     uint16_t lineCount = 0;   // complete rows loaded (single block: bytes read / lineLength)
     int32_t maxPan = 0;       // (width - 80) x 8 pixels; 0 or less when nothing to pan
+    // 32 bits: a narrow, tall picture (half-width 1) has more steps than 16 bits hold.
     int32_t maxScroll = 0;    // (lineCount - textRows) x rowSteps, or 0
     uint8_t storage = NoStorage;
     uint8_t colourOption = 0;

@@ -153,6 +153,27 @@ TEST_F(BinTest, NarrowPictureNeitherPansNorScrollsPastItsEnd) {
     }
 }
 
+// Half-width 1: rows of 4 bytes, 16250 rows, 227,150 steps of scrolling; the position goes
+// past 65535 steps without wrapping, and the screen follows it row by row.
+TEST_F(BinTest, NarrowTallPictureScrollsPastSixteenBitsOfSteps) {
+    uint16_t handle = openFile("TALL.BIN", picture(2, 16250) + sauce(1));
+    recording = true;
+    pressAt(300, "Down");
+    releaseAt(25000, "Down");
+    keyAt(25100, "Esc");
+    view(handle, 60000);
+    recording = false;
+    EXPECT_EQ(bin::binView.maxScroll, (16250 + 128 / 4 - 25) * 14) << "the record's bytes count as rows too";
+    int32_t maxY = 0;
+    for (size_t i = 1; i < frames.size(); ++i) {
+        EXPECT_GE(frames[i].y, frames[i - 1].y) << "frame " << i;
+        EXPECT_LE(frames[i].y - frames[i - 1].y, 50) << "frame " << i;
+        EXPECT_EQ(frames[i].start, (frames[i].y / 14) * 2) << "frame " << i;
+        maxY = std::max(maxY, frames[i].y);
+    }
+    EXPECT_GT(maxY, 65535);
+}
+
 // What the picture puts into text memory, seen while the view runs.
 struct MemoryCase {
     const char* name;
