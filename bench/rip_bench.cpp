@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <dirent.h>
 #include <string>
 #include <vector>
@@ -68,7 +69,15 @@ void BM_RipFile(benchmark::State& state, const std::string& name) {
     state.counters["virtual_ms"] = double(virtualNs) / double(pc::nsPerMs);
 }
 
-// Every file a few times; each file's fastest run counts, then the median and slowest.
+// CPU time of this thread: on a shared machine the wall clock also counts other work.
+double threadCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+// Every file a few times; each file's fastest run counts, then the median and slowest,
+// in CPU time and in wall time.
 void BM_RipCorpus(benchmark::State& state) {
     const std::vector<std::string> names = corpusNames();
     if (names.empty()) {
@@ -77,29 +86,36 @@ void BM_RipCorpus(benchmark::State& state) {
     }
     startMachine();
     std::vector<double> bestMs(names.size(), 1e30);
+    std::vector<double> bestWallMs(names.size(), 1e30);
     std::vector<double> virtualMs(names.size(), 0);
     for (auto _ : state) {
         for (size_t k = 0; k < names.size(); ++k) {
-            const auto t0 = std::chrono::steady_clock::now();
+            const auto wall0 = std::chrono::steady_clock::now();
+            const double cpu0 = threadCpuMs();
             const pc::Nanos v = viewOnce(names[k]);
-            const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
-            bestMs[k] = std::min(bestMs[k], ms);
+            bestMs[k] = std::min(bestMs[k], threadCpuMs() - cpu0);
+            bestWallMs[k] = std::min(
+                bestWallMs[k], std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - wall0).count());
             virtualMs[k] = double(v) / double(pc::nsPerMs);
         }
     }
     std::vector<double> sorted = bestMs;
     std::sort(sorted.begin(), sorted.end());
+    std::vector<double> sortedWall = bestWallMs;
+    std::sort(sortedWall.begin(), sortedWall.end());
     std::vector<double> sortedVirtual = virtualMs;
     std::sort(sortedVirtual.begin(), sortedVirtual.end());
     const size_t slowest = size_t(std::max_element(bestMs.begin(), bestMs.end()) - bestMs.begin());
     state.counters["files"] = double(names.size());
     state.counters["median_ms"] = sorted[sorted.size() / 2];
     state.counters["slowest_ms"] = sorted.back();
+    state.counters["wall_median_ms"] = sortedWall[sortedWall.size() / 2];
+    state.counters["wall_slowest_ms"] = sortedWall.back();
     state.counters["virtual_median_ms"] = sortedVirtual[sortedVirtual.size() / 2];
     state.counters["virtual_slowest_ms"] = sortedVirtual.back();
     state.SetLabel("slowest " + names[slowest]);
 }
-BENCHMARK(BM_RipCorpus)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_RipCorpus)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 const bool registered = [] {
     for (const std::string& name : corpusNames()) {
