@@ -1,6 +1,6 @@
 // Text: font 0 is the ROM's 8 x 8 font scaled by the size; fonts 1-10 are the stroked fonts
 // read from their registered images (size 4 is their design size). Vertical text is turned
-// 90 degrees counter-clockwise and reads upwards; justification applies in the text's frame.
+// 90 degrees counter-clockwise and reads upwards.
 #include <algorithm>
 #include <cstring>
 
@@ -165,12 +165,21 @@ void drawText(int x, int y, const char* text) {
     size_t length = std::strlen(text);
     if (length == 0) return;
     long long width = advanceTo(text, length), height = heightOf();
-    long long uStart = state.horiz == CENTER_TEXT ? -width / 2 : state.horiz == RIGHT_TEXT ? -width : 0;
-    // The text box's top edge across the text: the anchor is its top, middle or bottom.
-    long long vTop = state.vert == TOP_TEXT ? 0 : state.vert == CENTER_TEXT ? -height / 2 : -height;
     Frame frame{(long long)state.view.left + x, (long long)state.view.top + y, state.direction == VERT_DIR};
-    if (frame.vertical) frame.y -= uStart;
-    else frame.x += uStart;
+    // Justification is on the screen's axes: horizontal places the text box's left, middle or
+    // right at x, vertical its top, middle or bottom at y. Vertical text reads upwards, so its
+    // box is `height` wide and `width` tall and the text starts at the box's bottom.
+    long long across = state.horiz == CENTER_TEXT ? 2 : state.horiz == RIGHT_TEXT ? 1 : 0;
+    long long down = state.vert == CENTER_TEXT ? 2 : state.vert == BOTTOM_TEXT ? 1 : 0;
+    auto place = [](long long size, long long how) { return how == 2 ? -size / 2 : how == 1 ? -size : 0; };
+    long long vTop;
+    if (frame.vertical) {
+        vTop = place(height, across);
+        frame.y += place(width, down) + width - 1;
+    } else {
+        frame.x += place(width, across);
+        vTop = place(height, down);
+    }
     Rect clip = clipRect();
     beginDraw();
     preparePlot(state.colour, false);

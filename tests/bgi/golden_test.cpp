@@ -222,7 +222,7 @@ TEST_P(FontGolden, SizesOneFourAndTenInBothDirections) {
         setcolor(DARKGRAY);
         rectangle(l.x, l.y, l.x + textwidth(l.text) - 1, l.y + textheight(l.text) - 1);
     }
-    Line vertical[] = {{1, 420, 340, "Vertical 1"}, {4, 440, 340, "Up 4"}, {10, 520, 340, "Vg"}};
+    Line vertical[] = {{1, 420, 60, "Vertical 1"}, {4, 440, 60, "Up 4"}, {10, 520, 60, "Vg"}};
     for (const Line& l : vertical) {
         settextstyle(font, VERT_DIR, l.size);
         setcolor(YELLOW);

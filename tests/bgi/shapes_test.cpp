@@ -230,11 +230,19 @@ TEST_F(Text, AnUnregisteredFontIsRefusedAndTheFontStays) {
     EXPECT_EQ(t.charsize, 1);
 }
 
-TEST_F(Text, VerticalTextReadsUpwards) {
+// Vertical text reads upwards; justification is on the screen's axes, so by default the
+// text's box has its left side at x and its top at y.
+TEST_F(Text, VerticalTextReadsUpwardsBelowItsTopLeftCorner) {
     settextstyle(DEFAULT_FONT, VERT_DIR, 1);
-    outtextxy(100, 200, "\xDB\xDB");  // two blocks going up from y = 200
-    EXPECT_EQ(countColour(WHITE), 2 * 64);
-    EXPECT_EQ(countColour(WHITE, 100, 185, 107, 200), 2 * 64);
+    outtextxy(100, 200, "\xDB!");
+    EXPECT_EQ(countColour(WHITE, 100, 208, 107, 215), 64);  // the block is the first, lowest character
+    EXPECT_EQ(countColour(WHITE, 100, 200, 107, 207) > 0, true);
+    EXPECT_EQ(countColour(WHITE, 0, 0, 639, 199) + countColour(WHITE, 0, 216, 639, 349), 0);
+    setcolor(RED);
+    settextjustify(RIGHT_TEXT, BOTTOM_TEXT);
+    outtextxy(300, 100, "\xDB\xDB");
+    EXPECT_EQ(countColour(RED, 292, 84, 299, 99), 128);
+    EXPECT_EQ(countColour(RED), 128);
 }
 
 TEST_F(Shapes, ClosegraphGivesBackTheTextModeAndItsMemory) {
