@@ -20,15 +20,20 @@ void waitStatus(uint8_t mask, uint8_t want) {
     while ((pc::inp(inputStatus1) & mask) != want) pc::idleUntil(pc::vga::nextStatusChangeNs());
 }
 
+// STI on the way out, also when the front end stops the program during a wait.
+struct InterruptsOffWhileWaiting {
+    InterruptsOffWhileWaiting() { pc::disable(); }
+    ~InterruptsOffWhileWaiting() { pc::enable(); }
+};
+
 }  // namespace
 
 void setDisplayStart(uint16_t address) {
-    pc::disable();
+    InterruptsOffWhileWaiting cli;
     waitStatus(displayDisabled, 0);
     pc::outpw(crtcIndex, uint16_t((address & 0xFF) << 8 | 0x0D));
     pc::outpw(crtcIndex, uint16_t((address & 0xFF00) | 0x0C));
     waitStatus(verticalRetrace, verticalRetrace);
-    pc::enable();
 }
 
 }  // namespace display

@@ -69,4 +69,12 @@ TEST_F(DisplayStartTest, TimerInterruptsWaitUntilItReturns) {
     for (pc::Nanos t : tickTimes) EXPECT_TRUE(t < start || t >= end) << "a tick was taken at " << t - start;
 }
 
+TEST_F(DisplayStartTest, AStopDuringTheWaitLeavesInterruptsEnabled) {
+    testsupport::int10(0x0013);
+    pc::requestStop();
+    EXPECT_THROW(display::setDisplayStart(80), pc::ProgramStop);
+    pc::clearStopRequest();
+    EXPECT_TRUE(pc::interruptsEnabled());
+}
+
 }  // namespace
