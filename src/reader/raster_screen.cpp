@@ -1,0 +1,74 @@
+// Ansimation's graphic scroll and erase steps, on the chained 320 x 200 screen and the
+// planar 640 x 480 one.
+#include "reader/raster_screen.h"
+
+#include "pc/memory.h"
+#include "pc/ports.h"
+#include "reader/raster_planar.h"
+
+namespace reader {
+
+namespace {
+
+constexpr uint16_t videoSegment = 0xA000;
+constexpr uint16_t chunkyRowBytes = 320;
+constexpr int lineColumns = 80;
+
+uint16_t chunkyLeft(uint8_t wideFlag) { return wideFlag ? 80 : 120; }
+uint16_t chunkyWidth(uint8_t wideFlag) { return wideFlag ? 160 : 80; }
+
+void setWriteMode(uint8_t mode) {
+    pc::outp(graphicsIndex, 0x05);
+    const uint8_t value = pc::inp(graphicsData);
+    pc::outp(graphicsData, uint8_t((value & ~0x03) | mode));
+}
+
+}  // namespace
+
+void scrollUpScreen320(uint8_t wideFlag) {
+    const uint16_t left = chunkyLeft(wideFlag), width = chunkyWidth(wideFlag);
+    for (uint16_t y = 0; y <= 198; ++y)
+        pc::copyFar({videoSegment, uint16_t(y * chunkyRowBytes + left)},
+                    {videoSegment, uint16_t((y + 2) * chunkyRowBytes + left)}, width);
+    for (uint16_t y = 199; y <= 200; ++y) pc::fillFar({videoSegment, uint16_t(y * chunkyRowBytes + left)}, 0, width);
+}
+
+void clearScreen320(uint8_t entry) { pc::fillFar({videoSegment, 0}, entry, 320u * 200u); }
+
+void eraseToEndOfLine320Screen(uint8_t wideFlag, uint16_t cursorOffset, uint8_t entry) {
+    const int y = cursorOffset / chunkyRowBytes;
+    const int column = cursorOffset % chunkyRowBytes - 120;
+    // The same bounds as drawing a cell: nothing outside the picture's columns or below
+    // the staging row.
+    if (column < 0 || column >= lineColumns || y > 200) return;
+    const int cells = lineColumns - column;
+    const uint16_t x = uint16_t(wideFlag ? 80 + 2 * column : 120 + column);
+    const uint16_t count = uint16_t(wideFlag ? 2 * cells : cells);
+    for (int row = y; row <= y + 1; ++row) pc::fillFar({videoSegment, uint16_t(row * chunkyRowBytes + x)}, entry, count);
+}
+
+void eraseToEndOfLine320(uint16_t line, uint16_t column, uint8_t entry) {
+    if (line == 0 || column >= lineColumns) return;
+    pc::fillFar({line, column}, entry, uint32_t(lineColumns - column));
+    pc::fillFar({line, uint16_t(lineColumns + column)}, entry, uint32_t(lineColumns - column));
+}
+
+void scrollUpScreen640(uint8_t wideFlag) {
+    const uint16_t first = wideFlag ? 20 : 30, width = wideFlag ? 40 : 20;
+    setWriteMode(1);
+    for (uint16_t y = 4; y <= 483; ++y)
+        for (uint16_t b = 0; b < width; ++b) {
+            pc::peekb(videoSegment, uint16_t(y * planarLineBytes + first + b));
+            pc::pokeb(videoSegment, uint16_t((y - 4) * planarLineBytes + first + b), 0);
+        }
+    setWriteMode(0);
+}
+
+void clearScreen640(uint8_t colour) {
+    planarSetReset();
+    planarFullMask();
+    pc::outpw(graphicsIndex, uint16_t((colour & 15) << 8 | 0x00));
+    pc::fillFar({videoSegment, 0}, 0, 480u * planarLineBytes);
+}
+
+}  // namespace reader
