@@ -1,5 +1,9 @@
 // memberlist on the host: options, drives and the window or headless run.
-#include "front/runner.h"
+#include "common/host_cli.h"
 #include "intro/memberlist.h"
 
-int main(int argc, char** argv) { return front::runProgram("memberlist", intro::memberlistMain, argc, argv); }
+int main(int argc, char** argv) {
+    app::ProgramSpec spec{"memberlist", "memberlist: the art pack's VGA intro on an emulated PC, in a window or headless",
+                          intro::memberlistMain, nullptr, nullptr, nullptr};
+    return app::runCommandLine(spec, argc, argv);
+}

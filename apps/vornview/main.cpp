@@ -1,5 +1,13 @@
-// vornview on the host: options, drives and the window or headless run.
-#include "front/runner.h"
+// vornview on the host: options, drives and the window, headless or render run.
+#include "common/host_cli.h"
 #include "shell/vornview.h"
+#include "vornview/render_cli.h"
 
-int main(int argc, char** argv) { return front::runProgram("vornview", shell::vornviewMain, argc, argv); }
+int main(int argc, char** argv) {
+    app::ProgramSpec spec{"vornview",
+                          "vornview: the art viewer on an emulated PC, in a window, headless, or rendering art to PNG",
+                          shell::vornviewMain, "MASK",
+                          "a file mask of up to 12 characters that replaces the list's fourth mask (e.g. *.ANS)",
+                          app::renderMode()};
+    return app::runCommandLine(spec, argc, argv);
+}

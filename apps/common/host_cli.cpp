@@ -1,0 +1,201 @@
+// One command-line parser for both programs, so that --help looks the same in each.
+#include "common/host_cli.h"
+
+#include <cctype>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "front/headless.h"
+#include "front/window.h"
+
+namespace app {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* scriptHelp =
+    "Script commands (--script), one a line (# starts a comment):\n"
+    "  key NAME         press and release: F2, Alt+H, Shift+Tab, Enter, Esc, Up, KP5 ...\n"
+    "  type TEXT        type the rest of the line\n"
+    "  press NAME       press only;  release NAME  release only\n"
+    "  wait DURATION    250ms, 1.5s, 2000us (each key takes 40 ms)\n"
+    "  text FILE        write the text screen as UTF-8\n"
+    "  snap FILE.png    write the current frame\n"
+    "  record FILE.gif  start recording the screen;  stop  end the recording\n"
+    "  end              stop the program and the script\n"
+    "\n"
+    "In the window: Pause stops and resumes the PC, F10 held runs it fast, F11 starts and\n"
+    "stops recording VVRECnn.GIF, F12 saves the screen as VVSHOTnn.PNG (both in the current\n"
+    "folder), Alt+Enter toggles fullscreen; none of these keys reaches the program.\n"
+    "\n"
+    "Exit codes: the program's own (0), 2 for a bad command line or a script error.\n";
+
+struct Parsed {
+    bool headless = false;
+    std::string scriptPath;
+    std::vector<std::string> drives;
+    int scale = 0;
+    bool fullscreen = false;
+    double speed = 1;
+    std::string recordPath;
+    std::string argument;
+};
+
+std::string checkDrive(const std::string& value) {
+    if (value.size() < 3 || value[1] != '=' || !std::isalpha(static_cast<unsigned char>(value[0])))
+        return "--drive wants L=DIR, as in C=demo (got '" + value + "')";
+    std::error_code ec;
+    if (!fs::is_directory(value.substr(2), ec))
+        return std::string("drive ") + char(std::toupper(static_cast<unsigned char>(value[0]))) + ": '" +
+               value.substr(2) + "' is not a folder";
+    return "";
+}
+
+bool readFile(const std::string& path, std::string& text) {
+    std::error_code ec;
+    if (fs::is_directory(path, ec)) return false;
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    std::ostringstream buffer;
+    buffer << in.rdbuf();
+    if (in.bad()) return false;
+    text = buffer.str();
+    return true;
+}
+
+pc::BootConfig bootConfigFor(const Parsed& parsed) {
+    pc::BootConfig boot;
+    bool haveC = false;
+    for (const std::string& d : parsed.drives) {
+        char letter = char(std::toupper(static_cast<unsigned char>(d[0])));
+        std::error_code ec;
+        fs::path absolute = fs::absolute(d.substr(2), ec);
+        boot.dos.drives.push_back({letter, ec ? d.substr(2) : absolute.lexically_normal().string()});
+        haveC = haveC || letter == 'C';
+    }
+    if (!haveC) {
+        std::error_code ec;
+        fs::path here = fs::current_path(ec);
+        boot.dos.drives.push_back({'C', ec ? std::string(".") : here.string()});
+    }
+    boot.dos.currentDrive = 'C';
+    return boot;
+}
+
+int usageError(const ProgramSpec& spec, const std::string& message) {
+    std::fprintf(stderr, "%s: %s (--help lists the options)\n", spec.name, message.c_str());
+    return 2;
+}
+
+}  // namespace
+
+int runCommandLine(const ProgramSpec& spec, int argc, char** argv) {
+    CLI::App cli{spec.description, spec.name};
+    cli.get_formatter()->column_width(30);
+    Parsed parsed;
+
+    const char* run = "Running";
+    cli.add_flag("--headless", parsed.headless, "run without a window, driven by --script")->group(run);
+    cli.add_option("--script", parsed.scriptPath, "the script of keys, waits, text dumps and snapshots")
+        ->type_name("FILE")
+        ->group(run);
+    cli.add_option("--drive", parsed.drives,
+                   "DOS drive L: is the host folder DIR (repeatable; C: is the current folder unless given)")
+        ->type_name("L=DIR")
+        ->check([](const std::string& v) { return checkDrive(v); })
+        ->group(run);
+    cli.add_option("--record", parsed.recordPath, "record the whole run as an animated GIF (window or headless)")
+        ->type_name("FILE.gif")
+        ->group(run);
+    const char* window = "Window";
+    cli.add_option("--scale", parsed.scale,
+                   "window of N x 320 x 240 pixels, 1 to " + std::to_string(front::largestWindowScale) + " (default " +
+                       std::to_string(front::defaultWindowScale) + ")")
+        ->type_name("N")
+        ->check(CLI::Range(1, front::largestWindowScale))
+        ->group(window);
+    cli.add_flag("--fullscreen", parsed.fullscreen, "start in fullscreen (Alt+Enter toggles)")->group(window);
+    char speedHelp[96];
+    std::snprintf(speedHelp, sizeof speedHelp, "run the window at N times real speed, %g to %g (e.g. 2 or 0.5)",
+                  front::slowestSpeed, front::fastestSpeed);
+    cli.add_option("--speed", parsed.speed, speedHelp)
+        ->type_name("N")
+        ->check(CLI::Range(front::slowestSpeed, front::fastestSpeed))
+        ->group(window);
+
+    if (spec.extra) spec.extra->addOptions(cli);
+    if (spec.argumentName) cli.add_option(spec.argumentName, parsed.argument, spec.argumentHelp);
+    cli.footer(std::string("\n") + scriptHelp + (spec.extra ? spec.extra->help : ""));
+
+    try {
+        cli.parse(argc, argv);
+    } catch (const CLI::CallForHelp&) {
+        std::fputs(cli.help().c_str(), stdout);
+        return 0;
+    } catch (const CLI::ParseError& e) {
+        return usageError(spec, e.what());
+    }
+
+    // Drives: one folder per letter.
+    for (size_t i = 0; i < parsed.drives.size(); ++i)
+        for (size_t j = 0; j < i; ++j)
+            if (std::toupper(static_cast<unsigned char>(parsed.drives[i][0])) ==
+                std::toupper(static_cast<unsigned char>(parsed.drives[j][0])))
+                return usageError(spec, std::string("drive ") +
+                                            char(std::toupper(static_cast<unsigned char>(parsed.drives[i][0]))) +
+                                            ": is given twice");
+
+    if (spec.extra && spec.extra->chosen()) {
+        if (parsed.headless || !parsed.scriptPath.empty() || !parsed.drives.empty() || parsed.scale ||
+            parsed.fullscreen || cli.count("--speed") || !parsed.recordPath.empty() || !parsed.argument.empty())
+            return usageError(spec, std::string(spec.extra->option) + " takes none of the running and window options");
+        return spec.extra->run(spec.name);
+    }
+    if (spec.extra) {
+        std::string stray = spec.extra->strayOption();
+        if (!stray.empty()) return usageError(spec, stray + " is for " + spec.extra->option);
+    }
+    if (parsed.headless && parsed.scriptPath.empty()) return usageError(spec, "--headless needs --script FILE");
+    if (!parsed.headless && !parsed.scriptPath.empty()) return usageError(spec, "--script runs only with --headless");
+    if (parsed.headless && cli.count("--speed"))
+        return usageError(spec, "--speed is for the window; --headless runs in virtual time");
+
+    std::vector<std::string> programArgs;
+    if (!parsed.argument.empty()) programArgs.push_back(parsed.argument);
+    pc::BootConfig boot = bootConfigFor(parsed);
+    if (parsed.headless) {
+        front::HeadlessOptions headless;
+        headless.programName = spec.name;
+        headless.boot = boot;
+        headless.programArgs = programArgs;
+        headless.recordPath = parsed.recordPath;
+        if (!readFile(parsed.scriptPath, headless.script)) {
+            std::fprintf(stderr, "%s: cannot read the script '%s'\n", spec.name, parsed.scriptPath.c_str());
+            return 2;
+        }
+        front::HeadlessResult result = front::runHeadless(spec.entry, headless);
+        if (!result.ok) {
+            std::fprintf(stderr, "%s: %s: %s\n", spec.name, parsed.scriptPath.c_str(), result.error.c_str());
+            return 2;
+        }
+        return result.exitCode;
+    }
+    front::WindowOptions options;
+    options.programName = spec.name;
+    options.boot = boot;
+    options.programArgs = programArgs;
+    if (parsed.scale) options.scale = parsed.scale;
+    options.fullscreen = parsed.fullscreen;
+    options.speed = parsed.speed;
+    options.recordPath = parsed.recordPath;
+    front::WindowResult result = front::runWindow(spec.entry, options);
+    if (!result.ok) {
+        std::fprintf(stderr, "%s: %s\n", spec.name, result.error.c_str());
+        return 2;
+    }
+    return result.exitCode;
+}
+
+}  // namespace app

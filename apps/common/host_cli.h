@@ -1,0 +1,39 @@
+// The host command line of both programs, parsed with CLI11: the front-end options every
+// program has, and for vornview the rendering of art files to PNG.
+#pragma once
+#include <CLI/CLI.hpp>
+
+#include <functional>
+#include <string>
+
+#include "front/runner.h"
+
+namespace app {
+
+// A way of running that a program adds to the common options (vornview's --render): its
+// options, whether it was chosen, the first of its options given when it was not, and
+// the run itself with its exit code.
+struct ExtraMode {
+    std::function<void(CLI::App&)> addOptions;
+    std::function<bool()> chosen;
+    std::function<std::string()> strayOption;
+    std::function<int(const char* programName)> run;
+    const char* option = "";  // the option that chooses it
+    const char* help = "";    // appended to --help's closing text
+};
+
+struct ProgramSpec {
+    const char* name;             // "vornview"
+    const char* description;      // first line of --help
+    front::ProgramEntry entry;
+    const char* argumentName;     // the program's one optional argument ("MASK"), or nullptr
+    const char* argumentHelp;
+    ExtraMode* extra = nullptr;
+};
+
+// Parses the command line and runs the program in the window or headless, or renders.
+// Exit codes: the program's (0) or the render's (0 all rendered, 1 some failed); 2 for a bad
+// command line or a host-side error before the program starts.
+int runCommandLine(const ProgramSpec& spec, int argc, char** argv);
+
+}  // namespace app

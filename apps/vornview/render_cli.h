@@ -1,0 +1,9 @@
+// vornview's rendering options for the host command line.
+#pragma once
+#include "common/host_cli.h"
+
+namespace app {
+
+ExtraMode* renderMode();
+
+}  // namespace app

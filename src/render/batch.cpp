@@ -1,0 +1,252 @@
+// Each file is rendered by a forked worker, so a file that crashes or hangs its worker is
+// reported and the batch goes on; the parent only walks folders, starts workers and
+// collects their one-line answers through pipes.
+#include "render/batch.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <map>
+
+namespace render {
+
+const std::vector<std::string> defaultMasks = {"*.VOR", "*.RIP", "*.ANS", "*.BIN"};
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A worker that has not answered after this long is stopped and its file reported.
+constexpr unsigned workerSeconds = 120;
+
+struct Work {
+    std::string file;
+    std::string output;
+};
+
+struct Worker {
+    pid_t pid = -1;
+    int pipe = -1;
+    size_t work = 0;
+    std::string answer;
+};
+
+bool selected(const std::vector<std::string>& masks, const std::string& name) {
+    for (const std::string& mask : masks)
+        if (maskMatches(mask, name)) return true;
+    return false;
+}
+
+void walk(const fs::path& folder, const fs::path& skipFolder, const BatchOptions& options,
+          const std::vector<std::string>& masks, std::vector<Work>& work, BatchReport& report) {
+    std::error_code ec;
+    fs::directory_iterator it(folder, ec);
+    if (ec) {
+        report.failed.push_back({folder.string(), "cannot read the folder"});
+        return;
+    }
+    std::vector<fs::directory_entry> entries;
+    for (; it != fs::directory_iterator(); it.increment(ec)) {
+        if (ec) break;
+        entries.push_back(*it);
+    }
+    std::sort(entries.begin(), entries.end(),
+              [](const fs::directory_entry& a, const fs::directory_entry& b) { return a.path() < b.path(); });
+    for (const fs::directory_entry& entry : entries) {
+        std::string name = entry.path().filename().string();
+        if (entry.is_directory(ec)) {
+            if (!options.recursive) continue;
+            std::error_code same;
+            if (!skipFolder.empty() && fs::equivalent(entry.path(), skipFolder, same)) continue;
+            walk(entry.path(), skipFolder, options, masks, work, report);
+            continue;
+        }
+        if (!selected(masks, name)) {
+            report.skipped.push_back({entry.path().string(), "no mask selects it"});
+            continue;
+        }
+        work.push_back({entry.path().string(), outputPathFor(options.inputDir, options.outputDir, entry.path().string())});
+    }
+}
+
+class Progress {
+public:
+    Progress(bool quiet, size_t total) : quiet_(quiet), total_(total), start_(std::chrono::steady_clock::now()) {
+        terminal_ = !quiet && ::isatty(STDERR_FILENO);
+    }
+    void update(size_t done, size_t failed, const std::string& file, const std::string& outcome) {
+        if (quiet_) return;
+        double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
+        double rate = seconds > 0 ? double(done) / seconds : 0;
+        if (!terminal_) {
+            std::fprintf(stderr, "[%zu/%zu] %s: %s\n", done, total_, file.c_str(), outcome.c_str());
+            return;
+        }
+        constexpr int barWidth = 30;
+        int filled = total_ ? int(double(done) / double(total_) * barWidth) : barWidth;
+        std::string bar(size_t(filled), '#');
+        bar.resize(barWidth, '.');
+        std::string name = fs::path(file).filename().string();
+        if (name.size() > 30) name = name.substr(0, 27) + "...";
+        std::fprintf(stderr, "\r\033[K[%s] %zu/%zu  %zu failed  %.1f files/s  %s", bar.c_str(), done, total_, failed,
+                     rate, name.c_str());
+        std::fflush(stderr);
+    }
+    void end() {
+        if (terminal_) std::fprintf(stderr, "\n");
+    }
+
+private:
+    bool quiet_;
+    bool terminal_ = false;
+    size_t total_;
+    std::chrono::steady_clock::time_point start_;
+};
+
+// The worker: renders one file and writes "ok" or the reason to the pipe.
+[[noreturn]] void workerMain(const Work& work, const RenderOptions& options, int pipe) {
+    ::alarm(workerSeconds);
+    std::string error;
+    std::error_code ec;
+    fs::create_directories(fs::path(work.output).parent_path(), ec);
+    bool ok = renderToPng(work.file, work.output, options, error);
+    std::string answer = ok ? "ok" : error;
+    ssize_t written = ::write(pipe, answer.data(), answer.size());
+    (void)written;
+    ::close(pipe);
+    ::_exit(ok ? 0 : 1);
+}
+
+std::string reasonForStatus(int status, const std::string& answer) {
+    if (WIFSIGNALED(status)) {
+        if (WTERMSIG(status) == SIGALRM)
+            return "the render took longer than " + std::to_string(workerSeconds) + " s and was stopped";
+        return std::string("the render crashed (") + strsignal(WTERMSIG(status)) + ")";
+    }
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 0 && answer == "ok") return "";
+    return answer.empty() ? "the render ended without an answer" : answer;
+}
+
+}  // namespace
+
+bool maskMatches(const std::string& mask, const std::string& name) {
+    // Iterative wildcard match with one backtrack point for the last `*`.
+    size_t m = 0, n = 0, star = std::string::npos, mark = 0;
+    auto same = [](char a, char b) {
+        return std::toupper(static_cast<unsigned char>(a)) == std::toupper(static_cast<unsigned char>(b));
+    };
+    while (n < name.size()) {
+        if (m < mask.size() && (mask[m] == '?' || (mask[m] != '*' && same(mask[m], name[n])))) {
+            ++m, ++n;
+        } else if (m < mask.size() && mask[m] == '*') {
+            star = m++;
+            mark = n;
+        } else if (star != std::string::npos) {
+            m = star + 1;
+            n = ++mark;
+        } else {
+            return false;
+        }
+    }
+    while (m < mask.size() && mask[m] == '*') ++m;
+    return m == mask.size();
+}
+
+std::string outputPathFor(const std::string& inputDir, const std::string& outputDir, const std::string& file) {
+    fs::path relative = fs::path(file).lexically_relative(inputDir);
+    if (relative.empty() || *relative.begin() == "..") relative = fs::path(file).filename();
+    return (fs::path(outputDir) / relative).string() + ".png";
+}
+
+int runBatch(const BatchOptions& options, BatchReport& report) {
+    std::error_code ec;
+    if (!fs::is_directory(options.inputDir, ec)) {
+        report.failed.push_back({options.inputDir, "not a folder"});
+        return 2;
+    }
+    fs::create_directories(options.outputDir, ec);
+    if (!fs::is_directory(options.outputDir, ec)) {
+        report.failed.push_back({options.outputDir, "cannot create the output folder"});
+        return 2;
+    }
+    const std::vector<std::string>& masks = options.masks.empty() ? defaultMasks : options.masks;
+    std::vector<Work> work;
+    walk(options.inputDir, fs::path(options.outputDir), options, masks, work, report);
+
+    int jobs = options.jobs > 0 ? options.jobs : int(std::max(1L, ::sysconf(_SC_NPROCESSORS_ONLN)));
+    Progress progress(options.quiet, work.size());
+    std::vector<Worker> running;
+    size_t next = 0, done = 0;
+    std::fflush(stdout);
+    std::fflush(stderr);
+    while (next < work.size() || !running.empty()) {
+        while (next < work.size() && int(running.size()) < jobs) {
+            int fds[2];
+            if (::pipe(fds) != 0) {
+                report.failed.push_back({work[next].file, "cannot start a worker"});
+                ++next, ++done;
+                continue;
+            }
+            pid_t pid = ::fork();
+            if (pid == 0) {
+                ::close(fds[0]);
+                for (const Worker& w : running) ::close(w.pipe);
+                workerMain(work[next], options.render, fds[1]);
+            }
+            ::close(fds[1]);
+            if (pid < 0) {
+                ::close(fds[0]);
+                report.failed.push_back({work[next].file, "cannot start a worker"});
+                ++next, ++done;
+                continue;
+            }
+            running.push_back({pid, fds[0], next, ""});
+            ++next;
+        }
+        if (running.empty()) continue;
+        // Read whatever the workers say, then reap the ones whose pipe closed.
+        std::vector<pollfd> fds;
+        for (const Worker& w : running) fds.push_back({w.pipe, POLLIN, 0});
+        if (::poll(fds.data(), fds.size(), -1) < 0) continue;
+        for (size_t i = running.size(); i-- > 0;) {
+            if (!(fds[i].revents & (POLLIN | POLLHUP | POLLERR))) continue;
+            char buffer[512];
+            ssize_t got = ::read(running[i].pipe, buffer, sizeof buffer);
+            if (got > 0) {
+                running[i].answer.append(buffer, size_t(got));
+                continue;
+            }
+            ::close(running[i].pipe);
+            int status = 0;
+            ::waitpid(running[i].pid, &status, 0);
+            const Work& w = work[running[i].work];
+            std::string reason = reasonForStatus(status, running[i].answer);
+            if (reason.empty()) {
+                ++report.rendered;
+            } else {
+                // A worker that died mid-write leaves its temporary file: it goes, and the
+                // final name never held a picture.
+                std::error_code removeError;
+                fs::remove(temporaryPathFor(w.output, long(running[i].pid)), removeError);
+                report.failed.push_back({w.file, reason});
+            }
+            ++done;
+            progress.update(done, report.failed.size(), w.file, reason.empty() ? "rendered" : "failed: " + reason);
+            running.erase(running.begin() + long(i));
+        }
+    }
+    progress.end();
+    return report.failed.empty() ? 0 : 1;
+}
+
+}  // namespace render

@@ -1,0 +1,132 @@
+// libpng reports errors by longjmp; every call that may fail is wrapped so that no C++
+// object with a destructor lives between setjmp and the call.
+#include "render/palette_png.h"
+
+#include <png.h>
+#include <zlib.h>
+
+#include <csetjmp>
+#include <cstring>
+
+namespace render {
+namespace {
+
+png_structp asPng(void* p) { return static_cast<png_structp>(p); }
+png_infop asInfo(void* p) { return static_cast<png_infop>(p); }
+
+}  // namespace
+
+PalettePngWriter::~PalettePngWriter() { abandon(); }
+
+bool PalettePngWriter::open(const std::string& path, int width, int height, const std::vector<uint32_t>& palette,
+                            std::string& error) {
+    abandon();
+    if (width <= 0 || height <= 0 || palette.empty() || palette.size() > 256) {
+        error = "no picture to write";
+        return false;
+    }
+    path_ = path;
+    width_ = width;
+    bitDepth_ = palette.size() <= 16 ? 4 : 8;
+    packed_.assign(bitDepth_ == 4 ? size_t(width + 1) / 2 : size_t(width), 0);
+    png_color colours[256];
+    for (size_t i = 0; i < palette.size(); ++i)
+        colours[i] = {png_byte(palette[i] >> 16), png_byte(palette[i] >> 8), png_byte(palette[i])};
+
+    file_ = std::fopen(path.c_str(), "wb");
+    if (!file_) {
+        error = "cannot create '" + path + "'";
+        return false;
+    }
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    png_ = png;
+    info_ = info;
+    if (!info) {
+        error = "out of memory";
+        abandon();
+        return false;
+    }
+    if (setjmp(png_jmpbuf(png))) {
+        error = "cannot write '" + path + "'";
+        abandon();
+        return false;
+    }
+    png_init_io(png, file_);
+    // Text art is long runs of few colours: the fastest level with no row filters keeps
+    // most of what deflate would gain at higher levels.
+    png_set_compression_level(png, 1);
+    png_set_compression_strategy(png, Z_DEFAULT_STRATEGY);
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
+    png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), bitDepth_, PNG_COLOR_TYPE_PALETTE,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_PLTE(png, info, colours, int(palette.size()));
+    png_write_info(png, info);
+    return true;
+}
+
+bool PalettePngWriter::writeRow(const uint8_t* indices) {
+    if (!png_ || failed_) return false;
+    if (bitDepth_ == 4) {
+        uint8_t* out = packed_.data();
+        int x = 0;
+        for (; x + 1 < width_; x += 2) *out++ = uint8_t(indices[x] << 4 | (indices[x + 1] & 15));
+        if (x < width_) *out = uint8_t(indices[x] << 4);
+    } else {
+        std::memcpy(packed_.data(), indices, size_t(width_));
+    }
+    return writePacked();
+}
+
+bool PalettePngWriter::writePacked() {
+    png_structp png = asPng(png_);
+    if (setjmp(png_jmpbuf(png))) {
+        failed_ = true;
+        return false;
+    }
+    png_write_row(png, packed_.data());
+    return true;
+}
+
+bool PalettePngWriter::finish(std::string& error) {
+    if (!png_ || failed_) {
+        error = "cannot write '" + path_ + "'";
+        abandon();
+        return false;
+    }
+    png_structp png = asPng(png_);
+    png_infop info = asInfo(info_);
+    if (setjmp(png_jmpbuf(png))) {
+        error = "cannot write '" + path_ + "'";
+        abandon();
+        return false;
+    }
+    png_write_end(png, info);
+    png_destroy_write_struct(&png, &info);
+    png_ = info_ = nullptr;
+    bool closed = std::fclose(file_) == 0;
+    file_ = nullptr;
+    if (!closed) {
+        error = "cannot write '" + path_ + "'";
+        std::remove(path_.c_str());
+        return false;
+    }
+    return true;
+}
+
+void PalettePngWriter::abandon() {
+    if (png_) {
+        png_structp png = asPng(png_);
+        png_infop info = asInfo(info_);
+        png_destroy_write_struct(&png, info ? &info : nullptr);
+        png_ = info_ = nullptr;
+    }
+    if (file_) {
+        std::fclose(file_);
+        file_ = nullptr;
+        std::remove(path_.c_str());
+    }
+    failed_ = false;
+}
+
+}  // namespace render

@@ -1,0 +1,660 @@
+// The viewers run unchanged; the render takes their place at the keyboard. A hook on
+// interrupt 16h sees each moment a viewer waits for a key with none waiting: the screen is
+// complete then, so it is captured and the next key (PgDn, or Esc at the end) is put into
+// the BIOS buffer at once, without spending virtual time on typing. The binary-text
+// viewer's text display reads no keys; it is steered through its view position at each
+// vertical retrace instead.
+#include "render/render.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <unordered_map>
+
+#include "bgi/graphics.h"
+#include "bin/text_display.h"
+#include "bin/view_bin.h"
+#include "display/scrollback_viewer.h"
+#include "display/view_modes.h"
+#include "pc/bios_data.h"
+#include "pc/boot.h"
+#include "pc/dos.h"
+#include "pc/dos_names.h"
+#include "pc/machine.h"
+#include "pc/memory.h"
+#include "pc/vga.h"
+#include "pc/vga_state.h"
+#include "reader/ansi_interpreter.h"
+#include "reader/line_store.h"
+#include "reader/read_text_art.h"
+#include "render/palette_png.h"
+#include "rip/view_rip.h"
+#include "shell/file_helpers.h"
+#include "shell/sauce.h"
+#include "shell/settings.h"
+
+namespace render {
+
+const char* const resolutionWords[6] = {"80x25", "80x50", "320x200", "320wide", "640x480", "640wide"};
+const char* const colourWords[4] = {"normal", "ice", "ascii", "gray"};
+
+namespace {
+
+namespace fs = std::filesystem;
+using shell::settings;
+
+constexpr uint16_t keyEsc = 0x011B;
+constexpr uint16_t keyPageDown = 0x5100;
+// A viewer that has not shown its picture after this much virtual time never will.
+constexpr pc::Nanos renderTimeLimit = 30 * 60 * pc::nsPerSecond;
+
+std::string lower(std::string s) {
+    for (char& c : s) c = char(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+// Palette indices of RGB frame pixels: a small open-addressed table of the palette's
+// colours, the first entry of a colour winning, with the last hit remembered.
+class ColourIndex {
+public:
+    explicit ColourIndex(const std::vector<uint32_t>& palette) {
+        keys_.fill(emptyKey);
+        for (size_t i = 0; i < palette.size(); ++i) {
+            size_t slot = hash(palette[i]);
+            while (keys_[slot] != emptyKey && keys_[slot] != palette[i]) slot = (slot + 1) & mask;
+            if (keys_[slot] == emptyKey) {
+                keys_[slot] = palette[i];
+                values_[slot] = uint8_t(i);
+            }
+        }
+        palette_ = palette;
+    }
+    void convert(const uint32_t* pixels, int count, uint8_t* out) {
+        for (int x = 0; x < count; ++x) {
+            uint32_t c = pixels[x];
+            if (c != lastColour_) {
+                lastColour_ = c;
+                lastIndex_ = lookup(c);
+            }
+            out[x] = lastIndex_;
+        }
+    }
+
+private:
+    static constexpr uint32_t emptyKey = 0xFFFFFFFF;
+    static constexpr size_t mask = 1023;
+    static size_t hash(uint32_t c) { return (c * 2654435761u) >> 22 & mask; }
+    uint8_t lookup(uint32_t c) const {
+        for (size_t slot = hash(c);; slot = (slot + 1) & mask) {
+            if (keys_[slot] == c) return values_[slot];
+            if (keys_[slot] == emptyKey) break;
+        }
+        // A colour that is not in the palette (the screen changed its colours while it was
+        // captured) takes the nearest entry rather than failing the picture.
+        size_t best = 0;
+        int bestDistance = 1 << 30;
+        for (size_t i = 0; i < palette_.size(); ++i) {
+            int dr = int(palette_[i] >> 16 & 255) - int(c >> 16 & 255);
+            int dg = int(palette_[i] >> 8 & 255) - int(c >> 8 & 255);
+            int db = int(palette_[i] & 255) - int(c & 255);
+            int d = dr * dr + dg * dg + db * db;
+            if (d < bestDistance) bestDistance = d, best = i;
+        }
+        return uint8_t(best);
+    }
+    std::array<uint32_t, mask + 1> keys_{};
+    std::array<uint8_t, mask + 1> values_{};
+    std::vector<uint32_t> palette_;
+    uint32_t lastColour_ = emptyKey;
+    uint8_t lastIndex_ = 0;
+};
+
+// The colours the screen can show now, in the order of the pixel values: the 16 attribute
+// colours through the palette registers and the DAC, or the 256 DAC colours.
+std::vector<uint32_t> screenPalette() {
+    const auto& card = pc::vga::card;
+    const auto& attr = card.attribute;
+    auto dac = [&](uint8_t index) {
+        const uint8_t* c = card.dac.colours[index & card.dac.pelMask];
+        return pc::vga::dacTo8Bit(c[0]) << 16 | pc::vga::dacTo8Bit(c[1]) << 8 | pc::vga::dacTo8Bit(c[2]);
+    };
+    std::vector<uint32_t> palette;
+    if (attr.graphics() && attr.eightBitColour()) {
+        for (int i = 0; i < 256; ++i) palette.push_back(dac(uint8_t(i)));
+        return palette;
+    }
+    for (int i = 0; i < 16; ++i) {
+        uint8_t index = attr.palette[i & attr.colorPlaneEnable & 15] & 0x3F;
+        if (attr.p54Select()) index = uint8_t((index & 0x0F) | (attr.colorSelect & 3) << 4);
+        index = uint8_t(index | (attr.colorSelect & 0x0C) << 4);
+        palette.push_back(dac(index));
+    }
+    return palette;
+}
+
+// The frame as the screen shows it now; with eightDot, text modes are scanned in 8-dot
+// character clocks for the capture (the sequencer's clocking mode, put back after).
+const pc::vga::Frame& captureScreen(bool eightDot) {
+    if (!eightDot || pc::vga::card.attribute.graphics()) return pc::vga::captureFrame();
+    uint8_t index = pc::vga::readPort(0x3C4);
+    pc::vga::writePort(0x3C4, 0x01);
+    uint8_t clocking = pc::vga::readPort(0x3C5);
+    pc::vga::writePort(0x3C5, uint8_t(clocking | 0x01));
+    const pc::vga::Frame& frame = pc::vga::captureFrame();
+    pc::vga::writePort(0x3C5, clocking);
+    pc::vga::writePort(0x3C4, index);
+    return frame;
+}
+
+// Waits for the next vertical retrace, so that what the display latches there (start
+// address, panning) is what the capture shows.
+void waitForRetrace() {
+    uint64_t frames = pc::vga::frameCount();
+    while (pc::vga::frameCount() == frames) pc::idleUntil(pc::vga::nextStatusChangeNs());
+}
+
+bool keyboardEmpty() {
+    return pc::peekw(pc::bda::segment, pc::bda::keyboardHead) == pc::peekw(pc::bda::segment, pc::bda::keyboardTail);
+}
+
+// Puts a key word into the BIOS keyboard buffer as the keyboard interrupt would.
+void pushKey(uint16_t key) {
+    uint16_t tail = pc::peekw(pc::bda::segment, pc::bda::keyboardTail);
+    uint16_t next = uint16_t(tail + 2);
+    if (next >= pc::peekw(pc::bda::segment, pc::bda::keyboardBufferLimit))
+        next = pc::peekw(pc::bda::segment, pc::bda::keyboardBufferStart);
+    if (next == pc::peekw(pc::bda::segment, pc::bda::keyboardHead)) return;
+    pc::pokew(pc::bda::segment, tail, key);
+    pc::pokew(pc::bda::segment, pc::bda::keyboardTail, next);
+}
+
+// One render on the machine.
+struct Job {
+    ArtKind kind = ArtKind::Ansi;
+    RenderOptions options;
+    const PictureSink* sink = nullptr;
+    std::string dosName;
+    std::string error;
+    bool begun = false;  // the sink has the header
+    bool done = false;   // every row went to the sink
+    int width = 0, height = 0, emitted = 0;  // in pixel rows for `emitted`
+    std::unique_ptr<ColourIndex> colours;
+    std::vector<uint8_t> rowBuffer;
+    // ANSI: the store's lines by segment, the rows of one text line, the page's lines.
+    std::unordered_map<uint16_t, int> lineIndex;
+    int lines = 0, rowsPerLine = 0, pageLines = 0, linesEmitted = 0, stalls = 0;
+    // BIN text: the tiles of one page and where the view stands.
+    int binTile = 0, binTiles = 1, binPageTop = 0, binSettle = 0, dots = 9;
+    bool binStarted = false;
+    std::vector<uint8_t> pageBuffer;
+};
+
+Job* job = nullptr;
+pc::Isr biosKeyboard = nullptr;
+
+void fail(const std::string& reason) {
+    if (job->error.empty()) job->error = reason;
+    job->done = true;
+}
+
+bool beginPicture(int width, int height, const std::vector<uint32_t>& palette) {
+    PictureHeader header;
+    header.width = width;
+    header.height = height;
+    header.palette = palette;
+    if (!job->sink->begin(header)) {
+        fail("the picture could not be written");
+        return false;
+    }
+    job->begun = true;
+    job->width = width;
+    job->height = height;
+    job->colours = std::make_unique<ColourIndex>(palette);
+    job->rowBuffer.assign(size_t(width), 0);
+    return true;
+}
+
+// Frame rows [first, first + count) from column `left` on, as the picture's next rows.
+bool emitFrameRows(const pc::vga::Frame& frame, int first, int count, int left = 0) {
+    for (int y = first; y < first + count; ++y) {
+        job->colours->convert(&frame.pixels[size_t(y) * size_t(frame.width) + size_t(left)], job->width,
+                              job->rowBuffer.data());
+        if (!job->sink->row(job->rowBuffer.data())) {
+            fail("the picture could not be written");
+            return false;
+        }
+        ++job->emitted;
+    }
+    return true;
+}
+
+// The whole screen as the picture (RIP pictures and the binary-text thumbnail).
+void captureWholeScreen() {
+    waitForRetrace();
+    const pc::vga::Frame& frame = captureScreen(job->options.eightDot);
+    if (beginPicture(frame.width, frame.height, screenPalette()) && emitFrameRows(frame, 0, frame.height))
+        job->done = true;
+}
+
+// The scrollback viewer waits with a page on the screen: its new lines go to the picture.
+void ansiPageShown() {
+    if (reader::firstLine == 0 || display::topLine == 0) {
+        fail("the viewer did not show the picture");
+        return;
+    }
+    if (!job->begun) {
+        int index = 0;
+        for (uint16_t line = reader::firstLine; line != 0 && index < 0x10000; line = reader::nextSeg(line))
+            job->lineIndex[line] = index++;
+        job->lines = index;
+        job->pageLines = reader::rowsPerPage;
+        waitForRetrace();
+        const pc::vga::Frame& frame = captureScreen(job->options.eightDot);
+        job->rowsPerLine = job->pageLines ? frame.height / job->pageLines : 0;
+        if (job->rowsPerLine == 0) {
+            fail("the viewer's screen has no room for a line");
+            return;
+        }
+        if (!beginPicture(frame.width, job->lines * job->rowsPerLine, screenPalette())) return;
+    }
+    auto found = job->lineIndex.find(display::topLine);
+    if (found == job->lineIndex.end()) {
+        fail("the viewer's top line is not in the picture");
+        return;
+    }
+    int top = found->second;
+    int end = std::min(top + job->pageLines, job->lines);
+    if (end <= job->linesEmitted) {
+        // PgDn moved nothing new into view twice: the viewer is stuck, so give up.
+        if (++job->stalls > 1) {
+            fail("the viewer stopped moving through the picture");
+            return;
+        }
+    } else {
+        const pc::vga::Frame& frame = captureScreen(job->options.eightDot);
+        int from = std::max(job->linesEmitted, top);
+        if (!emitFrameRows(frame, (from - top) * job->rowsPerLine, (end - from) * job->rowsPerLine)) return;
+        job->linesEmitted = end;
+        job->stalls = 0;
+    }
+    if (job->linesEmitted >= job->lines) job->done = true;
+}
+
+// Interrupt 16h during a render: a read or test with no key waiting is a viewer waiting.
+void keyboardHook(pc::Regs& regs) {
+    uint8_t service = regs.ah();
+    bool keyService = service == 0x00 || service == 0x01 || service == 0x10 || service == 0x11;
+    if (job && keyService && keyboardEmpty()) {
+        if (!job->done) {
+            switch (job->kind) {
+            case ArtKind::Ansi: ansiPageShown(); break;
+            case ArtKind::Rip: captureWholeScreen(); break;
+            case ArtKind::Bin:
+                // Only the thumbnail waits for keys; the text display is steered at retraces.
+                if (settings.resolution > shell::Res80x50) captureWholeScreen();
+                break;
+            }
+        }
+        pushKey(job->done ? keyEsc : keyPageDown);
+    }
+    biosKeyboard(regs);
+}
+
+// The binary-text display at a vertical retrace: the view set two retraces ago is on the
+// screen now; its tile goes into the page, and the view moves to the next tile or page.
+void binTextRetrace() {
+    using bin::binView;
+    if (!job || job->done || bin::savedKeyVector == nullptr || bin::textRows == 0) return;
+    const int rows = bin::textRows;
+    const int width = binView.width;
+    auto lastTop = [&] { return std::max(0, int(binView.lineCount) - rows); };
+    auto aim = [&] {
+        int tile = job->binTile;
+        int column = width > 80 ? std::min(tile * 80, width - 80) : 0;
+        binView.x = column * 8;
+        if (binView.storage == bin::LineChain) {
+            bin::heldDown = binView.topRow < job->binPageTop ? 1 : 0;
+        } else {
+            binView.y = job->binPageTop * bin::rowSteps;
+        }
+        job->binSettle = 2;
+    };
+    if (!job->binStarted) {
+        job->binStarted = true;
+        if (binView.lineCount == 0) {
+            fail("the file holds no complete row");
+            bin::quitRequested = 1;
+            return;
+        }
+        job->lines = binView.lineCount;
+        job->binTiles = (width + 79) / 80;
+        aim();
+        return;
+    }
+    if (binView.storage == bin::LineChain && binView.topRow != job->binPageTop) {
+        bin::heldDown = binView.topRow < job->binPageTop ? 1 : 0;
+        job->binSettle = 2;
+        return;
+    }
+    bin::heldDown = 0;
+    if (--job->binSettle > 0) return;
+
+    const pc::vga::Frame& frame = captureScreen(job->options.eightDot);
+    const int rowHeight = frame.height / rows;
+    if (!job->begun) {
+        job->dots = frame.width / 80;
+        if (rowHeight == 0 || job->dots == 0) {
+            fail("the viewer's screen has no room for a row");
+            bin::quitRequested = 1;
+            return;
+        }
+        job->rowsPerLine = rowHeight;
+        if (!beginPicture(width * job->dots, job->lines * rowHeight, screenPalette())) {
+            bin::quitRequested = 1;
+            return;
+        }
+        job->pageBuffer.assign(size_t(job->width) * size_t(rows * rowHeight), 0);
+    }
+    // This tile's columns into the page.
+    const int tile = job->binTile;
+    const int column = width > 80 ? std::min(tile * 80, width - 80) : 0;
+    const int firstColumn = tile * 80;
+    const int columns = std::min(80, width - firstColumn);
+    std::vector<uint8_t> indices(size_t(frame.width));
+    for (int y = 0; y < rows * rowHeight; ++y) {
+        job->colours->convert(&frame.pixels[size_t(y) * size_t(frame.width)], frame.width, indices.data());
+        std::memcpy(&job->pageBuffer[size_t(y) * size_t(job->width) + size_t(firstColumn * job->dots)],
+                    &indices[size_t((firstColumn - column) * job->dots)], size_t(columns * job->dots));
+    }
+    if (++job->binTile < job->binTiles) {
+        aim();
+        return;
+    }
+    // The page is complete: its new rows go to the picture.
+    const int top = job->binPageTop;
+    const int end = std::min(top + rows, job->lines);
+    for (int line = std::max(job->linesEmitted, top); line < end; ++line)
+        for (int y = 0; y < rowHeight; ++y) {
+            if (!job->sink->row(&job->pageBuffer[size_t((line - top) * rowHeight + y) * size_t(job->width)])) {
+                fail("the picture could not be written");
+                bin::quitRequested = 1;
+                return;
+            }
+            ++job->emitted;
+        }
+    job->linesEmitted = std::max(job->linesEmitted, end);
+    if (job->linesEmitted >= job->lines) {
+        job->done = true;
+        bin::quitRequested = 1;
+        return;
+    }
+    job->binTile = 0;
+    job->binPageTop = std::min(top + rows, lastTop());
+    aim();
+}
+
+void videoBios(uint16_t ax, uint16_t bx = 0) {
+    pc::Regs r;
+    r.ax = ax;
+    r.bx = bx;
+    pc::intr(0x10, r);
+}
+
+// The loading pipeline for a file whose SAUCE record asks for Ansimation: the same steps
+// as the reader's, with the picture read into the scrollback store all the same, since a
+// render shows every stored line.
+void readAnimatedArtIntoScrollback(uint16_t handle, const shell::SauceHints& hints) {
+    uint8_t keptResolution = settings.resolution;
+    uint8_t keptColourOption = settings.colourOption;
+    if ((hints.commentFlags & 1) && settings.colourOption == shell::ColourNormal)
+        settings.colourOption = shell::ColourIce;
+    if (settings.fiftyLineSwitch == 1 && hints.lineHint == 50)
+        settings.resolution = display::partnerResolution(settings.resolution);
+    settings.resolution = display::viewLayoutOf(settings.resolution, reader::wideFlag);
+    auto* buffer = static_cast<uint8_t*>(pc::dos::heapAlloc(reader::readBlockBytes + 1));
+    if (buffer) {
+        if (reader::setUpReader() == 0) {
+            uint16_t got = 0;
+            do {
+                got = shell::readBytes(handle, reader::readBlockBytes, buffer);
+                buffer[got] = 0;
+                if (!reader::interpretBlock(buffer, got)) break;
+            } while (got == reader::readBlockBytes);
+            if (reader::firstLine != 0) display::runScrollbackViewer();
+        }
+        pc::dos::heapFree(buffer);
+    }
+    videoBios(0x1201, 0x0033);  // grey summing off, as after every load
+    shell::closeFile(handle);
+    settings.resolution = keptResolution;
+    settings.colourOption = keptColourOption;
+    reader::wideFlag = 0;
+}
+
+void viewAnsi(uint16_t handle) {
+    shell::SauceHints hints;
+    if (shell::readSauceHints(handle, hints) && hints.fileType == 2)
+        readAnimatedArtIntoScrollback(handle, hints);
+    else
+        reader::readTextArt(handle);
+}
+
+// The binary-text viewer's start with the width from --width when given: the SAUCE
+// record's width and iCE hint as the viewer takes them, 80 columns when there is neither.
+void viewBin(uint16_t handle) {
+    uint8_t keptColourOption = settings.colourOption;
+    shell::SauceHints hints;
+    bool sauce = shell::readSauceHints(handle, hints) != 0;
+    uint8_t halfWidth = 40;
+    if (sauce) {
+        halfWidth = hints.fileType;
+        if ((hints.commentFlags & 1) && settings.colourOption == shell::ColourNormal)
+            settings.colourOption = shell::ColourIce;
+    }
+    if (job->options.binWidth > 0)
+        halfWidth = bin::halfWidthFromAnswer(std::to_string(job->options.binWidth).c_str());
+    shell::seekToStart(handle);
+    if (halfWidth == 0)
+        fail("the picture is 0 columns wide (give --width)");
+    else
+        bin::showBinPicture(handle, halfWidth);
+    shell::closeFile(handle);
+    settings.colourOption = keptColourOption;
+}
+
+void registerGraphics() {
+    bgi::resetRegistrations();
+    bgi::registerfarbgidriver(&bgi::EGAVGA_driver);
+    for (const bgi::LinkedImage* font :
+         {&bgi::gothic_font, &bgi::triplex_font, &bgi::sansserif_font, &bgi::small_font, &bgi::script_font,
+          &bgi::simplex_font, &bgi::triplex_script_font, &bgi::complex_font, &bgi::bold_font, &bgi::european_font})
+        bgi::registerfarbgifont(font);
+}
+
+// The DOS program of a render: the viewer's settings as the shell would have them, then
+// the file opened and handed to its viewer.
+void runViewer() {
+    shell::resetSettings();
+    registerGraphics();
+    settings.resolution = job->options.resolution;
+    settings.colourOption =
+        job->options.colourOption >= 0 ? uint8_t(job->options.colourOption) : uint8_t(shell::ColourNormal);
+    settings.displayMode = shell::Scrollback;
+    settings.autoscroll = 0;
+    settings.speed = shell::Presto;
+    settings.scrollDelay = 0;
+    settings.fiftyLineSwitch = 1;
+    uint16_t handle = 0;
+    if (pc::dos::open(job->dosName.c_str(), 0, handle) != pc::dos::ok) {
+        fail("cannot open the file");
+        return;
+    }
+    biosKeyboard = pc::getVector(0x16);
+    pc::setVector(0x16, keyboardHook);
+    switch (job->kind) {
+    case ArtKind::Ansi: viewAnsi(handle); break;
+    case ArtKind::Rip: rip::viewRipFile(handle); break;
+    case ArtKind::Bin:
+        pc::vga::setRetraceListener(binTextRetrace);
+        viewBin(handle);
+        pc::vga::setRetraceListener(nullptr);
+        break;
+    }
+    pc::setVector(0x16, biosKeyboard);
+}
+
+// The 8.3 name DOS shows the host file under in its folder.
+bool dosNameOf(const fs::path& file, std::string& dosName) {
+    std::string name = file.filename().string();
+    if (pc::dos::fitsDosName(name)) {
+        dosName.clear();
+        for (char c : name) dosName += char(std::toupper(static_cast<unsigned char>(c)));
+        return true;
+    }
+    std::error_code ec;
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(file.parent_path().empty() ? "." : file.parent_path(), ec))
+        names.push_back(entry.path().filename().string());
+    if (ec) return false;
+    std::sort(names.begin(), names.end());
+    std::vector<std::string> aliases = pc::dos::dosNamesFor(names);
+    for (size_t i = 0; i < names.size(); ++i)
+        if (names[i] == name) {
+            dosName = aliases[i];
+            return true;
+        }
+    return false;
+}
+
+}  // namespace
+
+ArtKind kindOf(const std::string& fileName) {
+    std::string ext = lower(fs::path(fileName).extension().string());
+    if (ext == ".rip") return ArtKind::Rip;
+    if (ext == ".bin") return ArtKind::Bin;
+    return ArtKind::Ansi;
+}
+
+bool parseResolution(const std::string& word, uint8_t& resolution) {
+    for (int i = 0; i < 6; ++i)
+        if (lower(word) == resolutionWords[i]) {
+            resolution = uint8_t(i);
+            return true;
+        }
+    return false;
+}
+
+bool parseColour(const std::string& word, int& colourOption) {
+    for (int i = 0; i < 4; ++i)
+        if (lower(word) == colourWords[i]) {
+            colourOption = i;
+            return true;
+        }
+    if (lower(word) == "grey" || lower(word) == "grayscale") {
+        colourOption = 3;
+        return true;
+    }
+    return false;
+}
+
+bool renderPicture(const std::string& hostPath, const RenderOptions& options, const PictureSink& sink,
+                   std::string& error) {
+    std::error_code ec;
+    fs::path file = fs::absolute(hostPath, ec);
+    if (ec || !fs::is_regular_file(file, ec)) {
+        error = fs::exists(hostPath, ec) ? "not a regular file" : "no such file";
+        return false;
+    }
+    if (::access(file.c_str(), R_OK) != 0) {
+        error = "cannot read the file";
+        return false;
+    }
+    if (fs::file_size(file, ec) == 0 && !ec) {
+        error = "the file is empty";
+        return false;
+    }
+    Job current;
+    current.kind = kindOf(file.filename().string());
+    current.options = options;
+    current.sink = &sink;
+    if (!dosNameOf(file, current.dosName)) {
+        error = "cannot list the file's folder";
+        return false;
+    }
+    pc::BootConfig boot;
+    boot.dos.drives.push_back({'C', file.parent_path().string()});
+    boot.dos.currentDrive = 'C';
+    pc::boot(boot);
+    pc::vga::setRetraceListener(nullptr);
+
+    job = &current;
+    pc::EventId limit = pc::schedule(pc::now() + renderTimeLimit, [] {
+        if (job) fail("the viewer did not finish in " + std::to_string(renderTimeLimit / pc::nsPerSecond / 60) +
+                      " minutes of virtual time");
+        pc::requestStop();
+    });
+    try {
+        runViewer();
+    } catch (const pc::ProgramExit&) {
+        if (current.error.empty() && !current.done) current.error = "the viewer ended the program";
+    } catch (const pc::ProgramStop&) {
+        if (current.error.empty()) current.error = "the viewer was stopped";
+    } catch (const std::exception& e) {
+        current.error = std::string("the viewer failed: ") + e.what();
+    }
+    pc::cancel(limit);
+    pc::vga::setRetraceListener(nullptr);
+    pc::clearStopRequest();
+    job = nullptr;
+
+    if (!current.error.empty()) {
+        error = current.error;
+        return false;
+    }
+    if (!current.begun || current.emitted != current.height) {
+        error = "the viewer showed no picture";
+        return false;
+    }
+    return true;
+}
+
+std::string temporaryPathFor(const std::string& pngPath, long pid) {
+    fs::path target(pngPath);
+    return (target.parent_path() / ("." + target.filename().string() + ".part" + std::to_string(pid))).string();
+}
+
+bool renderToPng(const std::string& hostPath, const std::string& pngPath, const RenderOptions& options,
+                 std::string& error) {
+    fs::path target(pngPath);
+    std::string temporary = temporaryPathFor(pngPath, long(::getpid()));
+    PalettePngWriter writer;
+    std::string writeError;
+    PictureSink sink;
+    sink.begin = [&](const PictureHeader& header) {
+        return writer.open(temporary, header.width, header.height, header.palette, writeError);
+    };
+    sink.row = [&](const uint8_t* indices) { return writer.writeRow(indices); };
+    if (!renderPicture(hostPath, options, sink, error)) {
+        if (!writeError.empty()) error = writeError;
+        writer.abandon();
+        return false;
+    }
+    if (!writer.finish(writeError)) {
+        error = writeError;
+        return false;
+    }
+    std::error_code ec;
+    fs::rename(temporary, target, ec);
+    if (ec) {
+        fs::remove(temporary, ec);
+        error = "cannot write '" + pngPath + "'";
+        return false;
+    }
+    return true;
+}
+
+}  // namespace render

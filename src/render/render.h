@@ -1,0 +1,57 @@
+// Rendering one art file to a picture: the viewer of its kind runs on a freshly booted
+// PC in virtual time, and the screens it shows, page after page, are stitched into one
+// palette picture (what the screen shows, with the screen's fonts and palette).
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace render {
+
+enum class ArtKind : uint8_t { Ansi, Rip, Bin };
+
+// The viewer a name goes to, as the shell chooses it: RIP and BIN by extension, ANSI else.
+ArtKind kindOf(const std::string& fileName);
+
+struct RenderOptions {
+    uint8_t resolution = 0;  // ResolutionCode 0-5 (80x25 ... 640wide)
+    int colourOption = -1;   // ColourOption 0-3; -1: Normal, or iCE when SAUCE hints it
+    bool eightDot = false;   // text modes in 8-dot cells instead of 9
+    int binWidth = 0;        // BIN columns; 0: the SAUCE width, else 80
+};
+
+// Option words of the command line: 80x25 80x50 320x200 320wide 640x480 640wide, and
+// normal ice ascii gray. False for an unknown word.
+bool parseResolution(const std::string& word, uint8_t& resolution);
+bool parseColour(const std::string& word, int& colourOption);
+extern const char* const resolutionWords[6];
+extern const char* const colourWords[4];
+
+struct PictureHeader {
+    int width = 0;
+    int height = 0;
+    std::vector<uint32_t> palette;  // 0x00RRGGBB, 16 or 256 entries
+};
+
+// Receives the picture: begin once, then `height` rows of `width` palette indices, top first.
+// Either may return false to stop the render.
+struct PictureSink {
+    std::function<bool(const PictureHeader&)> begin;
+    std::function<bool(const uint8_t* indices)> row;
+};
+
+// Renders the host file; false with a reason when it cannot be read or shows no picture.
+bool renderPicture(const std::string& hostPath, const RenderOptions& options, const PictureSink& sink,
+                   std::string& error);
+
+// Renders into a palette PNG (4-bit for 16 colours, 8-bit for 256). The file is written
+// under a temporary name beside pngPath and renamed when complete, so pngPath never holds
+// a partial picture.
+bool renderToPng(const std::string& hostPath, const std::string& pngPath, const RenderOptions& options,
+                 std::string& error);
+
+// The temporary name a render by process `pid` writes before renaming to pngPath.
+std::string temporaryPathFor(const std::string& pngPath, long pid);
+
+}  // namespace render
