@@ -389,6 +389,9 @@ int interpretBlock(const uint8_t* bytes, uint16_t count) {
     if (count == 0) return 1;
     // A store that was never set up (or could not be started again) is not written through.
     if (!ansimation() && currentLine == 0) return 0;
+    // Scrollback into cell-layout lines: a printed character is one two-byte store.
+    const bool storeCells = !ansimation() && (layout() == Text25 || layout() == Text50 || layout() == Planar640);
+    uint8_t* const ram = pc::ramBase();
     for (uint16_t i = 0; i < count; ++i) {
         uint8_t b = bytes[i];
         switch (escapeState) {
@@ -429,7 +432,20 @@ int interpretBlock(const uint8_t* bytes, uint16_t count) {
                 resetCursorFields();
                 return 0;
             default:
-                if (!printCharacter(b)) return 0;
+                if (storeCells && cursorColumn < columns) {
+                    uint8_t* cell = ram + (uint32_t(currentLine) << 4) + cursorOffset;
+                    cell[0] = b;
+                    cell[1] = uint8_t(cellValue >> 8);
+                    cellValue = uint16_t((cellValue & 0xFF00) | b);
+                    cursorOffset = uint16_t(cursorOffset + 2);
+                    if (++cursorColumn == columns) {
+                        cursorColumn = 0;
+                        cursorOffset = 0;
+                        lineDown();
+                    }
+                } else if (!printCharacter(b)) {
+                    return 0;
+                }
                 break;
             }
             break;

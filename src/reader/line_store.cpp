@@ -88,14 +88,20 @@ void lineUp() {
 }
 
 void freeStore() {
+    // The chain that ends at lastLine is freed from its head on: DOS finds a block by
+    // walking its arena from the start, and lines lie in the arena in about the order of
+    // the chain, so each search then stays short.
     uint16_t line = lastLine;
+    if (line != 0) {
+        for (uint16_t prev = prevSeg(line); prev != 0; prev = prevSeg(line)) line = prev;
+    }
     while (line != 0) {
-        uint16_t prev = prevSeg(line);
+        uint16_t next = nextSeg(line);  // read before the block goes back to DOS
         pc::Regs r;
         r.setAh(0x49);
         r.es = line;
         pc::intr(0x21, r);  // errors from freeing are ignored
-        line = prev;
+        line = next;
     }
     firstLine = currentLine = lastLine = 0;
     storeExhausted = false;

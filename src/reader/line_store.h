@@ -19,13 +19,17 @@ extern uint16_t lineSize;  // bytes per line with the links; the binary viewer s
 // Paragraphs of one block: (lineSize / 16) + 1, so 11 (176 bytes) for ANSI lines.
 inline uint16_t lineParagraphs() { return uint16_t(lineSize / 16 + 1); }
 
-// The links of a LineBlock.
-inline uint16_t prevSeg(uint16_t line) { return pc::peekw(line, uint16_t(lineSize - 4)); }
-inline uint16_t nextSeg(uint16_t line) { return pc::peekw(line, uint16_t(lineSize - 2)); }
-
 // A line's bytes in host memory: blocks come from the arena below the video memory, so
 // they are plain RAM and the interpreter can write cells without a call per byte.
 inline uint8_t* lineBytes(uint16_t line) { return pc::ramBase() + (uint32_t(line) << 4); }
+
+// The links of a LineBlock (little-endian words).
+inline uint16_t linkAt(uint16_t line, uint16_t offset) {
+    const uint8_t* p = lineBytes(line) + offset;
+    return uint16_t(p[0] | (p[1] << 8));
+}
+inline uint16_t prevSeg(uint16_t line) { return linkAt(line, uint16_t(lineSize - 4)); }
+inline uint16_t nextSeg(uint16_t line) { return linkAt(line, uint16_t(lineSize - 2)); }
 
 // A one-line store. Returns 0, or DOS's error code with the store fields left as they were.
 uint16_t startStore();

@@ -1,0 +1,124 @@
+// The text-art reader in host time: interpreting the shared ANSI corpus into the line store
+// (Scrollback, 80 x 25 cell layout; bytes up to each file's end-of-file byte), and opening a
+// 1,000-line ANSI file in the whole program headless (start, Enter, the first page drawn,
+// Esc, end).
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "front/headless.h"
+#include "pc/boot.h"
+#include "reader/ansi_interpreter.h"
+#include "reader/line_store.h"
+#include "reader/read_text_art.h"
+#include "shell/settings.h"
+#include "shell/vornview.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<std::string> corpus() {
+    std::vector<std::string> files;
+    for (const auto& entry : fs::directory_iterator(VV_CORPUS_DIR "/ansi")) {
+        std::ifstream in(entry.path(), std::ios::binary);
+        files.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    return files;
+}
+
+void BM_InterpretCorpusIntoStore(benchmark::State& state) {
+    std::vector<std::string> files = corpus();
+    pc::boot();
+    shell::resetSettings();
+    shell::settings.displayMode = shell::Scrollback;
+    shell::settings.resolution = 0;
+    int64_t bytes = 0;
+    for (auto _ : state) {
+        for (const std::string& file : files) {
+            reader::setUpReader();
+            const auto* data = reinterpret_cast<const uint8_t*>(file.data());
+            for (size_t at = 0; at < file.size(); at += reader::readBlockBytes) {
+                uint16_t count = uint16_t(std::min<size_t>(reader::readBlockBytes, file.size() - at));
+                const uint8_t* end = std::find(data + at, data + at + count, 0x1A);
+                bytes += end - (data + at) + (end < data + at + count ? 1 : 0);
+                if (!reader::interpretBlock(data + at, count)) break;
+            }
+            reader::freeStore();
+        }
+    }
+    state.SetBytesProcessed(bytes);
+}
+BENCHMARK(BM_InterpretCorpusIntoStore)->Unit(benchmark::kMillisecond);
+
+// The same over lines that are there already (each file read twice, the second pass
+// measured): the interpreter and the walk along the links without DOS allocations.
+void BM_InterpretCorpusIntoExistingLines(benchmark::State& state) {
+    std::vector<std::string> files = corpus();
+    pc::boot();
+    shell::resetSettings();
+    shell::settings.displayMode = shell::Scrollback;
+    shell::settings.resolution = 0;
+    int64_t bytes = 0;
+    auto feed = [](const std::string& file, int64_t* counted) {
+        const auto* data = reinterpret_cast<const uint8_t*>(file.data());
+        for (size_t at = 0; at < file.size(); at += reader::readBlockBytes) {
+            uint16_t count = uint16_t(std::min<size_t>(reader::readBlockBytes, file.size() - at));
+            const uint8_t* end = std::find(data + at, data + at + count, 0x1A);
+            if (counted) *counted += end - (data + at) + (end < data + at + count ? 1 : 0);
+            if (!reader::interpretBlock(data + at, count)) break;
+        }
+    };
+    for (auto _ : state) {
+        for (const std::string& file : files) {
+            state.PauseTiming();
+            reader::setUpReader();
+            feed(file, nullptr);
+            uint16_t first = reader::firstLine;
+            reader::resetInterpreter();
+            reader::currentLine = first;
+            state.ResumeTiming();
+            feed(file, &bytes);
+            state.PauseTiming();
+            reader::freeStore();
+            state.ResumeTiming();
+        }
+    }
+    state.SetBytesProcessed(bytes);
+}
+BENCHMARK(BM_InterpretCorpusIntoExistingLines)->Unit(benchmark::kMillisecond);
+
+void BM_OpenThousandLineFileHeadless(benchmark::State& state) {
+    std::string folder = (fs::temp_directory_path() / "vv-reader-bench").string();
+    fs::create_directories(folder);
+    {
+        std::ofstream out(folder + "/LINES.ANS", std::ios::binary);
+        for (int i = 0; i < 1000; ++i) {
+            char line[96];
+            std::snprintf(line, sizeof line, "\x1b[1;3%dm%04d \x1b[0;4%dm%s\x1b[0m\r\n", i % 8, i, (i + 3) % 8,
+                          "lines of a thousand-line picture, in colours");
+            out << line;
+        }
+    }
+    front::HeadlessOptions options;
+    options.programName = "VORNVIEW";
+    options.boot.dos.drives = {{'C', folder}};
+    options.programArgs = {"*.ANS"};
+    options.outputDir = folder;
+    // Autoscroll off (F4, Off), then open the file, look at it and leave.
+    options.script = "wait 500ms\nkey F4\nkey Down\nkey Enter\nkey Enter\nwait 1s\nkey Esc\nwait 300ms\n";
+    for (auto _ : state) {
+        front::HeadlessResult result = front::runHeadless(shell::vornviewMain, options);
+        if (!result.ok) state.SkipWithError(result.error.c_str());
+    }
+    fs::remove_all(folder);
+}
+BENCHMARK(BM_OpenThousandLineFileHeadless)->Unit(benchmark::kMillisecond);
+
+}  // namespace
