@@ -1,11 +1,9 @@
-// Filled areas in the fill pattern and colour: bar, polygons by scan lines.
+// bar: a rectangle filled in the fill pattern and colour, without an outline.
 #include <algorithm>
-#include <vector>
 
 #include "bgi/internal.h"
 
 namespace bgi {
-namespace detail {}  // namespace detail
 
 using namespace detail;
 
