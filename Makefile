@@ -41,6 +41,7 @@ bench: all
 	cmake -S . -B $(RELEASE_DIR) -DVV_BENCH=ON
 	cmake --build $(RELEASE_DIR) -j $(JOBS)
 	@for b in $(RELEASE_DIR)/bench/bench_*; do [ -x "$$b" ] && (cd bench && ../$$b) || true; done
+	bench/render_compare.sh $(RELEASE_DIR) $(CORPUS_DIR)/ansi
 
 # Builds the libFuzzer targets with clang and runs each for FUZZ_SECONDS on a fresh copy
 # of its seeds; logs go to build/fuzz/logs/, findings to build/fuzz/artifacts/<target>/.

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cstdio>
 #include <cstring>
@@ -47,7 +48,6 @@ namespace {
 namespace fs = std::filesystem;
 using shell::settings;
 
-constexpr uint16_t keyEsc = 0x011B;
 constexpr uint16_t keyPageDown = 0x5100;
 // A viewer that has not shown its picture after this much virtual time never will.
 constexpr pc::Nanos renderTimeLimit = 30 * 60 * pc::nsPerSecond;
@@ -76,11 +76,12 @@ public:
     void convert(const uint32_t* pixels, int count, uint8_t* out) {
         for (int x = 0; x < count; ++x) {
             uint32_t c = pixels[x];
-            if (c != lastColour_) {
-                lastColour_ = c;
-                lastIndex_ = lookup(c);
+            uint32_t key = (c >> 12 & 0xF00) | (c >> 8 & 0xF0) | (c >> 4 & 0x0F);
+            if (cacheColour_[key] != c) {
+                cacheColour_[key] = c;
+                cacheIndex_[key] = lookup(c);
             }
-            out[x] = lastIndex_;
+            out[x] = cacheIndex_[key];
         }
     }
 
@@ -109,8 +110,15 @@ private:
     std::array<uint32_t, mask + 1> keys_{};
     std::array<uint8_t, mask + 1> values_{};
     std::vector<uint32_t> palette_;
-    uint32_t lastColour_ = emptyKey;
-    uint8_t lastIndex_ = 0;
+    // Colours by their top four bits of each component: the palette's colours rarely share
+    // a slot, so most pixels cost one compare.
+    std::array<uint32_t, 4096> cacheColour_ = filledCache();
+    std::array<uint8_t, 4096> cacheIndex_{};
+    static std::array<uint32_t, 4096> filledCache() {
+        std::array<uint32_t, 4096> a;
+        a.fill(emptyKey);
+        return a;
+    }
 };
 
 // The colours the screen can show now, in the order of the pixel values: the 16 attribute
@@ -299,7 +307,12 @@ void keyboardHook(pc::Regs& regs) {
                 break;
             }
         }
-        pushKey(job->done ? keyEsc : keyPageDown);
+        // Once the picture is complete the program is stopped where it waits: the viewer's
+        // clean-up (freeing the store, the text mode set) shows nothing the render needs.
+        if (job->done)
+            pc::requestStop();
+        else
+            pushKey(keyPageDown);
     }
     biosKeyboard(regs);
 }
@@ -602,7 +615,7 @@ bool renderPicture(const std::string& hostPath, const RenderOptions& options, co
     } catch (const pc::ProgramExit&) {
         if (current.error.empty() && !current.done) current.error = "the viewer ended the program";
     } catch (const pc::ProgramStop&) {
-        if (current.error.empty()) current.error = "the viewer was stopped";
+        if (current.error.empty() && !current.done) current.error = "the viewer was stopped";
     } catch (const std::exception& e) {
         current.error = std::string("the viewer failed: ") + e.what();
     }

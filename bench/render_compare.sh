@@ -1,0 +1,65 @@
+#!/usr/bin/env bash
+# Times `vornview --render` against `ansilove -b 9` on the same files, side by side: every
+# file of the ANSI corpus and a synthetic 1,000-line file. Prints the wall time of each
+# (best of RUNS), the median ratio ours/theirs and the peak resident memory of both.
+# Usage: bench/render_compare.sh [BUILD_DIR] [CORPUS_DIR]   (run from the project folder)
+# Installs Debian's ansilove when it is missing; meant for `make bench`, never for CI.
+set -u
+BUILD_DIR=${1:-build/release}
+CORPUS_DIR=${2:-../shared/corpus/ansi}
+RUNS=${RUNS:-3}
+VORNVIEW=$BUILD_DIR/apps/vornview
+
+if [ ! -x "$VORNVIEW" ]; then echo "render_compare: no $VORNVIEW (build it first)" >&2; exit 1; fi
+if [ ! -d "$CORPUS_DIR" ]; then echo "render_compare: no corpus folder $CORPUS_DIR" >&2; exit 1; fi
+if ! command -v ansilove >/dev/null; then
+    if [ "$(id -u)" = 0 ]; then SUDO=; else SUDO=sudo; fi
+    $SUDO apt-get install -y ansilove >/dev/null || { echo "render_compare: cannot install ansilove" >&2; exit 1; }
+fi
+if [ ! -x /usr/bin/time ]; then echo "render_compare: needs /usr/bin/time (Debian package time)" >&2; exit 1; fi
+
+WORK=$(mktemp -d)
+trap 'rm -rf "$WORK"' EXIT
+
+# The synthetic file: 1,000 lines of 80 cells in changing colours, CR LF line ends.
+SYNTH=$WORK/SYNTH1K.ANS
+awk 'BEGIN { for (i = 0; i < 1000; i++) {
+    line = "";
+    for (j = 0; j < 8; j++) line = line sprintf("\033[%d;%dm%s", 30 + (i + j) % 8, 40 + (i * 3 + j) % 8, "#=-.:+*%@$");
+    printf "%s\033[0m\r\n", line } }' > "$SYNTH"
+
+# Best wall time of RUNS runs in milliseconds (bash's microsecond clock).
+best_ms() {
+    local best= start end us
+    for _ in $(seq "$RUNS"); do
+        start=${EPOCHREALTIME/./}
+        "$@" >/dev/null 2>&1
+        end=${EPOCHREALTIME/./}
+        us=$((end - start))
+        if [ -z "$best" ] || [ "$us" -lt "$best" ]; then best=$us; fi
+    done
+    awk -v us="$best" 'BEGIN { printf "%.2f", us / 1000 }'
+}
+
+peak_kb() { /usr/bin/time -v "$@" 2>&1 >/dev/null | awk -F': ' '/Maximum resident set size/ { print $2 }'; }
+
+printf '%-14s %10s %10s %7s %9s %9s\n' file "ours ms" "ansilove" ratio "ours KB" "theirs KB"
+RATIOS=$WORK/ratios
+OURS_PEAK=0
+THEIRS_PEAK=0
+for f in "$CORPUS_DIR"/* "$SYNTH"; do
+    [ -f "$f" ] || continue
+    name=$(basename "$f")
+    ours=$(best_ms "$VORNVIEW" --render "$f" -o "$WORK/ours.png")
+    theirs=$(best_ms ansilove -b 9 "$f" -o "$WORK/theirs.png")
+    ours_kb=$(peak_kb "$VORNVIEW" --render "$f" -o "$WORK/ours.png")
+    theirs_kb=$(peak_kb ansilove -b 9 "$f" -o "$WORK/theirs.png")
+    ratio=$(awk -v a="$ours" -v b="$theirs" 'BEGIN { printf "%.3f", (b > 0 ? a / b : 0) }')
+    echo "$ratio" >> "$RATIOS"
+    [ "${ours_kb:-0}" -gt "$OURS_PEAK" ] && OURS_PEAK=$ours_kb
+    [ "${theirs_kb:-0}" -gt "$THEIRS_PEAK" ] && THEIRS_PEAK=$theirs_kb
+    printf '%-14s %10s %10s %7s %9s %9s\n' "$name" "$ours" "$theirs" "$ratio" "$ours_kb" "$theirs_kb"
+done
+median=$(sort -n "$RATIOS" | awk '{ v[NR] = $1 } END { if (NR % 2) print v[(NR + 1) / 2]; else printf "%.3f\n", (v[NR / 2] + v[NR / 2 + 1]) / 2 }')
+echo "files: $(wc -l < "$RATIOS"), median ratio ours/ansilove: $median (target <= 0.33)"
+echo "peak resident memory: ours $OURS_PEAK KB, ansilove $THEIRS_PEAK KB"
