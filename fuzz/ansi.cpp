@@ -1,0 +1,96 @@
+// ANSI text through the interpreter into the line store or onto the text screen. Option
+// byte: bit 0 the layout (80 x 25, 80 x 50), bit 1 the display mode (Scrollback,
+// Ansimation), bits 2-3 the colour option, bit 4 paced by the timer hook at Allegro (in
+// virtual time), bits 5-6 the block size (2048, 1, 7, 333 bytes), bit 7 an arena with room
+// for eight lines only. After each input: the store's chain is sound, no write left the
+// blocks or the text window, and the arena, vector 08h and the timer are as they were.
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "fuzz_support.h"
+#include "pc/boot.h"
+#include "pc/dos.h"
+#include "pc/machine.h"
+#include "pc/memory.h"
+#include "pc/pit.h"
+#include "reader/ansi_interpreter.h"
+#include "reader/line_store.h"
+#include "reader/read_text_art.h"
+#include "reader/timer_hook.h"
+#include "shell/settings.h"
+
+namespace {
+
+constexpr uint16_t blockSizes[4] = {2048, 1, 7, 333};
+
+// The bytes from two rows below the 50-row text screen to the end of the ROM area.
+std::vector<uint8_t> outsideTextWindow() {
+    std::vector<uint8_t> bytes;
+    for (uint32_t a = 0xB8000 + 51 * 160; a < 0xC8000; ++a) bytes.push_back(pc::inspectLinear(a));
+    return bytes;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    fuzz::Input input = fuzz::split(data, size);
+    uint8_t layout = input.options & 1;
+    bool ansimation = input.options & 2;
+    uint8_t colourOption = (input.options >> 2) & 3;
+    bool paced = input.options & 0x10;
+    uint16_t blockSize = blockSizes[(input.options >> 5) & 3];
+    bool smallArena = input.options & 0x80;
+
+    static fuzz::HostFolder folder("ansi");
+    pc::BootConfig config = fuzz::bootConfig(folder.path());
+    if (smallArena) config.dos.arenaLast = uint16_t(config.dos.arenaFirst + 8 * 12 - 1);
+    pc::boot(config);
+    shell::resetSettings();
+    shell::settings.resolution = layout;
+    shell::settings.displayMode = ansimation ? shell::Ansimation : shell::Scrollback;
+    shell::settings.colourOption = colourOption;
+    shell::settings.speed = paced ? shell::Allegro : shell::Presto;
+    shell::settings.scrollDelay = shell::speedToDelay(shell::settings.speed);
+
+    fuzz::ArenaState arenaBefore = fuzz::arenaState();
+    pc::Isr timerBefore = pc::getVector(0x08);
+    std::vector<uint8_t> outsideBefore;
+
+    if (paced) reader::installTimerHook();
+    if (reader::setUpReader() == 0) {
+        // After the mode set, which clears the text window.
+        outsideBefore = outsideTextWindow();
+        for (size_t at = 0; at < input.size; at += blockSize) {
+            uint16_t count = uint16_t(std::min<size_t>(blockSize, input.size - at));
+            if (!reader::interpretBlock(input.data + at, count)) break;
+            FUZZ_CHECK(reader::cursorColumn <= 80);
+            FUZZ_CHECK(reader::paramLength <= reader::paramTextSize);
+        }
+        if (!ansimation) {
+            // The chain from firstLine reaches lastLine, each link mirrored, lineCount blocks.
+            uint16_t count = 0;
+            uint16_t prev = 0;
+            uint16_t line = reader::firstLine;
+            for (; line != 0; line = reader::nextSeg(line)) {
+                FUZZ_CHECK(reader::prevSeg(line) == prev);
+                FUZZ_CHECK(++count <= reader::lineCount);
+                prev = line;
+            }
+            FUZZ_CHECK(prev == reader::lastLine);
+            FUZZ_CHECK(count == reader::lineCount);
+            FUZZ_CHECK(!(fuzz::arenaState() == fuzz::ArenaState{}));  // the chain of MCBs is sound
+            reader::freeStore();
+        } else {
+            FUZZ_CHECK(reader::cursorOffset <= 52 * 160);
+            reader::firstLine = reader::currentLine = reader::lastLine = 0;
+        }
+    }
+    if (paced) reader::removeTimerHook();
+
+    FUZZ_CHECK(outsideBefore.empty() || outsideTextWindow() == outsideBefore);
+    FUZZ_CHECK(fuzz::arenaState() == arenaBefore);
+    FUZZ_CHECK(pc::getVector(0x08) == timerBefore);
+    FUZZ_CHECK(pc::pit::divisor() == 65536);
+    return 0;
+}
