@@ -387,8 +387,9 @@ uint16_t readNumber(uint16_t& position) {
 
 int interpretBlock(const uint8_t* bytes, uint16_t count) {
     if (count == 0) return 1;
-    // A store that was never set up (or could not be started again) is not written through.
-    if (!ansimation() && currentLine == 0) return 0;
+    // A store that was never set up (or could not be started again, or a stopped show) is
+    // not written through.
+    if (currentLine == 0) return 0;
     // Scrollback into cell-layout lines: a printed character is one two-byte store.
     const bool storeCells = !ansimation() && (layout() == Text25 || layout() == Text50 || layout() == Planar640);
     uint8_t* const ram = pc::ramBase();

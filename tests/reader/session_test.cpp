@@ -1,0 +1,73 @@
+// The reader inside the whole program, headless: Enter on an ANSI file in the list shows
+// it, Esc returns to the list screen drawn from its cache, in Scrollback and Ansimation.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "front/headless.h"
+#include "shell/settings.h"
+#include "shell/vornview.h"
+#include "support/test_machine.h"
+
+namespace {
+
+class SessionTest : public ::testing::Test {
+protected:
+    front::HeadlessResult run(const std::string& script) {
+        front::HeadlessOptions options;
+        options.programName = "VORNVIEW";
+        options.boot.dos.drives = {{'C', folder.path()}};
+        options.programArgs = {"*.ANS"};
+        options.script = "wait 500ms\n" + script;
+        options.outputDir = output.path();
+        return front::runHeadless(shell::vornviewMain, options);
+    }
+    std::string dump(const std::string& name) const {
+        std::ifstream in(output.path() + "/" + name, std::ios::binary);
+        std::ostringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+    testsupport::TempFolder folder;
+    testsupport::TempFolder output;
+};
+
+TEST_F(SessionTest, EnterShowsTheFileAndEscReturnsToTheList) {
+    std::string picture;
+    for (int i = 0; i < 40; ++i) picture += "\x1b[1;3" + std::to_string(i % 8) + "mpicture row " + std::to_string(i) + "\r\n";
+    folder.write("ART.ANS", picture);
+    // Autoscroll off (F4, Off); Enter; PgDn; Esc.
+    front::HeadlessResult result =
+        run("key F4\nkey Down\nkey Enter\nkey Enter\nwait 500ms\ntext top.txt\nkey PgDn\nwait 200ms\n"
+            "text down.txt\nkey Esc\nwait 500ms\ntext list.txt\n");
+    ASSERT_TRUE(result.ok) << result.error;
+    EXPECT_EQ(dump("top.txt").substr(0, 13), "picture row 0");
+    EXPECT_NE(dump("down.txt").find("picture row 39"), std::string::npos);
+    EXPECT_EQ(dump("down.txt").find("picture row 14\n"), std::string::npos);
+    std::string list = dump("list.txt");
+    EXPECT_NE(list.find("ART.ANS"), std::string::npos);
+    EXPECT_NE(list.find("Path:"), std::string::npos);
+    EXPECT_EQ(list.find("Working"), std::string::npos);
+    EXPECT_EQ(shell::settings.autoscroll, 0);
+}
+
+TEST_F(SessionTest, AnsimationStopsAtAKeyAndTheListComesBack) {
+    folder.write("SHOW.ANS", std::string(3000, 'x'));
+    // Ansimation (F5, Down, Enter), Largo (F6, Up, Enter), then Enter on the file.
+    front::HeadlessResult result =
+        run("key F5\nkey Down\nkey Enter\nkey F6\nkey Up\nkey Enter\nkey Enter\nwait 2s\ntext show.txt\n"
+            "key Space\nwait 300ms\ntext list.txt\n");
+    ASSERT_TRUE(result.ok) << result.error;
+    std::string show = dump("show.txt");
+    size_t drawn = std::count(show.begin(), show.end(), 'x');
+    EXPECT_GT(drawn, 200u);  // about 120 a second
+    EXPECT_LT(drawn, 300u);
+    std::string list = dump("list.txt");
+    EXPECT_NE(list.find("SHOW.ANS"), std::string::npos);
+    EXPECT_EQ(shell::settings.displayMode, shell::Ansimation);
+}
+
+}  // namespace
