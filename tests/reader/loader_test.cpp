@@ -299,6 +299,22 @@ TEST_F(LoaderTest, FilesThatEndSoundly) {
     }
 }
 
+TEST_F(LoaderTest, GraphicResolutionsEndSoundly) {
+    std::string picture;
+    for (int i = 0; i < 150; ++i) picture += esc("1;3" + std::to_string(i % 8) + "m") + "row " + std::to_string(i) + "\r\n";
+    picture += esc("2J") + esc("200;90H") + "x" + esc("99A") + esc("K") + std::string(90 * 80, 'y');
+    for (uint8_t resolution : {2, 3, 4, 5}) {
+        for (uint8_t mode : {shell::Scrollback, shell::Ansimation}) {
+            SCOPED_TRACE(std::to_string(resolution) + " mode " + std::to_string(mode));
+            settings.resolution = resolution;
+            settings.displayMode = mode;
+            settings.speed = resolution % 2 ? shell::Allegro : shell::Presto;
+            settings.scrollDelay = shell::speedToDelay(settings.speed);
+            readSoundly(picture);
+        }
+    }
+}
+
 TEST_F(LoaderTest, FiftyMegabytesEndSoundly) {
     std::string block;
     while (block.size() < (1 << 20)) block += esc("1;3" + std::to_string(block.size() % 8) + "m") + "fifty megabytes\r\n";
