@@ -57,43 +57,6 @@ void BM_InterpretCorpusIntoStore(benchmark::State& state) {
 }
 BENCHMARK(BM_InterpretCorpusIntoStore)->Unit(benchmark::kMillisecond);
 
-// The same over lines that are there already (each file read twice, the second pass
-// measured): the interpreter and the walk along the links without DOS allocations.
-void BM_InterpretCorpusIntoExistingLines(benchmark::State& state) {
-    std::vector<std::string> files = corpus();
-    pc::boot();
-    shell::resetSettings();
-    shell::settings.displayMode = shell::Scrollback;
-    shell::settings.resolution = 0;
-    int64_t bytes = 0;
-    auto feed = [](const std::string& file, int64_t* counted) {
-        const auto* data = reinterpret_cast<const uint8_t*>(file.data());
-        for (size_t at = 0; at < file.size(); at += reader::readBlockBytes) {
-            uint16_t count = uint16_t(std::min<size_t>(reader::readBlockBytes, file.size() - at));
-            const uint8_t* end = std::find(data + at, data + at + count, 0x1A);
-            if (counted) *counted += end - (data + at) + (end < data + at + count ? 1 : 0);
-            if (!reader::interpretBlock(data + at, count)) break;
-        }
-    };
-    for (auto _ : state) {
-        for (const std::string& file : files) {
-            state.PauseTiming();
-            reader::setUpReader();
-            feed(file, nullptr);
-            uint16_t first = reader::firstLine;
-            reader::resetInterpreter();
-            reader::currentLine = first;
-            state.ResumeTiming();
-            feed(file, &bytes);
-            state.PauseTiming();
-            reader::freeStore();
-            state.ResumeTiming();
-        }
-    }
-    state.SetBytesProcessed(bytes);
-}
-BENCHMARK(BM_InterpretCorpusIntoExistingLines)->Unit(benchmark::kMillisecond);
-
 void BM_OpenThousandLineFileHeadless(benchmark::State& state) {
     std::string folder = (fs::temp_directory_path() / "vv-reader-bench").string();
     fs::create_directories(folder);
