@@ -16,6 +16,9 @@ namespace pc::dos {
 namespace {
 
 uint16_t firstMcb = 0;   // segment of the first MCB
+// Where allocation starts its first-fit search: an MCB at or before the first free block,
+// so the blocks in use in front of it are not walked again for every allocation.
+uint16_t searchStart = 0;
 uint16_t lastParagraph = 0;
 bool arenaEmpty = true;
 uint16_t programOwner = 0;
@@ -62,12 +65,13 @@ bool isValid(const Mcb& m) {
     return false;
 }
 
-// Visits the MCBs in order until `visit` returns true. The segment grows with every
-// step and stays inside the arena, so the walk ends even on garbage.
+// Visits the MCBs in order, from the first or from `from`, until `visit` returns true.
+// The segment grows with every step and stays inside the arena, so the walk ends even
+// on garbage.
 template <typename Visit>
-uint16_t walk(Visit visit) {
+uint16_t walk(Visit visit, uint16_t from = 0) {
     if (arenaEmpty) return ok;
-    for (uint16_t segment = firstMcb;;) {
+    for (uint16_t segment = from ? from : firstMcb;;) {
         Mcb m = readMcb(segment);
         if (!isValid(m)) return arenaTrashed;
         if (visit(m) || m.isLast()) return ok;
@@ -120,6 +124,7 @@ namespace detail {
 
 void resetArena(uint16_t first, uint16_t last, uint16_t owner) {
     firstMcb = first;
+    searchStart = first;
     lastParagraph = last;
     programOwner = owner;
     arenaEmpty = first == 0 || last < first;
@@ -132,10 +137,11 @@ uint16_t allocate(uint16_t paragraphs, uint16_t& segment, uint16_t& largest) {
     detail::enterService();
     segment = 0;
     largest = 0;
-    Mcb fit;
+    Mcb fit, firstFree;
     bool found = false;
     uint16_t status = walk([&](const Mcb& m) {
         if (!m.isFree()) return false;
+        if (firstFree.segment == 0) firstFree = m;
         if (m.size >= paragraphs) {
             fit = m;
             found = true;
@@ -143,8 +149,9 @@ uint16_t allocate(uint16_t paragraphs, uint16_t& segment, uint16_t& largest) {
         }
         largest = std::max(largest, m.size);
         return false;
-    });
+    }, searchStart);
     if (status != ok) return status;
+    if (firstFree.segment != 0) searchStart = firstFree.segment;
     if (!found) return insufficientMemory;
     cutTo(fit, paragraphs);
     fit.owner = programOwner;
@@ -169,8 +176,10 @@ uint16_t free(uint16_t segment) {
         before.size = uint16_t(before.size + block.size + 1);
         before.signature = block.signature;
         writeMcb(before);
+        searchStart = std::min(searchStart, before.segment);
     } else {
         writeMcb(block);
+        searchStart = std::min(searchStart, block.segment);
     }
     return ok;
 }
@@ -196,6 +205,8 @@ uint16_t resize(uint16_t segment, uint16_t paragraphs, uint16_t& largest) {
     }
     cutTo(block, paragraphs);
     writeMcb(block);
+    // A free block after it may have been cut off or taken in.
+    searchStart = std::min(searchStart, block.segment);
     return ok;
 }
 
