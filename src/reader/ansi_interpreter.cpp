@@ -210,9 +210,19 @@ void moveColumn(uint16_t column) {
     cursorColumn = column;
 }
 
+// Scrollback: n steps through the store. A step that does not move (no memory for a new
+// line) would not move the next time either, so the rest are skipped.
+void moveLines(uint16_t n, void (*step)()) {
+    for (uint16_t i = 0; i < n; ++i) {
+        uint16_t from = currentLine;
+        step();
+        if (currentLine == from) break;
+    }
+}
+
 void cursorUp(uint16_t n) {
     if (!ansimation()) {
-        for (uint32_t i = 0; i < n; ++i) lineUp();
+        moveLines(n, lineUp);
         return;
     }
     // Never above the top row of the screen.
@@ -223,7 +233,7 @@ void cursorUp(uint16_t n) {
 
 void cursorDown(uint16_t n) {
     if (!ansimation()) {
-        for (uint32_t i = 0; i < n; ++i) lineDown();
+        moveLines(n, lineDown);
         return;
     }
     // Never below the bottom row of the screen (a cursor already lower stays where it is).
@@ -248,7 +258,7 @@ void cursorPosition() {
     if (column > columns) column = columns;
     if (!ansimation()) {
         currentLine = firstLine;
-        for (uint32_t i = 1; i < row; ++i) lineDown();
+        moveLines(uint16_t(row - 1), lineDown);
         cursorOffset = uint16_t((column - 1) * bytesPerCell);
     } else {
         // Rows below the screen are taken as its bottom row, so drawing stays in video memory.

@@ -88,20 +88,22 @@ void lineUp() {
 }
 
 void freeStore() {
-    // The chain that ends at lastLine is freed from its head on: DOS finds a block by
-    // walking its arena from the start, and lines lie in the arena in about the order of
-    // the chain, so each search then stays short.
-    uint16_t line = lastLine;
-    if (line != 0) {
-        for (uint16_t prev = prevSeg(line); prev != 0; prev = prevSeg(line)) line = prev;
+    // DOS finds a block by walking its arena from the start, so the blocks go back lowest
+    // address first as far as the chain allows: from the head of a chain that grew
+    // downwards, from lastLine (following prevSeg) of one that grew upwards.
+    uint16_t head = lastLine;
+    if (head != 0) {
+        for (uint16_t prev = prevSeg(head); prev != 0; prev = prevSeg(head)) head = prev;
     }
+    bool fromHead = head <= lastLine;
+    uint16_t line = fromHead ? head : lastLine;
     while (line != 0) {
-        uint16_t next = nextSeg(line);  // read before the block goes back to DOS
+        uint16_t following = fromHead ? nextSeg(line) : prevSeg(line);  // read before the block goes back
         pc::Regs r;
         r.setAh(0x49);
         r.es = line;
         pc::intr(0x21, r);  // errors from freeing are ignored
-        line = next;
+        line = following;
     }
     firstLine = currentLine = lastLine = 0;
     storeExhausted = false;

@@ -75,6 +75,23 @@ TEST_F(StoreTest, FreeStoreReturnsEveryBlockIncludingPrependedLines) {
     EXPECT_EQ(pc::dos::arena::blocks().size(), blocksBefore);
 }
 
+TEST_F(StoreTest, FreedLinesAreHandedOutAgainLowestFirst) {
+    for (bool grewUpwards : {false, true}) {
+        SCOPED_TRACE(grewUpwards);
+        ASSERT_EQ(startStore(), 0);
+        uint16_t lowest = firstLine;
+        for (int i = 0; i < 50; ++i) grewUpwards ? lineUp() : lineDown();
+        freeStore();
+        uint16_t other = 0, largest = 0;
+        ASSERT_EQ(pc::dos::allocate(1, other, largest), pc::dos::ok);  // a block below the next store
+        ASSERT_EQ(startStore(), 0);
+        EXPECT_EQ(other, lowest);
+        EXPECT_EQ(firstLine, lowest + 2);  // first fit: right after the one-paragraph block
+        freeStore();
+        pc::dos::free(other);
+    }
+}
+
 TEST_F(StoreTest, FullArenaKeepsTheCurrentLineAndCountsOnlyRealBlocks) {
     pc::BootConfig config = defaultConfig();
     config.dos.arenaLast = uint16_t(config.dos.arenaFirst + 12 * 5 - 1);  // room for five lines
