@@ -146,6 +146,17 @@ std::vector<uint32_t> screenPalette() {
 
 // The frame as the screen shows it now; with eightDot, text modes are scanned in 8-dot
 // character clocks for the capture (the sequencer's clocking mode, put back after).
+// Blinking text is taken in its visible phase, so that the picture does not depend on
+// when a page happened to be shown.
+bool blinkHidden() {
+    return !pc::vga::card.attribute.graphics() && (pc::vga::card.attribute.modeControl & 0x08) &&
+           (pc::vga::frameCount() & 16);
+}
+
+void waitForVisibleBlink() {
+    while (blinkHidden()) pc::idleUntil(pc::vga::nextStatusChangeNs());
+}
+
 const pc::vga::Frame& captureScreen(bool eightDot) {
     if (!eightDot || pc::vga::card.attribute.graphics()) return pc::vga::captureFrame();
     uint8_t index = pc::vga::readPort(0x3C4);
@@ -243,6 +254,7 @@ bool emitFrameRows(const pc::vga::Frame& frame, int first, int count, int left =
 // The whole screen as the picture (RIP pictures and the binary-text thumbnail).
 void captureWholeScreen() {
     waitForRetrace();
+    waitForVisibleBlink();
     const pc::vga::Frame& frame = captureScreen(job->options.eightDot);
     if (beginPicture(frame.width, frame.height, screenPalette()) && emitFrameRows(frame, 0, frame.height))
         job->done = true;
@@ -261,6 +273,7 @@ void ansiPageShown() {
         job->lines = index;
         job->pageLines = reader::rowsPerPage;
         waitForRetrace();
+        waitForVisibleBlink();
         const pc::vga::Frame& frame = captureScreen(job->options.eightDot);
         job->rowsPerLine = job->pageLines ? frame.height / job->pageLines : 0;
         if (job->rowsPerLine == 0) {
@@ -283,6 +296,7 @@ void ansiPageShown() {
             return;
         }
     } else {
+        waitForVisibleBlink();
         const pc::vga::Frame& frame = captureScreen(job->options.eightDot);
         int from = std::max(job->linesEmitted, top);
         if (!emitFrameRows(frame, (from - top) * job->rowsPerLine, (end - from) * job->rowsPerLine)) return;
@@ -354,7 +368,12 @@ void binTextRetrace() {
         return;
     }
     bin::heldDown = 0;
-    if (--job->binSettle > 0) return;
+    if (job->binSettle > 1) {
+        --job->binSettle;
+        return;
+    }
+    // A retrace listener cannot wait: a hidden blink phase is waited out retrace by retrace.
+    if (blinkHidden()) return;
 
     const pc::vga::Frame& frame = captureScreen(job->options.eightDot);
     const int rowHeight = frame.height / rows;

@@ -1,0 +1,280 @@
+// The render against the viewers it drives: an ANSI render is the scrollback viewer's pages
+// stitched, a RIP render the RIP viewer's screen, a BIN render the binary-text viewer's.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+#include "render/render.h"
+#include "render_fixture.h"
+#include "support/test_machine.h"
+
+namespace rendertest {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct AnsiCase {
+    const char* file;
+    uint8_t resolution;
+    int colour;  // -1: the render's default
+};
+
+void PrintTo(const AnsiCase& c, std::ostream* os) {
+    *os << c.file << " " << render::resolutionWords[c.resolution] << " colour " << c.colour;
+}
+
+class AnsiMatchesViewer : public ::testing::TestWithParam<AnsiCase> {};
+
+TEST_P(AnsiMatchesViewer, RenderIsTheViewersPagesStitched) {
+    const AnsiCase& c = GetParam();
+    std::string path = corpusFile(std::string("ansi/") + c.file);
+    render::RenderOptions options;
+    options.resolution = c.resolution;
+    options.colourOption = c.colour;
+    Picture rendered = renderOf(path, options);
+    ASSERT_TRUE(rendered.ok) << rendered.error;
+
+    ViewerRun run = viewAnsi(path, c.resolution, c.colour);
+    Picture viewed = stitch(run);
+    ASSERT_TRUE(viewed.ok) << run.screens.size() << " screens of " << run.lines << " lines";
+    EXPECT_EQ(rendered.width, viewed.width);
+    EXPECT_EQ(rendered.height, viewed.height);
+    EXPECT_EQ(differingPixels(rendered, viewed), 0u);
+    EXPECT_EQ(rendered.palette.size(), c.resolution == 2 || c.resolution == 3 ? 256u : 16u);
+}
+
+// Long and short pictures, every colour option, both text resolutions and the four
+// graphic ones (which show whatever the viewer draws in them).
+INSTANTIATE_TEST_SUITE_P(Corpus, AnsiMatchesViewer,
+                         ::testing::Values(AnsiCase{"COW.ANS", 0, -1}, AnsiCase{"COW.ANS", 1, 1},
+                                           AnsiCase{"K1-CIA.ANS", 0, 2}, AnsiCase{"K1-CIA.ANS", 1, 3},
+                                           AnsiCase{"BLINK.ANS", 0, 0}, AnsiCase{"H7-PEPSI.ANS", 0, -1},
+                                           AnsiCase{"MATRIX.ANS", 1, 3}, AnsiCase{"CP_1.ANS", 0, 1},
+                                           AnsiCase{"K1-CIA.ANS", 2, 1}, AnsiCase{"K1-CIA.ANS", 3, 0},
+                                           AnsiCase{"COW.ANS", 4, 1}, AnsiCase{"COW.ANS", 5, 3}));
+
+// A file with a text body, an end-of-file byte and a SAUCE record with the given hints.
+std::string withSauce(const std::string& body, uint8_t fileType, uint8_t lineHint, uint8_t comments) {
+    std::string r(128, '\0');
+    r.replace(0, 7, "SAUCE00");
+    r[94] = 1;
+    r[95] = char(fileType);
+    r[102] = char(lineHint);
+    r[104] = char(comments);
+    return body + "\x1a" + r;
+}
+
+// Thirty lines, each with blinking (bit 7) backgrounds.
+std::string blinkingBody() {
+    std::string body;
+    for (int i = 0; i < 30; ++i) body += "\x1b[5;4" + std::to_string(i % 8) + ";3" + std::to_string(7 - i % 8) + "mLine " + std::to_string(i) + " \xdb\xb0\xb1\xb2\r\n";
+    return body;
+}
+
+TEST(RenderSauce, IceHintGivesBrightBackgroundsUnlessAColourIsChosen) {
+    testsupport::TempFolder folder;
+    folder.write("ICE.ANS", withSauce(blinkingBody(), 1, 0, 1));
+    folder.write("PLAIN.ANS", blinkingBody());
+    render::RenderOptions byDefault;
+    render::RenderOptions ice;
+    ice.colourOption = 1;
+    render::RenderOptions normal;
+    normal.colourOption = 0;
+    Picture hinted = renderOf(folder.path() + "/ICE.ANS", byDefault);
+    Picture plainIce = renderOf(folder.path() + "/PLAIN.ANS", ice);
+    Picture hintedNormal = renderOf(folder.path() + "/ICE.ANS", normal);
+    ASSERT_TRUE(hinted.ok && plainIce.ok && hintedNormal.ok);
+    // The hint turns the default Normal into iCE; an explicit Normal is turned too, as the
+    // reader does: the hint acts whenever the option is Normal.
+    EXPECT_EQ(differingPixels(hinted, plainIce), 0u);
+    EXPECT_EQ(differingPixels(hintedNormal, plainIce), 0u);
+    render::RenderOptions gray;
+    gray.colourOption = 3;
+    Picture hintedGray = renderOf(folder.path() + "/ICE.ANS", gray);
+    ASSERT_TRUE(hintedGray.ok);
+    EXPECT_NE(differingPixels(hintedGray, plainIce), 0u);
+    for (uint32_t c : hintedGray.palette) EXPECT_TRUE((c >> 16 & 255) == (c & 255) && (c >> 8 & 255) == (c & 255));
+}
+
+TEST(RenderSauce, FiftyLineHintRendersInEightPixelRows) {
+    testsupport::TempFolder folder;
+    folder.write("TALL.ANS", withSauce(blinkingBody(), 1, 50, 0));
+    folder.write("PLAIN.ANS", blinkingBody());
+    render::RenderOptions fifty;
+    fifty.resolution = 1;
+    Picture hinted = renderOf(folder.path() + "/TALL.ANS", render::RenderOptions{});
+    Picture chosen = renderOf(folder.path() + "/PLAIN.ANS", fifty);
+    ASSERT_TRUE(hinted.ok && chosen.ok);
+    EXPECT_EQ(hinted.height, 31 * 8);  // 30 lines and the line the cursor ended on
+    EXPECT_EQ(differingPixels(hinted, chosen), 0u);
+}
+
+TEST(RenderSauce, AnsimationHintStillRendersTheWholeStore) {
+    testsupport::TempFolder folder;
+    folder.write("ANIM.ANS", withSauce(blinkingBody(), 2, 0, 0));
+    folder.write("PLAIN.ANS", blinkingBody());
+    Picture animated = renderOf(folder.path() + "/ANIM.ANS", render::RenderOptions{});
+    Picture plain = renderOf(folder.path() + "/PLAIN.ANS", render::RenderOptions{});
+    ASSERT_TRUE(animated.ok && plain.ok) << animated.error;
+    EXPECT_EQ(differingPixels(animated, plain), 0u);
+}
+
+TEST(RenderText, EightDotCellsAreTheNineDotCellsWithoutTheirNinthColumn) {
+    render::RenderOptions nine;
+    render::RenderOptions eight;
+    eight.eightDot = true;
+    Picture wide = renderOf(corpusFile("ansi/K1-CIA.ANS"), nine);
+    Picture narrow = renderOf(corpusFile("ansi/K1-CIA.ANS"), eight);
+    ASSERT_TRUE(wide.ok && narrow.ok);
+    ASSERT_EQ(wide.width, 720);
+    ASSERT_EQ(narrow.width, 640);
+    ASSERT_EQ(wide.height, narrow.height);
+    Picture dropped = wide;
+    dropped.width = 640;
+    dropped.rgb.clear();
+    for (int y = 0; y < wide.height; ++y)
+        for (int x = 0; x < 720; ++x)
+            if (x % 9 != 8) dropped.rgb.push_back(wide.rgb[size_t(y) * 720 + size_t(x)]);
+    EXPECT_EQ(differingPixels(dropped, narrow), 0u);
+}
+
+TEST(RenderText, LineGraphicsFillTheNinthColumn) {
+    testsupport::TempFolder folder;
+    folder.write("BOX.ANS", std::string("\x1b[37;44m") + std::string(80, '\xc4') + "\x1b[0m\r\n");
+    Picture p = renderOf(folder.path() + "/BOX.ANS", render::RenderOptions{});
+    ASSERT_TRUE(p.ok);
+    // C4h is a horizontal line: its row runs unbroken through every ninth column.
+    int lit = 0;
+    for (int y = 0; y < 16; ++y) {
+        bool whole = true;
+        for (int x = 0; x < 720; ++x) whole = whole && p.rgb[size_t(y) * 720 + size_t(x)] == p.rgb[size_t(y) * 720];
+        const uint32_t c = p.rgb[size_t(y) * 720];
+        lit += whole && c != p.palette[1];
+    }
+    EXPECT_GE(lit, 1);
+}
+
+TEST(RenderRip, PictureIsTheViewersScreen) {
+    for (const char* file : {"rip/V_ARC.RIP", "rip/BALLOON.RIP", "rip/W_HIDE.RIP"}) {
+        SCOPED_TRACE(file);
+        Picture rendered = renderOf(corpusFile(file), render::RenderOptions{});
+        ASSERT_TRUE(rendered.ok) << rendered.error;
+        EXPECT_EQ(rendered.width, 640);
+        EXPECT_EQ(rendered.height, 350);
+        ViewerRun run = viewRip(corpusFile(file));
+        ASSERT_EQ(run.screens.size(), 1u);
+        Picture viewed;
+        viewed.width = run.screens[0].frame.width;
+        viewed.height = run.screens[0].frame.height;
+        viewed.rgb = run.screens[0].frame.pixels;
+        EXPECT_EQ(differingPixels(rendered, viewed), 0u);
+    }
+}
+
+TEST(RenderBin, TextPictureStartsWithTheViewersFirstScreenAtItsWidth) {
+    struct Case {
+        const char* file;
+        int columns;
+        const char* answer;  // typed at the width prompt
+    };
+    // SAUCE widths 10 and 80; no SAUCE, 80 columns as the render takes it and 64 typed.
+    for (Case c : {Case{"bin/AV-CORP.BIN", 10, ""}, Case{"bin/SKARTTTL.BIN", 80, ""},
+                   Case{"bin/CHESBG50.BIN", 80, "80"}}) {
+        SCOPED_TRACE(c.file);
+        Picture rendered = renderOf(corpusFile(c.file), render::RenderOptions{});
+        ASSERT_TRUE(rendered.ok) << rendered.error;
+        EXPECT_EQ(rendered.width, c.columns * 9);
+        EXPECT_EQ(rendered.height % 16, 0);
+        ViewerRun run = viewBin(corpusFile(c.file), 0, 2 * pc::nsPerSecond, c.answer);
+        ASSERT_EQ(run.screens.size(), 1u);
+        const pc::vga::Frame& f = run.screens[0].frame;
+        int rows = std::min(rendered.height, f.height);
+        size_t differing = 0;
+        for (int y = 0; y < rows; ++y)
+            for (int x = 0; x < rendered.width; ++x)
+                differing += rendered.rgb[size_t(y) * size_t(rendered.width) + size_t(x)] !=
+                             f.pixels[size_t(y) * size_t(f.width) + size_t(x)];
+        EXPECT_EQ(differing, 0u);
+    }
+}
+
+TEST(RenderBin, WidthOptionOverridesSauceAndTallPicturesComeWhole) {
+    render::RenderOptions eighty;
+    eighty.binWidth = 80;
+    Picture p = renderOf(corpusFile("bin/AV-CORP.BIN"), eighty);
+    ASSERT_TRUE(p.ok) << p.error;
+    EXPECT_EQ(p.width, 720);
+    uintmax_t bytes = fs::file_size(corpusFile("bin/CHESBG50.BIN"));
+    Picture tall = renderOf(corpusFile("bin/CHESBG50.BIN"), render::RenderOptions{});
+    ASSERT_TRUE(tall.ok);
+    EXPECT_EQ(tall.height, int(bytes / 160) * 16);
+    Picture wide = renderOf(corpusFile("bin/DY-REVIV.BIN"), [] {
+        render::RenderOptions o;
+        o.binWidth = 160;
+        return o;
+    }());
+    ASSERT_TRUE(wide.ok) << wide.error;
+    EXPECT_EQ(wide.width, 160 * 9);
+    EXPECT_GT(wide.height, 25 * 16);
+}
+
+TEST(RenderBin, ThumbnailIsTheViewersScreen) {
+    render::RenderOptions thumb;
+    thumb.resolution = 2;
+    Picture rendered = renderOf(corpusFile("bin/SKARTTTL.BIN"), thumb);
+    ASSERT_TRUE(rendered.ok) << rendered.error;
+    EXPECT_EQ(rendered.width, 320);
+    EXPECT_EQ(rendered.height, 200);
+    EXPECT_GT(rendered.palette.size(), 16u);
+    ViewerRun run = viewBin(corpusFile("bin/SKARTTTL.BIN"), 2, 0, "");
+    ASSERT_EQ(run.screens.size(), 1u);
+    Picture viewed;
+    viewed.rgb = run.screens[0].frame.pixels;
+    EXPECT_EQ(differingPixels(rendered, viewed), 0u);
+}
+
+TEST(RenderErrors, FilesThatShowNothingFailWithAReason) {
+    testsupport::TempFolder folder;
+    folder.write("EMPTY.ANS", "");
+    folder.write("ZERO.BIN", withSauce("AB", 0, 0, 0));
+    folder.makeFolder("DIR.ANS");
+    struct Case {
+        std::string path;
+        const char* reason;
+    };
+    for (const Case& c : {Case{folder.path() + "/EMPTY.ANS", "empty"}, Case{folder.path() + "/ZERO.BIN", "0 columns"},
+                          Case{folder.path() + "/DIR.ANS", "not a regular file"},
+                          Case{folder.path() + "/GONE.ANS", "no such file"}}) {
+        Picture p = renderOf(c.path, render::RenderOptions{});
+        EXPECT_FALSE(p.ok) << c.path;
+        EXPECT_NE(p.error.find(c.reason), std::string::npos) << p.error;
+    }
+}
+
+TEST(RenderNames, LongHostNamesOpenUnderTheirDosAlias) {
+    testsupport::TempFolder folder;
+    folder.write("a long picture name.ans", "\x1b[31mHello\r\n");
+    folder.write("another long name.ans", "\x1b[32mOther\r\n");
+    Picture p = renderOf(folder.path() + "/a long picture name.ans", render::RenderOptions{});
+    ASSERT_TRUE(p.ok) << p.error;
+    EXPECT_EQ(p.height, 32);
+}
+
+TEST(RenderPng, FailedRenderLeavesNoFileAndGoodOneIsComplete) {
+    testsupport::TempFolder folder;
+    folder.write("EMPTY.ANS", "");
+    std::string error;
+    std::string out = folder.path() + "/out.png";
+    EXPECT_FALSE(render::renderToPng(folder.path() + "/EMPTY.ANS", out, render::RenderOptions{}, error));
+    EXPECT_FALSE(fs::exists(out));
+    ASSERT_TRUE(render::renderToPng(corpusFile("ansi/BLINK.ANS"), out, render::RenderOptions{}, error)) << error;
+    EXPECT_TRUE(fs::exists(out));
+    size_t files = 0;
+    for (const auto& e : fs::directory_iterator(folder.path())) files += e.path().filename().string()[0] == '.';
+    EXPECT_EQ(files, 0u);  // no temporary left behind
+}
+
+}  // namespace
+}  // namespace rendertest
