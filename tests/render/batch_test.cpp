@@ -1,0 +1,123 @@
+// Rendering a folder: what the masks select, a broken, an unreadable and a foreign file
+// among good ones, recursion, and where the pictures go.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+
+#include "render/batch.h"
+#include "support/test_machine.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+#ifndef VV_CORPUS_DIR
+#define VV_CORPUS_DIR "/work/shared/corpus"
+#endif
+
+std::string bytesOf(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+bool listed(const std::vector<std::pair<std::string, std::string>>& list, const std::string& name,
+            const std::string& reason = "") {
+    return std::any_of(list.begin(), list.end(), [&](const auto& e) {
+        return fs::path(e.first).filename() == name && e.second.find(reason) != std::string::npos;
+    });
+}
+
+TEST(BatchMasks, DosStyleWildcardsIgnoreCase) {
+    struct Case {
+        const char* mask;
+        const char* name;
+        bool matches;
+    };
+    for (Case c : {Case{"*.ANS", "cow.ans", true}, Case{"*.ANS", "COW.ANSI", false}, Case{"C?W.*", "COW.ANS", true},
+                   Case{"*", "anything", true}, Case{"*.*", "NOEXT", false}, Case{"K1-*.A?S", "K1-CIA.ANS", true},
+                   Case{"*a*b", "xaxxb", true}, Case{"*a*b", "xaxxbc", false}, Case{"", "", true}}) {
+        EXPECT_EQ(render::maskMatches(c.mask, c.name), c.matches) << c.mask << " " << c.name;
+    }
+}
+
+TEST(BatchPaths, PicturesKeepTheFoldersBelowTheInput) {
+    EXPECT_EQ(render::outputPathFor("/in", "/out", "/in/A.ANS"), "/out/A.ANS.png");
+    EXPECT_EQ(render::outputPathFor("/in", "/out", "/in/sub/B.RIP"), "/out/sub/B.RIP.png");
+    EXPECT_EQ(render::outputPathFor("/in/", "out", "/in/C.BIN"), "out/C.BIN.png");
+}
+
+TEST(Batch, BrokenUnreadableAndForeignFilesAreReportedAndTheRestRendered) {
+    testsupport::TempFolder in;
+    testsupport::TempFolder out;
+    in.write("COW.ANS", bytesOf(VV_CORPUS_DIR "/ansi/COW.ANS"));
+    in.write("ARC.RIP", bytesOf(VV_CORPUS_DIR "/rip/V_ARC.RIP"));
+    in.write("TREK.BIN", bytesOf(VV_CORPUS_DIR "/bin/AV-TREK.BIN"));
+    in.write("BROKEN.ANS", "");                  // nothing to show
+    in.write("NOTES.TXT", "not art");           // no mask selects it
+    in.write("sub/DEEP.ANS", "\x1b[32mdeep\r\n");  // only with -r
+    fs::create_symlink(in.path() + "/GONE.XYZ", in.path() + "/LINK.ANS");  // points nowhere
+    in.write("LOCKED.ANS", "locked");
+    ::chmod((in.path() + "/LOCKED.ANS").c_str(), 0);
+    const bool lockedIsUnreadable = ::access((in.path() + "/LOCKED.ANS").c_str(), R_OK) != 0;
+
+    render::BatchOptions options;
+    options.inputDir = in.path();
+    options.outputDir = out.path() + "/png";
+    options.jobs = 2;
+    options.quiet = true;
+    render::BatchReport report;
+    int code = render::runBatch(options, report);
+    EXPECT_EQ(code, 1);
+    EXPECT_EQ(report.rendered, lockedIsUnreadable ? 3 : 4);
+    EXPECT_TRUE(listed(report.failed, "BROKEN.ANS", "empty"));
+    EXPECT_TRUE(listed(report.failed, "LINK.ANS", "no such file"));
+    if (lockedIsUnreadable) EXPECT_TRUE(listed(report.failed, "LOCKED.ANS", "cannot read"));
+    EXPECT_TRUE(listed(report.skipped, "NOTES.TXT", "no mask"));
+    for (const char* name : {"COW.ANS.png", "ARC.RIP.png", "TREK.BIN.png"})
+        EXPECT_GT(fs::file_size(options.outputDir + "/" + name), 0u) << name;
+    // A failed file leaves nothing behind, under its name or a temporary one.
+    size_t files = 0;
+    for (const auto& e : fs::recursive_directory_iterator(options.outputDir)) files += e.is_regular_file();
+    EXPECT_EQ(files, size_t(report.rendered));
+    EXPECT_FALSE(fs::exists(options.outputDir + "/sub"));
+
+    options.recursive = true;
+    options.masks = {"*.ans"};
+    render::BatchReport again;
+    runBatch(options, again);
+    EXPECT_TRUE(fs::exists(options.outputDir + "/sub/DEEP.ANS.png"));
+    EXPECT_TRUE(listed(again.skipped, "ARC.RIP"));
+    ::chmod((in.path() + "/LOCKED.ANS").c_str(), 0644);
+}
+
+TEST(Batch, OutputFolderInsideTheInputIsNotWalked) {
+    testsupport::TempFolder in;
+    in.write("A.ANS", "\x1b[33mA\r\n");
+    render::BatchOptions options;
+    options.inputDir = in.path();
+    options.outputDir = in.path() + "/png";
+    options.recursive = true;
+    options.masks = {"*"};
+    options.quiet = true;
+    render::BatchReport first, second;
+    EXPECT_EQ(render::runBatch(options, first), 0);
+    EXPECT_EQ(render::runBatch(options, second), 0);
+    EXPECT_EQ(first.rendered, 1);
+    EXPECT_EQ(second.rendered, 1);
+}
+
+TEST(Batch, MissingInputIsAUsageError) {
+    testsupport::TempFolder out;
+    render::BatchOptions options;
+    options.inputDir = out.path() + "/nothing";
+    options.outputDir = out.path() + "/png";
+    render::BatchReport report;
+    EXPECT_EQ(render::runBatch(options, report), 2);
+    ASSERT_EQ(report.failed.size(), 1u);
+}
+
+}  // namespace

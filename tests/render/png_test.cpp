@@ -1,0 +1,105 @@
+// The palette PNG writer: 4-bit and 8-bit files read back as written, odd widths, and no
+// file left after a failure.
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <filesystem>
+#include <vector>
+
+#include "render/palette_png.h"
+#include "support/test_machine.h"
+
+namespace {
+
+struct Decoded {
+    int width = 0, height = 0, bitDepth = 0, colourType = -1;
+    std::vector<uint32_t> rgb;
+};
+
+Decoded decode(const std::string& path) {
+    Decoded d;
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return d;
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_read_struct(&png, &info, nullptr);
+        std::fclose(f);
+        return Decoded{};
+    }
+    png_init_io(png, f);
+    png_read_info(png, info);
+    d.width = int(png_get_image_width(png, info));
+    d.height = int(png_get_image_height(png, info));
+    d.bitDepth = png_get_bit_depth(png, info);
+    d.colourType = png_get_color_type(png, info);
+    png_set_palette_to_rgb(png);
+    png_set_packing(png);
+    png_read_update_info(png, info);
+    std::vector<png_byte> row(png_get_rowbytes(png, info));
+    for (int y = 0; y < d.height; ++y) {
+        png_read_row(png, row.data(), nullptr);
+        for (int x = 0; x < d.width; ++x)
+            d.rgb.push_back(uint32_t(row[size_t(x) * 3]) << 16 | uint32_t(row[size_t(x) * 3 + 1]) << 8 |
+                            row[size_t(x) * 3 + 2]);
+    }
+    png_destroy_read_struct(&png, &info, nullptr);
+    std::fclose(f);
+    return d;
+}
+
+TEST(PalettePng, RowsReadBackAtFourAndEightBits) {
+    testsupport::TempFolder folder;
+    for (int colours : {2, 16, 17, 256}) {
+        for (int width : {1, 7, 720}) {
+            SCOPED_TRACE(std::to_string(colours) + " colours, width " + std::to_string(width));
+            std::vector<uint32_t> palette;
+            for (int i = 0; i < colours; ++i) palette.push_back(uint32_t(i * 0x010203 + 0x0A0000 * (i & 1)) & 0xFFFFFF);
+            std::string path = folder.path() + "/p.png";
+            render::PalettePngWriter writer;
+            std::string error;
+            const int height = 5;
+            ASSERT_TRUE(writer.open(path, width, height, palette, error)) << error;
+            EXPECT_EQ(writer.bitDepth(), colours <= 16 ? 4 : 8);
+            std::vector<uint32_t> expected;
+            std::vector<uint8_t> row(static_cast<size_t>(width));
+            for (int y = 0; y < height; ++y) {
+                for (int x = 0; x < width; ++x) {
+                    row[size_t(x)] = uint8_t((x * 7 + y * 3) % colours);
+                    expected.push_back(palette[row[size_t(x)]]);
+                }
+                ASSERT_TRUE(writer.writeRow(row.data()));
+            }
+            ASSERT_TRUE(writer.finish(error)) << error;
+            Decoded d = decode(path);
+            EXPECT_EQ(d.colourType, PNG_COLOR_TYPE_PALETTE);
+            EXPECT_EQ(d.bitDepth, colours <= 16 ? 4 : 8);
+            EXPECT_EQ(d.width, width);
+            EXPECT_EQ(d.height, height);
+            EXPECT_EQ(d.rgb, expected);
+        }
+    }
+}
+
+TEST(PalettePng, BadPicturesAndAbandonedFilesLeaveNothing) {
+    testsupport::TempFolder folder;
+    std::string error;
+    render::PalettePngWriter writer;
+    EXPECT_FALSE(writer.open(folder.path() + "/a.png", 0, 5, {0}, error));
+    EXPECT_FALSE(writer.open(folder.path() + "/a.png", 5, 5, {}, error));
+    EXPECT_FALSE(writer.open(folder.path() + "/a.png", 5, 5, std::vector<uint32_t>(257, 0), error));
+    EXPECT_FALSE(writer.open(folder.path() + "/missing/a.png", 5, 5, {0, 1}, error));
+    EXPECT_FALSE(error.empty());
+    ASSERT_TRUE(writer.open(folder.path() + "/b.png", 4, 4, {0, 0xFFFFFF}, error));
+    uint8_t row[4] = {0, 1, 0, 1};
+    ASSERT_TRUE(writer.writeRow(row));
+    writer.abandon();
+    EXPECT_FALSE(std::filesystem::exists(folder.path() + "/b.png"));
+    // Finishing before every row is there is a libpng error: the file goes.
+    ASSERT_TRUE(writer.open(folder.path() + "/c.png", 4, 4, {0, 0xFFFFFF}, error));
+    ASSERT_TRUE(writer.writeRow(row));
+    EXPECT_FALSE(writer.finish(error));
+    EXPECT_FALSE(std::filesystem::exists(folder.path() + "/c.png"));
+}
+
+}  // namespace
