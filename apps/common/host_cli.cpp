@@ -1,14 +1,18 @@
 // One command-line parser for both programs, so that --help looks the same in each.
 #include "common/host_cli.h"
 
+#include <unistd.h>
+
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include "front/headless.h"
-#include "front/window.h"
+#include "front/window.h"  // window sizes and speeds, for --help also without the window
 
 namespace app {
 namespace {
@@ -83,6 +87,20 @@ pc::BootConfig bootConfigFor(const Parsed& parsed) {
     boot.dos.currentDrive = 'C';
     return boot;
 }
+
+#ifndef VV_WINDOW_FRONT_END
+// This build has no window: the program with the window front end, NAME-window beside
+// this executable, takes over the process with the same arguments.
+int startWindowProgram(const ProgramSpec& spec, char** argv) {
+    std::error_code ec;
+    fs::path self = fs::read_symlink("/proc/self/exe", ec);
+    fs::path window = (ec ? fs::path(argv[0]).parent_path() : self.parent_path()) / (std::string(spec.name) + "-window");
+    ::execv(window.c_str(), argv);
+    std::fprintf(stderr, "%s: cannot start the window program '%s': %s\n", spec.name, window.c_str(),
+                 std::strerror(errno));
+    return 2;
+}
+#endif
 
 int usageError(const ProgramSpec& spec, const std::string& message) {
     std::fprintf(stderr, "%s: %s (--help lists the options)\n", spec.name, message.c_str());
@@ -182,6 +200,9 @@ int runCommandLine(const ProgramSpec& spec, int argc, char** argv) {
         }
         return result.exitCode;
     }
+#ifndef VV_WINDOW_FRONT_END
+    return startWindowProgram(spec, argv);
+#else
     front::WindowOptions options;
     options.programName = spec.name;
     options.boot = boot;
@@ -196,6 +217,7 @@ int runCommandLine(const ProgramSpec& spec, int argc, char** argv) {
         return 2;
     }
     return result.exitCode;
+#endif
 }
 
 }  // namespace app

@@ -9,11 +9,11 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <array>
 #include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <unordered_map>
 
 #include "bgi/graphics.h"
@@ -28,6 +28,7 @@
 #include "pc/machine.h"
 #include "pc/memory.h"
 #include "pc/vga.h"
+#include "pc/vga_render.h"
 #include "pc/vga_state.h"
 #include "reader/ansi_interpreter.h"
 #include "reader/line_store.h"
@@ -57,92 +58,36 @@ std::string lower(std::string s) {
     return s;
 }
 
-// Palette indices of RGB frame pixels: a small open-addressed table of the palette's
-// colours, the first entry of a colour winning, with the last hit remembered.
-class ColourIndex {
-public:
-    explicit ColourIndex(const std::vector<uint32_t>& palette) {
-        keys_.fill(emptyKey);
-        for (size_t i = 0; i < palette.size(); ++i) {
-            size_t slot = hash(palette[i]);
-            while (keys_[slot] != emptyKey && keys_[slot] != palette[i]) slot = (slot + 1) & mask;
-            if (keys_[slot] == emptyKey) {
-                keys_[slot] = palette[i];
-                values_[slot] = uint8_t(i);
-            }
-        }
-        palette_ = palette;
-    }
-    void convert(const uint32_t* pixels, int count, uint8_t* out) {
-        for (int x = 0; x < count; ++x) {
-            uint32_t c = pixels[x];
-            uint32_t key = (c >> 12 & 0xF00) | (c >> 8 & 0xF0) | (c >> 4 & 0x0F);
-            if (cacheColour_[key] != c) {
-                cacheColour_[key] = c;
-                cacheIndex_[key] = lookup(c);
-            }
-            out[x] = cacheIndex_[key];
-        }
-    }
-
-private:
-    static constexpr uint32_t emptyKey = 0xFFFFFFFF;
-    static constexpr size_t mask = 1023;
-    static size_t hash(uint32_t c) { return (c * 2654435761u) >> 22 & mask; }
-    uint8_t lookup(uint32_t c) const {
-        for (size_t slot = hash(c);; slot = (slot + 1) & mask) {
-            if (keys_[slot] == c) return values_[slot];
-            if (keys_[slot] == emptyKey) break;
-        }
-        // A colour that is not in the palette (the screen changed its colours while it was
-        // captured) takes the nearest entry rather than failing the picture.
-        size_t best = 0;
-        int bestDistance = 1 << 30;
-        for (size_t i = 0; i < palette_.size(); ++i) {
-            int dr = int(palette_[i] >> 16 & 255) - int(c >> 16 & 255);
-            int dg = int(palette_[i] >> 8 & 255) - int(c >> 8 & 255);
-            int db = int(palette_[i] & 255) - int(c & 255);
-            int d = dr * dr + dg * dg + db * db;
-            if (d < bestDistance) bestDistance = d, best = i;
-        }
-        return uint8_t(best);
-    }
-    std::array<uint32_t, mask + 1> keys_{};
-    std::array<uint8_t, mask + 1> values_{};
-    std::vector<uint32_t> palette_;
-    // Colours by their top four bits of each component: the palette's colours rarely share
-    // a slot, so most pixels cost one compare.
-    std::array<uint32_t, 4096> cacheColour_ = filledCache();
-    std::array<uint8_t, 4096> cacheIndex_{};
-    static std::array<uint32_t, 4096> filledCache() {
-        std::array<uint32_t, 4096> a;
-        a.fill(emptyKey);
-        return a;
-    }
-};
-
 // The colours the screen can show now, in the order of the pixel values: the 16 attribute
 // colours through the palette registers and the DAC, or the 256 DAC colours.
-std::vector<uint32_t> screenPalette() {
+bool directColour() { return pc::vga::card.attribute.graphics() && pc::vga::card.attribute.eightBitColour(); }
+
+// The DAC entry that pixel value `value` shows, as the renderer looks it up: through the
+// attribute palette for 16 colours, straight for 256; then the PEL mask.
+uint8_t dacEntryOf(int value) {
     const auto& card = pc::vga::card;
     const auto& attr = card.attribute;
-    auto dac = [&](uint8_t index) {
-        const uint8_t* c = card.dac.colours[index & card.dac.pelMask];
-        return pc::vga::dacTo8Bit(c[0]) << 16 | pc::vga::dacTo8Bit(c[1]) << 8 | pc::vga::dacTo8Bit(c[2]);
-    };
-    std::vector<uint32_t> palette;
-    if (attr.graphics() && attr.eightBitColour()) {
-        for (int i = 0; i < 256; ++i) palette.push_back(dac(uint8_t(i)));
-        return palette;
-    }
-    for (int i = 0; i < 16; ++i) {
-        uint8_t index = attr.palette[i & attr.colorPlaneEnable & 15] & 0x3F;
+    uint8_t index = uint8_t(value);
+    if (!directColour()) {
+        index = attr.palette[value & attr.colorPlaneEnable & 15] & 0x3F;
         if (attr.p54Select()) index = uint8_t((index & 0x0F) | (attr.colorSelect & 3) << 4);
         index = uint8_t(index | (attr.colorSelect & 0x0C) << 4);
-        palette.push_back(dac(index));
+    }
+    return uint8_t(index & card.dac.pelMask);
+}
+
+std::vector<uint32_t> screenPalette() {
+    std::vector<uint32_t> palette;
+    for (int value = 0; value < (directColour() ? 256 : 16); ++value) {
+        const uint8_t* c = pc::vga::card.dac.colours[dacEntryOf(value)];
+        palette.push_back(pc::vga::dacTo8Bit(c[0]) << 16 | pc::vga::dacTo8Bit(c[1]) << 8 | pc::vga::dacTo8Bit(c[2]));
     }
     return palette;
 }
+
+// A pixel of a coded frame back to its value: red holds bits 0-5, green bits 6-7 (a 6-bit
+// DAC component v shows as v << 2 | v >> 4, so v is bits 2-7 of the 8-bit one).
+inline uint8_t codedValue(uint32_t pixel) { return uint8_t((pixel >> 18 & 0x3F) | (pixel >> 10 & 0x03) << 6); }
 
 // The frame as the screen shows it now; with eightDot, text modes are scanned in 8-dot
 // character clocks for the capture (the sequencer's clocking mode, put back after).
@@ -166,6 +111,27 @@ const pc::vga::Frame& captureScreen(bool eightDot) {
     const pc::vga::Frame& frame = pc::vga::captureFrame();
     pc::vga::writePort(0x3C5, clocking);
     pc::vga::writePort(0x3C4, index);
+    return frame;
+}
+
+// The screen with each pixel's value in place of its colour: for the capture, the DAC
+// entries the pixel values show hold codes of those values (put back right after), so the
+// renderer's frame turns into palette indices with a shift and a mask per pixel instead of
+// a colour search. Values that share a DAC entry share its colour, so either index is right.
+const pc::vga::Frame& captureValues(bool eightDot) {
+    auto& dac = pc::vga::card.dac;
+    uint8_t kept[256][3];
+    std::memcpy(kept, dac.colours, sizeof kept);
+    for (int value = (directColour() ? 255 : 15); value >= 0; --value) {
+        uint8_t* c = dac.colours[dacEntryOf(value)];
+        c[0] = uint8_t(value & 0x3F);
+        c[1] = uint8_t(value >> 6);
+        c[2] = 0;
+    }
+    pc::vga::displayChanged();
+    const pc::vga::Frame& frame = captureScreen(eightDot);
+    std::memcpy(dac.colours, kept, sizeof kept);
+    pc::vga::displayChanged();
     return frame;
 }
 
@@ -201,7 +167,6 @@ struct Job {
     bool begun = false;  // the sink has the header
     bool done = false;   // every row went to the sink
     int width = 0, height = 0, emitted = 0;  // in pixel rows for `emitted`
-    std::unique_ptr<ColourIndex> colours;
     std::vector<uint8_t> rowBuffer;
     // ANSI: the store's lines by segment, the rows of one text line, the page's lines.
     std::unordered_map<uint16_t, int> lineIndex;
@@ -232,16 +197,18 @@ bool beginPicture(int width, int height, const std::vector<uint32_t>& palette) {
     job->begun = true;
     job->width = width;
     job->height = height;
-    job->colours = std::make_unique<ColourIndex>(palette);
     job->rowBuffer.assign(size_t(width), 0);
     return true;
 }
 
-// Frame rows [first, first + count) from column `left` on, as the picture's next rows.
+void valuesOf(const uint32_t* pixels, int count, uint8_t* out) {
+    for (int x = 0; x < count; ++x) out[x] = codedValue(pixels[x]);
+}
+
+// Coded frame rows [first, first + count) from column `left` on, as the picture's next rows.
 bool emitFrameRows(const pc::vga::Frame& frame, int first, int count, int left = 0) {
     for (int y = first; y < first + count; ++y) {
-        job->colours->convert(&frame.pixels[size_t(y) * size_t(frame.width) + size_t(left)], job->width,
-                              job->rowBuffer.data());
+        valuesOf(&frame.pixels[size_t(y) * size_t(frame.width) + size_t(left)], job->width, job->rowBuffer.data());
         if (!job->sink->row(job->rowBuffer.data())) {
             fail("the picture could not be written");
             return false;
@@ -255,8 +222,9 @@ bool emitFrameRows(const pc::vga::Frame& frame, int first, int count, int left =
 void captureWholeScreen() {
     waitForRetrace();
     waitForVisibleBlink();
-    const pc::vga::Frame& frame = captureScreen(job->options.eightDot);
-    if (beginPicture(frame.width, frame.height, screenPalette()) && emitFrameRows(frame, 0, frame.height))
+    std::vector<uint32_t> palette = screenPalette();
+    const pc::vga::Frame& frame = captureValues(job->options.eightDot);
+    if (beginPicture(frame.width, frame.height, palette) && emitFrameRows(frame, 0, frame.height))
         job->done = true;
 }
 
@@ -273,14 +241,17 @@ void ansiPageShown() {
         job->lines = index;
         job->pageLines = reader::rowsPerPage;
         waitForRetrace();
-        waitForVisibleBlink();
-        const pc::vga::Frame& frame = captureScreen(job->options.eightDot);
+    }
+    waitForVisibleBlink();
+    std::vector<uint32_t> palette = job->begun ? std::vector<uint32_t>() : screenPalette();
+    const pc::vga::Frame& frame = captureValues(job->options.eightDot);
+    if (!job->begun) {
         job->rowsPerLine = job->pageLines ? frame.height / job->pageLines : 0;
         if (job->rowsPerLine == 0) {
             fail("the viewer's screen has no room for a line");
             return;
         }
-        if (!beginPicture(frame.width, job->lines * job->rowsPerLine, screenPalette())) return;
+        if (!beginPicture(frame.width, job->lines * job->rowsPerLine, palette)) return;
     }
     auto found = job->lineIndex.find(display::topLine);
     if (found == job->lineIndex.end()) {
@@ -296,8 +267,6 @@ void ansiPageShown() {
             return;
         }
     } else {
-        waitForVisibleBlink();
-        const pc::vga::Frame& frame = captureScreen(job->options.eightDot);
         int from = std::max(job->linesEmitted, top);
         if (!emitFrameRows(frame, (from - top) * job->rowsPerLine, (end - from) * job->rowsPerLine)) return;
         job->linesEmitted = end;
@@ -375,7 +344,8 @@ void binTextRetrace() {
     // A retrace listener cannot wait: a hidden blink phase is waited out retrace by retrace.
     if (blinkHidden()) return;
 
-    const pc::vga::Frame& frame = captureScreen(job->options.eightDot);
+    std::vector<uint32_t> palette = job->begun ? std::vector<uint32_t>() : screenPalette();
+    const pc::vga::Frame& frame = captureValues(job->options.eightDot);
     const int rowHeight = frame.height / rows;
     if (!job->begun) {
         job->dots = frame.width / 80;
@@ -385,7 +355,7 @@ void binTextRetrace() {
             return;
         }
         job->rowsPerLine = rowHeight;
-        if (!beginPicture(width * job->dots, job->lines * rowHeight, screenPalette())) {
+        if (!beginPicture(width * job->dots, job->lines * rowHeight, palette)) {
             bin::quitRequested = 1;
             return;
         }
@@ -398,7 +368,7 @@ void binTextRetrace() {
     const int columns = std::min(80, width - firstColumn);
     std::vector<uint8_t> indices(size_t(frame.width));
     for (int y = 0; y < rows * rowHeight; ++y) {
-        job->colours->convert(&frame.pixels[size_t(y) * size_t(frame.width)], frame.width, indices.data());
+        valuesOf(&frame.pixels[size_t(y) * size_t(frame.width)], frame.width, indices.data());
         std::memcpy(&job->pageBuffer[size_t(y) * size_t(job->width) + size_t(firstColumn * job->dots)],
                     &indices[size_t((firstColumn - column) * job->dots)], size_t(columns * job->dots));
     }
