@@ -12,6 +12,10 @@ namespace render {
 namespace {
 
 png_structp asPng(void* p) { return static_cast<png_structp>(p); }
+
+// libpng's own messages would go to standard error; the caller reports the failure itself.
+[[noreturn]] void quietError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+void quietWarning(png_structp, png_const_charp) {}
 png_infop asInfo(void* p) { return static_cast<png_infop>(p); }
 
 }  // namespace
@@ -38,7 +42,7 @@ bool PalettePngWriter::open(const std::string& path, int width, int height, cons
         error = "cannot create '" + path + "'";
         return false;
     }
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, quietError, quietWarning);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     png_ = png;
     info_ = info;
@@ -70,6 +74,17 @@ bool PalettePngWriter::writeRow(const uint8_t* indices) {
     if (bitDepth_ == 4) {
         uint8_t* out = packed_.data();
         int x = 0;
+        // Eight indices at a time: each pair into the low byte of its 16-bit lane, then the
+        // four lanes' bytes side by side (little-endian host).
+        for (; x + 8 <= width_; x += 8, out += 4) {
+            uint64_t v;
+            std::memcpy(&v, indices + x, 8);
+            v = (v << 4 & 0x00F000F000F000F0ull) | (v >> 8 & 0x000F000F000F000Full);
+            v = (v | v >> 8) & 0x0000FFFF0000FFFFull;
+            v = (v | v >> 16) & 0x00000000FFFFFFFFull;
+            uint32_t four = uint32_t(v);
+            std::memcpy(out, &four, 4);
+        }
         for (; x + 1 < width_; x += 2) *out++ = uint8_t(indices[x] << 4 | (indices[x + 1] & 15));
         if (x < width_) *out = uint8_t(indices[x] << 4);
     } else {
