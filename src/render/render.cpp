@@ -590,6 +590,9 @@ bool renderPicture(const std::string& hostPath, const RenderOptions& options, co
     pc::BootConfig boot;
     boot.dos.drives.push_back({'C', file.parent_path().string()});
     boot.dos.currentDrive = 'C';
+    // Mode 03h without clearing video memory (bit 7): every viewer sets its own mode and
+    // clears the screen itself, so the boot's clear would only cost time.
+    boot.videoMode = 0x83;
     pc::boot(boot);
     pc::vga::setRetraceListener(nullptr);
 
