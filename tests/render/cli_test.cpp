@@ -74,6 +74,18 @@ TEST(CommandLine, BadUsageExitsWithTwo) {
     EXPECT_EQ(run(memberlist + " extra").code, 2);
 }
 
+TEST(CommandLine, WindowRunsNeedTheWindowProgramBesideVornview) {
+    testsupport::TempFolder folder;
+    std::filesystem::copy_file(vornview, folder.path() + "/vornview");
+    std::filesystem::permissions(folder.path() + "/vornview", std::filesystem::perms::owner_all);
+    Outcome o = run(folder.path() + "/vornview --scale 2");
+    EXPECT_EQ(o.code, 2);
+    EXPECT_NE(o.out.find("vornview-window"), std::string::npos) << o.out;
+    // Rendering and headless runs need no window program.
+    Outcome r = run(folder.path() + "/vornview --render " VV_CORPUS_DIR "/ansi/BLINK.ANS -o " + folder.path() + "/b.png");
+    EXPECT_EQ(r.code, 0) << r.out;
+}
+
 TEST(CommandLine, RenderExitCodes) {
     testsupport::TempFolder folder;
     Outcome good = run(vornview + " --render " VV_CORPUS_DIR "/ansi/BLINK.ANS -o " + folder.path() + "/b.png");
