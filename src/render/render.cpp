@@ -1,7 +1,7 @@
 // The viewers run unchanged; the render takes their place at the keyboard. A hook on
 // interrupt 16h sees each moment a viewer waits for a key with none waiting: the screen is
-// complete then, so it is captured and the next key (PgDn, or Esc at the end) is put into
-// the BIOS buffer at once, without spending virtual time on typing. The binary-text
+// complete then, so it is captured and PgDn is put into the BIOS buffer at once, without
+// spending virtual time on typing; after the last page the program is stopped. The binary-text
 // viewer's text display reads no keys; it is steered through its view position at each
 // vertical retrace instead.
 #include "render/render.h"
@@ -58,8 +58,7 @@ std::string lower(std::string s) {
     return s;
 }
 
-// The colours the screen can show now, in the order of the pixel values: the 16 attribute
-// colours through the palette registers and the DAC, or the 256 DAC colours.
+// 256-colour pixels index the DAC directly; the others go through the attribute palette.
 bool directColour() { return pc::vga::card.attribute.graphics() && pc::vga::card.attribute.eightBitColour(); }
 
 // The DAC entry that pixel value `value` shows, as the renderer looks it up: through the
@@ -76,6 +75,8 @@ uint8_t dacEntryOf(int value) {
     return uint8_t(index & card.dac.pelMask);
 }
 
+// The colours the screen can show now, in the order of the pixel values: the 16 attribute
+// colours through the palette registers and the DAC, or the 256 DAC colours.
 std::vector<uint32_t> screenPalette() {
     std::vector<uint32_t> palette;
     for (int value = 0; value < (directColour() ? 256 : 16); ++value) {
@@ -89,8 +90,6 @@ std::vector<uint32_t> screenPalette() {
 // DAC component v shows as v << 2 | v >> 4, so v is bits 2-7 of the 8-bit one).
 inline uint8_t codedValue(uint32_t pixel) { return uint8_t((pixel >> 18 & 0x3F) | (pixel >> 10 & 0x03) << 6); }
 
-// The frame as the screen shows it now; with eightDot, text modes are scanned in 8-dot
-// character clocks for the capture (the sequencer's clocking mode, put back after).
 // Blinking text is taken in its visible phase, so that the picture does not depend on
 // when a page happened to be shown.
 bool blinkHidden() {
@@ -102,6 +101,8 @@ void waitForVisibleBlink() {
     while (blinkHidden()) pc::idleUntil(pc::vga::nextStatusChangeNs());
 }
 
+// The frame as the screen shows it now; with eightDot, text modes are scanned in 8-dot
+// character clocks for the capture (the sequencer's clocking mode, put back after).
 const pc::vga::Frame& captureScreen(bool eightDot) {
     if (!eightDot || pc::vga::card.attribute.graphics()) return pc::vga::captureFrame();
     uint8_t index = pc::vga::readPort(0x3C4);
