@@ -65,6 +65,11 @@ void walk(const fs::path& folder, const fs::path& skipFolder, const BatchOptions
         std::string name = entry.path().filename().string();
         if (entry.is_directory(ec)) {
             if (!options.recursive) continue;
+            // A link to a folder may lead back up the tree: it is not followed.
+            if (entry.is_symlink(ec)) {
+                report.skipped.push_back({entry.path().string(), "a link to a folder, not followed"});
+                continue;
+            }
             std::error_code same;
             if (!skipFolder.empty() && fs::equivalent(entry.path(), skipFolder, same)) continue;
             walk(entry.path(), skipFolder, options, masks, work, report);

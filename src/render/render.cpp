@@ -645,12 +645,12 @@ bool renderToPng(const std::string& hostPath, const std::string& pngPath, const 
     };
     sink.row = [&](const uint8_t* indices) { return writer.writeRow(indices); };
     if (!renderPicture(hostPath, options, sink, error)) {
-        if (!writeError.empty()) error = writeError;
+        if (!writeError.empty()) error = "cannot write '" + pngPath + "'";
         writer.abandon();
         return false;
     }
     if (!writer.finish(writeError)) {
-        error = writeError;
+        error = "cannot write '" + pngPath + "'";
         return false;
     }
     std::error_code ec;

@@ -75,7 +75,9 @@ TEST(Batch, BrokenUnreadableAndForeignFilesAreReportedAndTheRestRendered) {
     EXPECT_EQ(report.rendered, lockedIsUnreadable ? 3 : 4);
     EXPECT_TRUE(listed(report.failed, "BROKEN.ANS", "empty"));
     EXPECT_TRUE(listed(report.failed, "LINK.ANS", "no such file"));
-    if (lockedIsUnreadable) EXPECT_TRUE(listed(report.failed, "LOCKED.ANS", "cannot read"));
+    if (lockedIsUnreadable) {
+        EXPECT_TRUE(listed(report.failed, "LOCKED.ANS", "cannot read"));
+    }
     EXPECT_TRUE(listed(report.skipped, "NOTES.TXT", "no mask"));
     for (const char* name : {"COW.ANS.png", "ARC.RIP.png", "TREK.BIN.png"})
         EXPECT_GT(fs::file_size(options.outputDir + "/" + name), 0u) << name;
@@ -85,12 +87,14 @@ TEST(Batch, BrokenUnreadableAndForeignFilesAreReportedAndTheRestRendered) {
     EXPECT_EQ(files, size_t(report.rendered));
     EXPECT_FALSE(fs::exists(options.outputDir + "/sub"));
 
+    fs::create_directory_symlink(in.path(), in.path() + "/sub/UP");  // a loop, not followed
     options.recursive = true;
     options.masks = {"*.ans"};
     render::BatchReport again;
     runBatch(options, again);
     EXPECT_TRUE(fs::exists(options.outputDir + "/sub/DEEP.ANS.png"));
     EXPECT_TRUE(listed(again.skipped, "ARC.RIP"));
+    EXPECT_TRUE(listed(again.skipped, "UP", "not followed"));
     ::chmod((in.path() + "/LOCKED.ANS").c_str(), 0644);
 }
 

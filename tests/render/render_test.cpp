@@ -269,6 +269,9 @@ TEST(RenderPng, FailedRenderLeavesNoFileAndGoodOneIsComplete) {
     std::string out = folder.path() + "/out.png";
     EXPECT_FALSE(render::renderToPng(folder.path() + "/EMPTY.ANS", out, render::RenderOptions{}, error));
     EXPECT_FALSE(fs::exists(out));
+    EXPECT_FALSE(render::renderToPng(corpusFile("ansi/BLINK.ANS"), folder.path() + "/none/x.png",
+                                     render::RenderOptions{}, error));
+    EXPECT_EQ(error, "cannot write '" + folder.path() + "/none/x.png'");
     ASSERT_TRUE(render::renderToPng(corpusFile("ansi/BLINK.ANS"), out, render::RenderOptions{}, error)) << error;
     EXPECT_TRUE(fs::exists(out));
     size_t files = 0;
