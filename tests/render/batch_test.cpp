@@ -15,9 +15,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-#ifndef VV_CORPUS_DIR
-#define VV_CORPUS_DIR "/work/shared/corpus"
-#endif
 
 std::string bytesOf(const std::string& path) {
     std::ifstream in(path, std::ios::binary);

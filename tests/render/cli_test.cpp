@@ -12,9 +12,6 @@
 
 namespace {
 
-#ifndef VV_CORPUS_DIR
-#define VV_CORPUS_DIR "/work/shared/corpus"
-#endif
 
 struct Outcome {
     int code = -1;

@@ -13,9 +13,6 @@
 
 namespace rendertest {
 
-#ifndef VV_CORPUS_DIR
-#define VV_CORPUS_DIR "/work/shared/corpus"
-#endif
 inline const std::string corpus = VV_CORPUS_DIR;
 inline std::string corpusFile(const std::string& relative) { return corpus + "/" + relative; }
 
