@@ -2,7 +2,9 @@
 // be had leaves the store as it is, so the text meant for it overwrites the current line.
 #include "reader/line_store.h"
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "pc/machine.h"
 
@@ -88,22 +90,19 @@ void lineUp() {
 }
 
 void freeStore() {
-    // DOS finds a block by walking its arena from the start, so the blocks go back lowest
-    // address first as far as the chain allows: from the head of a chain that grew
-    // downwards, from lastLine (following prevSeg) of one that grew upwards.
-    uint16_t head = lastLine;
-    if (head != 0) {
-        for (uint16_t prev = prevSeg(head); prev != 0; prev = prevSeg(head)) head = prev;
+    // Frees exactly the chain that ends at lastLine (found through prevSeg), but gives the
+    // blocks back lowest address first: DOS walks its arena from the start to find each one.
+    std::vector<uint16_t> chain;
+    for (uint16_t line = lastLine; line != 0; line = prevSeg(line)) {
+        chain.push_back(line);
+        if (chain.size() > 0xFFFF) break;  // a looped chain cannot hold more blocks than DOS has
     }
-    bool fromHead = head <= lastLine;
-    uint16_t line = fromHead ? head : lastLine;
-    while (line != 0) {
-        uint16_t following = fromHead ? nextSeg(line) : prevSeg(line);  // read before the block goes back
+    std::sort(chain.begin(), chain.end());
+    for (uint16_t line : chain) {
         pc::Regs r;
         r.setAh(0x49);
         r.es = line;
         pc::intr(0x21, r);  // errors from freeing are ignored
-        line = following;
     }
     firstLine = currentLine = lastLine = 0;
     storeExhausted = false;
