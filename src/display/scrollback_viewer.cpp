@@ -4,12 +4,14 @@
 // the store; the graphic layouts have their own operations.
 #include "display/scrollback_viewer.h"
 
+#include "display/graphic.h"
 #include "display/view_modes.h"
 #include "pc/bios_data.h"
 #include "pc/machine.h"
 #include "pc/memory.h"
 #include "reader/ansi_interpreter.h"
 #include "reader/line_store.h"
+#include "reader/read_text_art.h"
 #include "reader/timer_hook.h"
 #include "shell/settings.h"
 
@@ -178,8 +180,8 @@ void drawPage(uint16_t line) {
     switch (layout()) {
     case Text25:
     case Text50: textDrawPage(line); break;
-    case Chunky320:
-    case Planar640: break;  // graphic views: not drawn yet
+    case Chunky320: chunky320::drawPage(line); break;
+    case Planar640: planar640::drawPage(line); break;
     }
 }
 
@@ -187,8 +189,8 @@ void scrollOneUp(uint16_t newTop) {
     switch (layout()) {
     case Text25:
     case Text50: textScrollOneUp(newTop); break;
-    case Chunky320:
-    case Planar640: break;  // graphic views: not drawn yet
+    case Chunky320: chunky320::scrollOneUp(newTop); break;
+    case Planar640: planar640::scrollOneUp(newTop); break;
     }
 }
 
@@ -196,8 +198,8 @@ void scrollOneDown(uint16_t newBottom) {
     switch (layout()) {
     case Text25:
     case Text50: textScrollOneDown(newBottom); break;
-    case Chunky320:
-    case Planar640: break;  // graphic views: not drawn yet
+    case Chunky320: chunky320::scrollOneDown(newBottom); break;
+    case Planar640: planar640::scrollOneDown(newBottom); break;
     }
 }
 
@@ -207,15 +209,21 @@ void autoscrollStep(uint16_t line) {
     case Text50: textAutoscrollStep(line); break;
     case Chunky320:
     case Planar640:
-        // The pacing of one line is spent before the picture moves; not drawn yet.
+        // The pacing of one line is spent before the picture moves.
         for (uint16_t i = 0; i < cellsPerRow; ++i)
             if (!paceTick()) break;
+        if (layout() == Chunky320)
+            chunky320::autoscrollStep(line);
+        else
+            planar640::autoscrollStep(line);
         break;
     }
 }
 
 bool autoscrollPicture() {
     topLine = reader::firstLine;
+    // The picture rolls in at the bottom of the empty window the mode set left.
+    if (layout() == Chunky320) chunky320::beginAutoscroll();
     uint16_t line = reader::firstLine;
     while (line != 0) {
         autoscrollStep(line);
@@ -235,6 +243,7 @@ void runScrollbackViewer() {
     flushKeyboard();
     topLine = reader::firstLine;
     scrollLocked = 0;
+    startGraphicView(reader::wideFlag, shell::settings.colourOption, reader::lineSize);
     setViewMode(layout(), shell::settings.colourOption);
     if (shell::settings.autoscroll) {
         if (autoscrollPicture()) {

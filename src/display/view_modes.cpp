@@ -1,7 +1,9 @@
 // The table of view layouts and the mode set-up of each, through the video BIOS.
 #include "display/view_modes.h"
 
+#include "display/unchained256.h"
 #include "pc/machine.h"
+#include "reader/palette.h"
 
 namespace display {
 
@@ -50,8 +52,10 @@ void setViewMode(uint8_t layout, uint8_t colourOption) {
     case Text25:
     case Text50: setTextViewMode(layout, colourOption); break;
     case Chunky320:
-        // The unchained 256-colour mode and its palette load belong to the graphic views.
-        videoBios(0x0013);
+        // The picture's own palette; under Grayscale the DAC is summed to grey after it.
+        setUnchained256();
+        loadPaletteDac(reader::dynamicPalette.paletteBuffer);
+        if (colourOption == 3) sumDacToGrey(0, 256);
         break;
     case Planar640: videoBios(0x0012); break;
     default: videoBios(0x0003); break;

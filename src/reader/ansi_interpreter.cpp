@@ -10,6 +10,8 @@
 #include "pc/machine.h"
 #include "pc/memory.h"
 #include "reader/line_store.h"
+#include "reader/raster.h"
+#include "reader/raster_screen.h"
 #include "reader/read_text_art.h"
 #include "reader/timer_hook.h"
 #include "shell/settings.h"
@@ -48,6 +50,7 @@ constexpr uint16_t columns = 80;
 bool ansimation() { return shell::settings.displayMode == shell::Ansimation; }
 uint8_t layout() { return shell::settings.resolution; }
 uint8_t attribute() { return uint8_t(cellValue >> 8); }
+uint8_t colourOption() { return shell::settings.colourOption; }
 
 // The end-of-file byte and a stopped Ansimation leave the cursor like this.
 void resetCursorFields() {
@@ -74,10 +77,8 @@ void scrollScreenUp() {
         // Rows 1 to rowsPerPage (the row below the screen included) move up one row.
         pc::copyFar({currentLine, 0}, {currentLine, rowBytes}, uint32_t(rowsPerPage) * rowBytes);
         break;
-    case Chunky320:
-    case Planar640:
-        // The graphic views move their pixels themselves; until they draw, only the cursor moves.
-        break;
+    case Chunky320: scrollUpScreen320(wideFlag); break;
+    case Planar640: scrollUpScreen640(wideFlag); break;
     }
     cursorOffset = uint16_t(cursorOffset - rowBytes);
 }
@@ -131,9 +132,7 @@ bool printCharacter(uint8_t character) {
         case Text25:
         case Text50:
         case Planar640: storeCell(character, attr); break;
-        case Chunky320:
-            // Pixel-layout lines are the rasteriser's; until it draws, the cell stays blank.
-            break;
+        case Chunky320: drawCell320(character, attr, colourOption(), currentLine, cursorColumn); break;
         }
         cursorOffset = uint16_t(cursorOffset + bytesPerCell);
         if (++cursorColumn == columns) {
@@ -150,10 +149,8 @@ bool printCharacter(uint8_t character) {
         pc::pokeb(currentLine, cursorOffset, character);
         pc::pokeb(currentLine, uint16_t(cursorOffset + 1), attr);
         break;
-    case Chunky320:
-    case Planar640:
-        // Drawn by the graphic cell rasteriser; not drawn yet.
-        break;
+    case Chunky320: drawCell320Screen(character, attr, colourOption(), wideFlag, cursorOffset); break;
+    case Planar640: drawCell640(character, attr, colourOption(), wideFlag, cursorRow(), cursorColumn); break;
     }
     cursorOffset = uint16_t(cursorOffset + bytesPerCell);
     if (shell::settings.scrollDelay != 0) waitTick();
@@ -286,9 +283,10 @@ bool eraseDisplay() {
         for (uint16_t i = 0; i < (rowsPerPage + 1) * columns; ++i) pc::pokew(currentLine, uint16_t(i * 2), cell);
         break;
     }
-    case Chunky320:
+    case Chunky320: clearScreen320(backgroundEntry320(attribute(), colourOption())); break;
     case Planar640:
-        // The graphic views clear their page themselves; not drawn yet.
+        // The background as the cells show it: under Normal bit 7 gives no bright colour.
+        clearScreen640(cellBackground(attribute(), colourOption()));
         break;
     }
     cursorOffset = homeOffset;
@@ -316,9 +314,16 @@ void eraseToEndOfLine() {
             }
         }
         break;
-    case Chunky320:
+    case Chunky320: {
+        const uint8_t entry = backgroundEntry320(attr, colourOption());
+        if (!ansimation())
+            eraseToEndOfLine320(currentLine, cursorColumn, entry);
+        else
+            eraseToEndOfLine320Screen(wideFlag, cursorOffset, entry);
+        break;
+    }
     case Planar640:
-        // The graphic views blank their cells themselves; not drawn yet.
+        // The 640 x 480 thumbnails leave the line as it is, in both display modes.
         break;
     }
 }

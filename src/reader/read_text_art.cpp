@@ -11,6 +11,7 @@
 #include "pc/memory.h"
 #include "reader/ansi_interpreter.h"
 #include "reader/line_store.h"
+#include "reader/palette.h"
 #include "reader/timer_hook.h"
 #include "shell/file_helpers.h"
 #include "shell/sauce.h"
@@ -96,11 +97,13 @@ uint16_t setUpReader() {
     rowBytes = geometry.rowBytes;
     rowsPerPage = geometry.rowsPerPage;
     homeOffset = geometry.homeOffset;
-    switch (layout) {
-    case display::Chunky320:
-        // The dynamic palette of the 320 x 200 views starts here once they draw.
-        break;
-    default: break;
+    if (layout == display::Chunky320) {
+        // Scrollback loads the whole buffer into the DAC before showing the picture;
+        // Ansimation writes each new entry at once, summed to grey under Grayscale.
+        uint8_t dacUpdate = DacWithBuffer;
+        if (settings.displayMode == shell::Ansimation)
+            dacUpdate = settings.colourOption == shell::ColourGray ? DacAtOnceGrey : DacAtOnce;
+        resetPalette(dacUpdate);
     }
     resetInterpreter();
     if (settings.displayMode != shell::Ansimation) return startStore();
