@@ -5,7 +5,8 @@ DEBIAN_PACKAGES := cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev \
 RELEASE_DIR := build/release
 TEST_DIR := build/test
 FUZZ_DIR := build/fuzz
-# Real art files beside the project; the SAUCE fuzzer starts from them when they are there.
+# Real art files beside the project; the SAUCE fuzzer starts from all of them when they are
+# there, the ANSI, RIP and BIN fuzzers from their own folder.
 CORPUS_DIR := ../shared/corpus
 JOBS ?= $(shell nproc)
 
@@ -56,6 +57,7 @@ fuzz: deps
 	  corpus=$(FUZZ_DIR)/corpus/$$t; artifacts=$(FUZZ_DIR)/artifacts/$$t; log=$(FUZZ_DIR)/logs/$$t.log; \
 	  rm -rf $$corpus $$artifacts && mkdir -p $$corpus $$artifacts $(FUZZ_DIR)/logs && cp fuzz/seeds/$$t/* $$corpus/; \
 	  if [ $$t = sauce ] && [ -d $(CORPUS_DIR) ]; then cp $(CORPUS_DIR)/*/* $$corpus/; fi; \
+	  if [ -d $(CORPUS_DIR)/$$t ]; then cp $(CORPUS_DIR)/$$t/* $$corpus/; fi; \
 	  printf 'fuzz_%s, %s s: ' $$t $(FUZZ_SECONDS); \
 	  if $(FUZZ_DIR)/fuzz/fuzz_$$t $$corpus -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 \
 	      -artifact_prefix=$$artifacts/ >$$log 2>&1; then \
