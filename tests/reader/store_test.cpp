@@ -75,6 +75,17 @@ TEST_F(StoreTest, FreeStoreReturnsEveryBlockIncludingPrependedLines) {
     EXPECT_EQ(pc::dos::arena::blocks().size(), blocksBefore);
 }
 
+TEST_F(StoreTest, FreeStoreFollowsOnlyTheBackwardLinksFromLastLine) {
+    uint16_t freeBefore = pc::dos::largestFreeBlock();
+    ASSERT_EQ(startStore(), 0);
+    for (int i = 0; i < 5; ++i) lineDown();
+    // The binary viewer cuts its last, incomplete row off the forward chain.
+    uint16_t previous = prevSeg(lastLine);
+    pc::pokew(previous, uint16_t(lineSize - 2), 0);
+    freeStore();
+    EXPECT_EQ(pc::dos::largestFreeBlock(), freeBefore);
+}
+
 TEST_F(StoreTest, FreedLinesAreHandedOutAgainLowestFirst) {
     for (bool grewUpwards : {false, true}) {
         SCOPED_TRACE(grewUpwards);
