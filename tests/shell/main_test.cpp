@@ -2,12 +2,15 @@
 // by key words put into the BIOS keyboard buffer.
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "list_fixtures.h"
 #include "pc/dos.h"
+#include "pc/keyboard.h"
 #include "shell/file_list.h"
 #include "shell/main_loop.h"
 #include "shell/settings.h"
@@ -356,10 +359,20 @@ TEST_F(MainTest, NoDosMemoryLeaks) {
     shell::dispatchKey(0x3D00);
     keys({keyRight, keyLeft, keyLeft, keyEsc});
     shell::dispatchKey(0x3D00);
+    // The viewers wait for a key: Esc pressed every 100 ms of virtual time ends each of them.
+    auto viewing = std::make_shared<bool>(true);
+    for (int i = 1; i <= 300; ++i)
+        pc::schedule(pc::now() + pc::Nanos(i) * 100 * pc::nsPerMs, [viewing] {
+            if (!*viewing) return;
+            pc::keyboard::press(pc::keyboard::Key{0x01, false});
+            pc::keyboard::release(pc::keyboard::Key{0x01, false});
+        });
     for (int i = 0; i < 3; ++i) {
         shell::dispatchKey(keyDown);
         shell::dispatchKey(keyEnter);  // A.VOR, B.RIP, C.BIN
     }
+    *viewing = false;
+    pc::pokew(pc::bda::segment, pc::bda::keyboardHead, pc::peekw(pc::bda::segment, pc::bda::keyboardTail));
     pushKey(keyEsc);
     shell::dispatchKey(0x3B00);  // help
     EXPECT_EQ(pc::dos::largestFreeBlock(), before);

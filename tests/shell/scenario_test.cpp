@@ -207,10 +207,12 @@ TEST_F(ScenarioTest, NoDosMemoryLeakOverAWholeSession) {
     // Both sessions end with Esc, so that DOS can be asked afterwards.
     ASSERT_TRUE(run("wait 200ms\nkey Esc\nwait 2s\n", {"*.ANS"}).programEnded);
     uint16_t idle = pc::dos::largestFreeBlock();
-    // Help and opening a file redraw the list screen, which drops keys typed meanwhile.
+    // Help and opening a file redraw the list screen, which drops keys typed meanwhile; the
+    // viewers wait for a key (Enter ends the ANSI view, Esc the RIP view).
     ASSERT_TRUE(run("key F2\nkey Left\nkey Left\nkey Esc\nkey F3\nkey Enter\ntype SUB\nkey Enter\nkey Down\nkey Enter\n"
                     "key Esc\nkey Right\nkey Esc\nkey F1\nkey Space\nwait 300ms\nkey Enter\nkey Down\nkey Enter\n"
-                    "wait 300ms\nkey Enter\nwait 300ms\nkey Down\nkey Enter\nwait 300ms\nkey Esc\nwait 2s\n",
+                    "wait 300ms\nkey Enter\nwait 300ms\nkey Down\nkey Enter\nwait 300ms\nkey Esc\nwait 300ms\nkey Esc\n"
+                    "wait 2s\n",
                     {"*.ANS"})
                     .programEnded);
     EXPECT_EQ(pc::dos::largestFreeBlock(), idle);
