@@ -1,9 +1,11 @@
-// ANSI text through the interpreter into the line store or onto the text screen. Option
-// byte: bit 0 the layout (80 x 25, 80 x 50), bit 1 the display mode (Scrollback,
+// ANSI text through the interpreter into the line store or onto the screen. Option byte:
+// bit 0 the text layout (80 x 25, 80 x 50), bit 1 the display mode (Scrollback,
 // Ansimation), bits 2-3 the colour option, bit 4 paced by the timer hook at Allegro (in
 // virtual time), bits 5-6 the block size (2048, 1, 7, 333 bytes), bit 7 an arena with room
-// for eight lines only. After each input: the store's chain is sound, no write left the
-// blocks or the text window, and the arena, vector 08h and the timer are as they were.
+// for eight lines only. Second byte: bits 0-2 a graphic resolution (2-5: 320 x 200, 320
+// Wide, 640 x 480, 640 Wide; other values keep the text layout). After each input: the
+// store's chain is sound, no write left the blocks, the text window or the graphic page
+// with its staging row, and the arena, vector 08h and the timer are as they were.
 #include <algorithm>
 #include <cstring>
 #include <vector>
@@ -14,6 +16,8 @@
 #include "pc/machine.h"
 #include "pc/memory.h"
 #include "pc/pit.h"
+#include "pc/vga.h"
+#include "display/view_modes.h"
 #include "reader/ansi_interpreter.h"
 #include "reader/line_store.h"
 #include "reader/read_text_art.h"
@@ -31,11 +35,31 @@ std::vector<uint8_t> outsideTextWindow() {
     return bytes;
 }
 
+// The plane bytes below the last row a graphic Ansimation may draw: 320 x 200 stages its
+// next text row in pixel rows 200-201 (chained, 320 bytes a row), 640 x 480 in scan lines
+// 480-483.
+std::vector<uint8_t> belowGraphicPage(uint8_t layout) {
+    std::vector<uint8_t> bytes;
+    if (layout == display::Chunky320) {
+        for (uint32_t a = 0xA0000 + 202 * 320; a < 0xB0000; ++a) bytes.push_back(pc::inspectLinear(a));
+    } else if (layout == display::Planar640) {
+        for (int p = 0; p < 4; ++p)
+            for (uint32_t o = 484 * 80; o < 0x10000; ++o) bytes.push_back(pc::vga::planeByte(p, uint16_t(o)));
+    }
+    return bytes;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::Input input = fuzz::split(data, size);
-    uint8_t layout = input.options & 1;
+    uint8_t resolution = input.options & 1;
+    if (input.size > 0) {
+        uint8_t graphic = input.data[0] & 7;
+        if (graphic >= 2 && graphic <= 5) resolution = graphic;
+        ++input.data;
+        --input.size;
+    }
     bool ansimation = input.options & 2;
     uint8_t colourOption = (input.options >> 2) & 3;
     bool paced = input.options & 0x10;
@@ -47,6 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (smallArena) config.dos.arenaLast = uint16_t(config.dos.arenaFirst + 8 * 12 - 1);
     pc::boot(config);
     shell::resetSettings();
+    uint8_t layout = display::viewLayoutOf(resolution, reader::wideFlag);
     shell::settings.resolution = layout;
     shell::settings.displayMode = ansimation ? shell::Ansimation : shell::Scrollback;
     shell::settings.colourOption = colourOption;
@@ -56,11 +81,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::ArenaState arenaBefore = fuzz::arenaState();
     pc::Isr timerBefore = pc::getVector(0x08);
     std::vector<uint8_t> outsideBefore;
+    std::vector<uint8_t> belowBefore;
 
     if (paced) reader::installTimerHook();
     if (reader::setUpReader() == 0) {
         // After the mode set, which clears the text window.
         outsideBefore = outsideTextWindow();
+        if (ansimation) belowBefore = belowGraphicPage(layout);
         for (size_t at = 0; at < input.size; at += blockSize) {
             uint16_t count = uint16_t(std::min<size_t>(blockSize, input.size - at));
             if (!reader::interpretBlock(input.data + at, count)) break;
@@ -82,11 +109,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             FUZZ_CHECK(!(fuzz::arenaState() == fuzz::ArenaState{}));  // the chain of MCBs is sound
             reader::freeStore();
         } else {
-            FUZZ_CHECK(reader::cursorOffset <= 52 * 160);
+            // At most one row below the screen (a tab may leave the cursor at column 80).
+            if (layout == display::Chunky320 || layout == display::Planar640)
+                FUZZ_CHECK(reader::cursorOffset <= reader::homeOffset + (reader::rowsPerPage + 1u) * reader::rowBytes);
+            else
+                FUZZ_CHECK(reader::cursorOffset <= 52 * 160);
+            FUZZ_CHECK(belowGraphicPage(layout) == belowBefore);
             reader::firstLine = reader::currentLine = reader::lastLine = 0;
         }
     }
     if (paced) reader::removeTimerHook();
+    reader::wideFlag = 0;
 
     FUZZ_CHECK(outsideBefore.empty() || outsideTextWindow() == outsideBefore);
     FUZZ_CHECK(fuzz::arenaState() == arenaBefore);
