@@ -170,6 +170,18 @@ bool printCharacter(uint8_t character) {
     return true;
 }
 
+// The bytes the ground state acts on instead of printing them.
+bool isGroundControl(uint8_t b) { return b == 0x09 || b == 0x0A || b == 0x0D || b == 0x1A || b == 0x1B; }
+
+// The command letters "mABCDHJKsufhpl", case-sensitive.
+bool isCommandLetter(uint8_t b) {
+    switch (b) {
+    case 'm': case 'A': case 'B': case 'C': case 'D': case 'H': case 'J':
+    case 'K': case 's': case 'u': case 'f': case 'h': case 'p': case 'l': return true;
+    default: return false;
+    }
+}
+
 uint16_t firstValue() {
     uint16_t position = 0;
     uint16_t n = readNumber(position);
@@ -449,12 +461,25 @@ int interpretBlock(const uint8_t* bytes, uint16_t count) {
                 return 0;
             default:
                 if (storeCells && cursorColumn < columns) {
-                    uint8_t* cell = ram + (uint32_t(currentLine) << 4) + cursorOffset;
-                    cell[0] = b;
-                    cell[1] = uint8_t(cellValue >> 8);
-                    cellValue = uint16_t((cellValue & 0xFF00) | b);
-                    cursorOffset = uint16_t(cursorOffset + 2);
-                    if (++cursorColumn == columns) {
+                    // A run of printed characters up to the end of the line, kept in locals.
+                    uint8_t attr = uint8_t(cellValue >> 8);
+                    uint16_t column = cursorColumn;
+                    uint16_t offset = cursorOffset;
+                    uint8_t* line = ram + (uint32_t(currentLine) << 4);
+                    for (;;) {
+                        line[offset] = b;
+                        line[offset + 1] = attr;
+                        offset = uint16_t(offset + 2);
+                        if (++column == columns || i + 1 >= count) break;
+                        uint8_t next = bytes[i + 1];
+                        if (next < 0x20 && isGroundControl(next)) break;
+                        b = next;
+                        ++i;
+                    }
+                    cellValue = uint16_t((attr << 8) | b);
+                    cursorColumn = column;
+                    cursorOffset = offset;
+                    if (column == columns) {
                         cursorColumn = 0;
                         cursorOffset = 0;
                         lineDown();
@@ -473,17 +498,25 @@ int interpretBlock(const uint8_t* bytes, uint16_t count) {
                 if (!printCharacter(b)) return 0;
             }
             break;
-        default:
-            if (b <= 0x40) {
-                // Parameter text beyond its 30 bytes is dropped.
-                if (paramLength < paramTextSize) paramText[paramLength++] = b;
-                break;
+        default: {
+            // The parameter bytes up to the final byte; text beyond its 30 bytes is dropped.
+            uint16_t length = paramLength;
+            while (b <= 0x40) {
+                if (length < paramTextSize) paramText[length++] = b;
+                if (++i == count) {
+                    paramLength = length;
+                    paramsPending = 1;
+                    return 1;
+                }
+                b = bytes[i];
             }
+            paramLength = length;
             escapeState = 0;
-            bool goOn = std::strchr("mABCDHJKsufhpl", b) ? runCommand(b) : true;
+            bool goOn = isCommandLetter(b) ? runCommand(b) : true;
             clearParams();
             if (!goOn) return 0;
             break;
+        }
         }
     }
     paramsPending = escapeState == 2;
