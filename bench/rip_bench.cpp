@@ -16,6 +16,7 @@
 #include "rip/rip_calls.h"
 #include "rip/view_rip.h"
 #include "shell/file_helpers.h"
+#include "shell/vornview.h"
 
 namespace {
 
@@ -41,12 +42,7 @@ void startMachine() {
     pc::BootConfig config;
     config.dos.drives = {{'C', corpusDir}};
     pc::boot(config);
-    bgi::resetRegistrations();
-    bgi::registerfarbgidriver(&bgi::EGAVGA_driver);
-    for (const bgi::LinkedImage* font :
-         {&bgi::gothic_font, &bgi::triplex_font, &bgi::sansserif_font, &bgi::small_font, &bgi::script_font,
-          &bgi::simplex_font, &bgi::triplex_script_font, &bgi::complex_font, &bgi::bold_font, &bgi::european_font})
-        bgi::registerfarbgifont(font);
+    shell::registerGraphics();
     rip::ripCalls = rip::bgiRipCalls;
     rip::ripCalls.readKey = [] {
         keyWaitAt = pc::now();

@@ -16,21 +16,13 @@
 #include "pc/memory.h"
 #include "rip/view_rip.h"
 #include "shell/file_helpers.h"
+#include "shell/vornview.h"
 
 namespace {
 
 fuzz::HostFolder& folder() {
     static fuzz::HostFolder f("rip");
     return f;
-}
-
-void registerGraphics() {
-    bgi::resetRegistrations();
-    bgi::registerfarbgidriver(&bgi::EGAVGA_driver);
-    for (const bgi::LinkedImage* font :
-         {&bgi::gothic_font, &bgi::triplex_font, &bgi::sansserif_font, &bgi::small_font, &bgi::script_font,
-          &bgi::simplex_font, &bgi::triplex_script_font, &bgi::complex_font, &bgi::bold_font, &bgi::european_font})
-        bgi::registerfarbgifont(font);
 }
 
 }  // namespace
@@ -50,7 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // About 40 KB of DOS memory: a clipboard of a large part of the screen does not fit.
     if (smallArena) config.dos.arenaLast = uint16_t(config.dos.arenaFirst + 0x0A00);
     pc::boot(config);
-    registerGraphics();
+    shell::registerGraphics();
 
     const pc::keyboard::Key space = *pc::keyboard::keyByName("Space");
     if (keyPlan == 3) {

@@ -36,15 +36,6 @@ void testEgaVga() {
     noEgaVga = regs.bl() == 0x10 ? 1 : 0;
 }
 
-void registerGraphics() {
-    bgi::resetRegistrations();
-    bgi::registerfarbgidriver(&bgi::EGAVGA_driver);
-    for (const bgi::LinkedImage* font :
-         {&bgi::gothic_font, &bgi::triplex_font, &bgi::sansserif_font, &bgi::small_font, &bgi::script_font,
-          &bgi::simplex_font, &bgi::triplex_script_font, &bgi::complex_font, &bgi::bold_font, &bgi::european_font})
-        bgi::registerfarbgifont(font);
-}
-
 void takeCurrentPath() {
     getCurrentPath();
     size_t length = std::strlen(settings.directory);
@@ -90,6 +81,15 @@ void fadeToBlack() {
 }
 
 }  // namespace
+
+void registerGraphics() {
+    bgi::resetRegistrations();
+    bgi::registerfarbgidriver(&bgi::EGAVGA_driver);
+    for (const bgi::LinkedImage* font :
+         {&bgi::gothic_font, &bgi::triplex_font, &bgi::sansserif_font, &bgi::small_font, &bgi::script_font,
+          &bgi::simplex_font, &bgi::triplex_script_font, &bgi::complex_font, &bgi::bold_font, &bgi::european_font})
+        bgi::registerfarbgifont(font);
+}
 
 int vornviewMain(int argc, char** argv) {
     resetLoopState();

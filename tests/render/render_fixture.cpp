@@ -18,6 +18,7 @@
 #include "reader/read_text_art.h"
 #include "rip/view_rip.h"
 #include "shell/settings.h"
+#include "shell/vornview.h"
 
 namespace rendertest {
 namespace {
@@ -63,15 +64,6 @@ void bootOn(const std::string& path) {
     inRead = false;
     biosKeyboard = pc::getVector(0x16);
     pc::setVector(0x16, watchKeyboard);
-}
-
-void registerGraphics() {
-    bgi::resetRegistrations();
-    bgi::registerfarbgidriver(&bgi::EGAVGA_driver);
-    for (const bgi::LinkedImage* font :
-         {&bgi::gothic_font, &bgi::triplex_font, &bgi::sansserif_font, &bgi::small_font, &bgi::script_font,
-          &bgi::simplex_font, &bgi::triplex_script_font, &bgi::complex_font, &bgi::bold_font, &bgi::european_font})
-        bgi::registerfarbgifont(font);
 }
 
 // Runs `view` on the open file with `step` every 50 ms of virtual time until the program
@@ -133,7 +125,7 @@ Picture renderOf(const std::string& path, const render::RenderOptions& options) 
 
 void applyRenderSettings(uint8_t resolution, int colourOption) {
     shell::resetSettings();
-    registerGraphics();
+    shell::registerGraphics();
     settings.resolution = resolution;
     settings.colourOption = colourOption >= 0 ? uint8_t(colourOption) : uint8_t(shell::ColourNormal);
     settings.displayMode = shell::Scrollback;

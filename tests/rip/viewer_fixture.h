@@ -17,18 +17,10 @@
 #include "rip/view_rip.h"
 #include "rip_recorder.h"
 #include "shell/file_helpers.h"
+#include "shell/vornview.h"
 #include "support/test_machine.h"
 
 namespace riptest {
-
-inline void registerGraphics() {
-    bgi::resetRegistrations();
-    bgi::registerfarbgidriver(&bgi::EGAVGA_driver);
-    for (const bgi::LinkedImage* font :
-         {&bgi::gothic_font, &bgi::triplex_font, &bgi::sansserif_font, &bgi::small_font, &bgi::script_font,
-          &bgi::simplex_font, &bgi::triplex_script_font, &bgi::complex_font, &bgi::bold_font, &bgi::european_font})
-        bgi::registerfarbgifont(font);
-}
 
 inline std::string corpusFile(const std::string& name) {
     std::ifstream in(std::string(VV_CORPUS_DIR) + "/rip/" + name, std::ios::binary);
@@ -61,12 +53,12 @@ class Viewer : public testsupport::MachineTest {
 protected:
     void SetUp() override {
         MachineTest::SetUp();
-        registerGraphics();
+        shell::registerGraphics();
         rip::pixelColour = 0;
     }
     void reboot(const pc::BootConfig& config) {
         bootWith(config);
-        registerGraphics();
+        shell::registerGraphics();
     }
     // Puts the bytes on C: as PIC.RIP and opens it as the shell does.
     uint16_t openPicture(const std::string& bytes) {
