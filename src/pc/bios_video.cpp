@@ -3,6 +3,7 @@
 #include "pc/bios_video.h"
 
 #include <algorithm>
+#include <array>
 #include <vector>
 
 #include "pc/bios_data.h"
@@ -131,7 +132,13 @@ void loadDefaultDac(DefaultPalette palette) {
 
 void clearScreen(const VideoMode& m) {
     if (m.text) {
-        for (uint32_t offset = 0; offset < 0x8000; offset += 2) pokew(m.segment, uint16_t(offset), 0x0720);
+        // Blank cells, character then attribute, stored in one run (as 16K word writes would).
+        static const auto blanks = [] {
+            std::array<uint8_t, 0x8000> cells;
+            for (size_t i = 0; i < cells.size(); i += 2) cells[i] = 0x20, cells[i + 1] = 0x07;
+            return cells;
+        }();
+        copyFromHost(FarPtr{m.segment, 0}, blanks.data(), uint32_t(blanks.size()));
     } else {
         fillFar(FarPtr{m.segment, 0}, 0, 0x10000);
     }
@@ -154,7 +161,7 @@ void loadGlyphs(const uint8_t* glyphs, uint32_t count, uint16_t firstChar, uint8
     uint16_t base = fontBlockOffset(block);
     for (uint32_t i = 0; i < count; ++i) {
         uint16_t cell = uint16_t(base + (firstChar + i) * 32);
-        for (uint8_t row = 0; row < height; ++row) pokeb(0xA000, uint16_t(cell + row), glyphs[i * height + row]);
+        copyFromHost(FarPtr{0xA000, cell}, glyphs + i * height, height);
     }
     const VgaRegisters& r = *(activeMode ? activeMode : findVideoMode(0x03, 400))->regs;
     writeSeq(0x02, r.seq[2]);

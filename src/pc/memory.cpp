@@ -1,15 +1,29 @@
 // Real-mode memory: a flat 1 MiB array with the video window handed to the VGA.
 #include "pc/memory.h"
 
+#include <sys/mman.h>
+
+#include <algorithm>
 #include <cstring>
-#include <vector>
 
 #include "pc/machine.h"
 
 namespace pc {
 namespace {
 
-std::vector<uint8_t> ram(memorySize);
+// Mapped rather than a zero-filled vector: the pages cost nothing until touched, and a
+// reset hands them back to the host (which gives zeros on the next touch) instead of
+// writing a whole mebibyte, most of which a run never uses.
+bool ramMapped = false;
+
+uint8_t* mapRam() {
+    void* p = mmap(nullptr, memorySize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (p == MAP_FAILED) return new uint8_t[memorySize]();
+    ramMapped = true;
+    return static_cast<uint8_t*>(p);
+}
+
+uint8_t* const ram = mapRam();
 
 uint8_t plainVideoRead(uint32_t linear) { return ram[linear]; }
 void plainVideoWrite(uint32_t linear, uint8_t value) { ram[linear] = value; }
@@ -17,6 +31,7 @@ void plainVideoWrite(uint32_t linear, uint8_t value) { ram[linear] = value; }
 VideoRead videoRead = plainVideoRead;
 VideoWrite videoWrite = plainVideoWrite;
 VideoRead videoInspect = plainVideoRead;
+VideoWriteRun videoWriteRun = nullptr;
 
 bool isVideo(uint32_t linear) { return linear >= videoFirst && linear <= videoLast; }
 
@@ -30,19 +45,51 @@ bool plainRun(FarPtr p, uint32_t count) {
     return last < videoFirst || first > videoLast;
 }
 
+// Stores bytes[i * stride] at dst + i for a run inside the video window, as pokeb would
+// one by one: the bytes between events go to the handler's run in one call with their time
+// charged together, and each byte whose charge brings an event due is written on its own
+// after the event has run. False when the run leaves the window or there is no run handler.
+bool videoRun(FarPtr dst, const uint8_t* bytes, uint32_t stride, uint32_t count) {
+    if (!videoWriteRun || uint32_t(dst.offset) + count > 0x10000) return false;
+    uint32_t first = dst.linear();
+    if (first < videoFirst || first + count - 1 > videoLast) return false;
+    uint32_t done = 0;
+    while (done < count) {
+        Nanos clock = now();
+        Nanos due = nextEventTime();
+        // Bytes whose charge leaves the clock short of the next event.
+        uint64_t quiet = due > clock ? (due - clock - 1) / videoByteNs : 0;
+        uint32_t n = uint32_t(std::min<uint64_t>(quiet, count - done));
+        if (n) {
+            charge(Nanos(n) * videoByteNs);
+            videoWriteRun(first + done, bytes + size_t(done) * stride, stride, n);
+            done += n;
+        }
+        if (done < count) {
+            writeLinear(first + done, bytes[size_t(done) * stride]);
+            ++done;
+        }
+    }
+    return true;
+}
+
 }  // namespace
+
+void setVideoWriteRun(VideoWriteRun run) { videoWriteRun = run; }
 
 void setVideoMemoryHandler(VideoRead read, VideoWrite write, VideoRead inspect) {
     videoRead = read ? read : plainVideoRead;
     videoWrite = write ? write : plainVideoWrite;
     videoInspect = inspect ? inspect : videoRead;
+    videoWriteRun = nullptr;
 }
 
 void resetMemory() {
-    std::memset(ram.data(), 0, ram.size());
+    if (!ramMapped || madvise(ram, memorySize, MADV_DONTNEED) != 0) std::memset(ram, 0, memorySize);
     videoRead = plainVideoRead;
     videoWrite = plainVideoWrite;
     videoInspect = plainVideoRead;
+    videoWriteRun = nullptr;
 }
 
 uint8_t readLinear(uint32_t linear) {
@@ -104,6 +151,7 @@ void fillFar(FarPtr dst, uint8_t value, uint32_t count) {
         std::memset(&ram[dst.linear()], value, count);
         return;
     }
+    if (videoRun(dst, &value, 0, count)) return;
     for (uint32_t i = 0; i < count; ++i) pokeb(dst.segment, uint16_t(dst.offset + i), value);
 }
 
@@ -122,9 +170,10 @@ void copyFromHost(FarPtr dst, const void* src, uint32_t count) {
         std::memcpy(&ram[dst.linear()], in, count);
         return;
     }
+    if (count && videoRun(dst, in, 1, count)) return;
     for (uint32_t i = 0; i < count; ++i) pokeb(dst.segment, uint16_t(dst.offset + i), in[i]);
 }
 
-uint8_t* ramBase() { return ram.data(); }
+uint8_t* ramBase() { return ram; }
 
 }  // namespace pc

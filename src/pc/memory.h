@@ -26,6 +26,13 @@ using VideoWrite = void (*)(uint32_t linear, uint8_t value);
 // `inspect` reads without side effects (no latch loads); plain reads are used without it.
 void setVideoMemoryHandler(VideoRead read, VideoWrite write, VideoRead inspect = nullptr);
 
+// A run of video writes in one call: byte i of the run is bytes[i * stride] (stride 0
+// repeats one byte). It must store exactly what the write handler would byte by byte; the
+// caller charges the time and keeps events between bytes where they fall.
+using VideoWriteRun = void (*)(uint32_t linear, const uint8_t* bytes, uint32_t stride, uint32_t count);
+// Optional; setVideoMemoryHandler() and resetMemory() drop it.
+void setVideoWriteRun(VideoWriteRun run);
+
 // Clears RAM to zero and routes video memory to plain RAM until a handler is set.
 void resetMemory();
 

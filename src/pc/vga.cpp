@@ -77,6 +77,7 @@ void reset() {
     mapPorts(0x3C0, 0x3CF, portRead, portWrite);
     mapPorts(0x3D0, 0x3DF, portRead, portWrite);
     setVideoMemoryHandler(hostRead, hostWrite, inspectVideo);
+    setVideoWriteRun(hostWriteRun);
     startTiming();
 }
 

@@ -123,6 +123,36 @@ void hostWrite(uint32_t linear, uint8_t value) {
     if (cell != old) card.memory.markChanged(offset, cell ^ old);
 }
 
+void hostWriteRun(uint32_t linear, const uint8_t* bytes, uint32_t stride, uint32_t count) {
+    // Nothing in a run changes the registers or the latches, so the window, the addressing
+    // and the write mode are looked at once; each byte then does what hostWrite() does.
+    if (!card.general.ramEnabled()) return;
+    const Sequencer& seq = card.sequencer;
+    const unsigned mapMask = seq.mapMask & 15;
+    const bool chain4 = seq.chain4();
+    const bool oddEven = !chain4 && seq.oddEvenWrites();
+    VideoMemory& memory = card.memory;
+    for (uint32_t i = 0; i < count; ++i, bytes += stride) {
+        uint32_t offset;
+        if (!windowOffset(linear + i, offset)) continue;
+        unsigned planes = mapMask;
+        if (chain4) {
+            planes &= 1u << (offset & 3);
+            offset &= ~3u;
+        } else if (oddEven) {
+            planes &= (offset & 1) ? 0xAu : 0x5u;
+            offset &= ~1u;
+        }
+        if (!planes) continue;
+        offset &= 0xFFFF;
+        uint32_t enabled = planeBytes(planes);
+        uint32_t& cell = memory.planes[offset];
+        uint32_t old = cell;
+        cell = (old & ~enabled) | (modeOperation(*bytes) & enabled);
+        if (cell != old) memory.markChanged(offset, cell ^ old);
+    }
+}
+
 void VideoMemory::clear() {
     planes.fill(0);
     latch = 0;
