@@ -140,6 +140,8 @@ void copyFar(FarPtr dst, FarPtr src, uint32_t count) {
         std::memmove(&ram[dst.linear()], &ram[src.linear()], count);
         return;
     }
+    // From plain RAM into the video window: the source is untouched by the writes.
+    if (plainRun(src, count) && videoRun(dst, &ram[src.linear()], 1, count)) return;
     // Forward byte by byte, as REP MOVSB does (overlap behaves as on the CPU).
     for (uint32_t i = 0; i < count; ++i)
         pokeb(dst.segment, uint16_t(dst.offset + i), peekb(src.segment, uint16_t(src.offset + i)));

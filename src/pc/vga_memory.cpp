@@ -2,6 +2,11 @@
 // latches, read modes 0-1 and write modes 0-3.
 #include "pc/vga_memory.h"
 
+#include <sys/mman.h>
+
+#include <algorithm>
+#include <cstdint>
+
 #include "pc/vga_state.h"
 
 namespace pc::vga {
@@ -123,37 +128,137 @@ void hostWrite(uint32_t linear, uint8_t value) {
     if (cell != old) card.memory.markChanged(offset, cell ^ old);
 }
 
+// What each host byte value writes (modeOperation) for the registers and latches it was
+// made for; remade when any of them differs.
+struct OperationTable {
+    bool valid = false;
+    uint8_t setReset = 0, enableSetReset = 0, dataRotate = 0, graphicsMode = 0, bitMask = 0;
+    uint32_t latch = 0;
+    uint32_t data[256];
+};
+
+const uint32_t* operationTable() {
+    static OperationTable t;
+    const GraphicsController& gc = card.graphics;
+    const uint32_t latch = card.memory.latch;
+    if (!t.valid || t.setReset != gc.setReset || t.enableSetReset != gc.enableSetReset ||
+        t.dataRotate != gc.dataRotate || t.graphicsMode != gc.graphicsMode || t.bitMask != gc.bitMask ||
+        t.latch != latch) {
+        t.valid = true;
+        t.setReset = gc.setReset;
+        t.enableSetReset = gc.enableSetReset;
+        t.dataRotate = gc.dataRotate;
+        t.graphicsMode = gc.graphicsMode;
+        t.bitMask = gc.bitMask;
+        t.latch = latch;
+        for (unsigned v = 0; v < 256; ++v) t.data[v] = modeOperation(uint8_t(v));
+    }
+    return t.data;
+}
+
 void hostWriteRun(uint32_t linear, const uint8_t* bytes, uint32_t stride, uint32_t count) {
     // Nothing in a run changes the registers or the latches, so the window, the addressing
     // and the write mode are looked at once; each byte then does what hostWrite() does.
-    if (!card.general.ramEnabled()) return;
+    if (!card.general.ramEnabled() || count == 0) return;
     const Sequencer& seq = card.sequencer;
     const unsigned mapMask = seq.mapMask & 15;
     const bool chain4 = seq.chain4();
     const bool oddEven = !chain4 && seq.oddEvenWrites();
     VideoMemory& memory = card.memory;
-    for (uint32_t i = 0; i < count; ++i, bytes += stride) {
-        uint32_t offset;
-        if (!windowOffset(linear + i, offset)) continue;
-        unsigned planes = mapMask;
+    const uint32_t* operation = operationTable();
+    uint32_t first, last;
+    const bool inWindow = windowOffset(linear, first) && windowOffset(linear + count - 1, last);
+    // The changed cells' range and planes, marked once at the end: a range covering every
+    // change is all that the renderer's check for a new frame needs.
+    uint32_t changedLow = ~0u, changedHigh = 0, changedBits = 0;
+    const uint32_t evenPlanes = planeBytes(mapMask & 0x5u), oddPlanes = planeBytes(mapMask & 0xAu);
+    const uint32_t allPlanes = planeBytes(mapMask);
+    uint32_t* cells = memory.planes.data();
+    uint32_t i = 0;
+    if (oddEven && inWindow && stride == 1) {
+        // Text memory: each even/odd byte pair fills one cell (planes 0/2 from the even byte,
+        // 1/3 from the odd one), so the pair is stored at once; an odd first byte on its own.
+        const uint32_t keep = ~(evenPlanes | oddPlanes);
+        if (first & 1) {
+            const uint32_t offset = (first - 1) & 0xFFFF;
+            const uint32_t old = cells[offset];
+            const uint32_t cell = (old & ~oddPlanes) | (operation[bytes[0]] & oddPlanes);
+            cells[offset] = cell;
+            if (cell != old) {
+                changedBits |= cell ^ old;
+                changedLow = std::min(changedLow, offset);
+                changedHigh = std::max(changedHigh, offset);
+            }
+            i = 1;
+            bytes += 1;
+        }
+        for (; i + 2 <= count; i += 2, bytes += 2) {
+            const uint32_t offset = (first + i) & 0xFFFF;
+            const uint32_t old = cells[offset];
+            const uint32_t cell = (old & keep) | (operation[bytes[0]] & evenPlanes) | (operation[bytes[1]] & oddPlanes);
+            cells[offset] = cell;
+            if (cell != old) {
+                changedBits |= cell ^ old;
+                changedLow = std::min(changedLow, offset);
+                changedHigh = std::max(changedHigh, offset);
+            }
+        }
+    }
+    if (!oddEven && !chain4 && inWindow && stride == 0 && first + count <= 0x10000) {
+        // One byte value over planar memory: every cell takes the same planes' bytes.
+        const uint32_t set = operation[bytes[0]] & allPlanes, keep = ~allPlanes;
+        for (; i < count; ++i) {
+            const uint32_t offset = first + i;
+            const uint32_t old = cells[offset];
+            const uint32_t cell = (old & keep) | set;
+            cells[offset] = cell;
+            changedBits |= cell ^ old;
+        }
+        // The range is the whole run where anything changed (a cover is all that is needed).
+        if (changedBits) {
+            changedLow = first;
+            changedHigh = first + count - 1;
+        }
+    }
+    for (; i < count; ++i, bytes += stride) {
+        uint32_t offset = first + i;
+        if (!inWindow && !windowOffset(linear + i, offset)) continue;
+        uint32_t enabled;
         if (chain4) {
-            planes &= 1u << (offset & 3);
+            enabled = planeBytes(mapMask & (1u << (offset & 3)));
             offset &= ~3u;
         } else if (oddEven) {
-            planes &= (offset & 1) ? 0xAu : 0x5u;
+            enabled = (offset & 1) ? oddPlanes : evenPlanes;
             offset &= ~1u;
+        } else {
+            enabled = allPlanes;
         }
-        if (!planes) continue;
         offset &= 0xFFFF;
-        uint32_t enabled = planeBytes(planes);
-        uint32_t& cell = memory.planes[offset];
-        uint32_t old = cell;
-        cell = (old & ~enabled) | (modeOperation(*bytes) & enabled);
-        if (cell != old) memory.markChanged(offset, cell ^ old);
+        uint32_t old = cells[offset];
+        uint32_t cell = (old & ~enabled) | (operation[*bytes] & enabled);
+        uint32_t changed = cell ^ old;
+        cells[offset] = cell;
+        if (changed) {
+            changedBits |= changed;
+            changedLow = std::min(changedLow, offset);
+            changedHigh = std::max(changedHigh, offset);
+        }
+    }
+    if (changedBits) {
+        memory.markChanged(changedLow, changedBits);
+        memory.markChanged(changedHigh, changedBits);
     }
 }
 
 void VideoMemory::clear() {
+#if defined(MADV_POPULATE_WRITE)
+    // The planes' pages in one request rather than a fault each on the first clear; only a
+    // hint, so a host that cannot does it page by page.
+    const uintptr_t page = 4096;
+    const uintptr_t begin = (reinterpret_cast<uintptr_t>(planes.data()) + page - 1) & ~(page - 1);
+    const uintptr_t end = reinterpret_cast<uintptr_t>(planes.data() + planes.size()) & ~(page - 1);
+    if (end > begin) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_POPULATE_WRITE);
+#endif
     planes.fill(0);
     latch = 0;
     clearDirty();

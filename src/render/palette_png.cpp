@@ -57,10 +57,10 @@ bool PalettePngWriter::open(const std::string& path, int width, int height, cons
         return false;
     }
     png_init_io(png, file_);
-    // Text art is long runs of few colours: the fastest level, run-length matches only and
-    // no row filters; the file is bigger than a full match search makes it, but made faster.
+    // Text art is long runs of few colours: the fastest level with no row filters keeps
+    // most of what deflate would gain at higher levels.
     png_set_compression_level(png, 1);
-    png_set_compression_strategy(png, Z_RLE);
+    png_set_compression_strategy(png, Z_DEFAULT_STRATEGY);
     png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
     png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), bitDepth_, PNG_COLOR_TYPE_PALETTE,
                  PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);

@@ -7,6 +7,9 @@
 #include "render/render.h"
 
 #include <unistd.h>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include <algorithm>
 #include <cctype>
@@ -203,7 +206,22 @@ bool beginPicture(int width, int height, const std::vector<uint32_t>& palette) {
 }
 
 void valuesOf(const uint32_t* pixels, int count, uint8_t* out) {
-    for (int x = 0; x < count; ++x) out[x] = codedValue(pixels[x]);
+    int x = 0;
+#if defined(__SSE2__)
+    // Sixteen pixels at a time: codedValue() in each 32-bit lane, then the lanes narrowed
+    // to bytes (every value fits, so the saturating packs keep it as it is).
+    const __m128i low = _mm_set1_epi32(0x3F), high = _mm_set1_epi32(0xC0);
+    auto code = [&](const uint32_t* p) {
+        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        return _mm_or_si128(_mm_and_si128(_mm_srli_epi32(v, 18), low), _mm_and_si128(_mm_srli_epi32(v, 4), high));
+    };
+    for (; x + 16 <= count; x += 16) {
+        __m128i a = _mm_packs_epi32(code(pixels + x), code(pixels + x + 4));
+        __m128i b = _mm_packs_epi32(code(pixels + x + 8), code(pixels + x + 12));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), _mm_packus_epi16(a, b));
+    }
+#endif
+    for (; x < count; ++x) out[x] = codedValue(pixels[x]);
 }
 
 // Coded frame rows [first, first + count) from column `left` on, as the picture's next rows.
