@@ -2,10 +2,7 @@
 // latches, read modes 0-1 and write modes 0-3.
 #include "pc/vga_memory.h"
 
-#include <sys/mman.h>
-
 #include <algorithm>
-#include <cstdint>
 
 #include "pc/vga_state.h"
 
@@ -251,14 +248,6 @@ void hostWriteRun(uint32_t linear, const uint8_t* bytes, uint32_t stride, uint32
 }
 
 void VideoMemory::clear() {
-#if defined(MADV_POPULATE_WRITE)
-    // The planes' pages in one request rather than a fault each on the first clear; only a
-    // hint, so a host that cannot does it page by page.
-    const uintptr_t page = 4096;
-    const uintptr_t begin = (reinterpret_cast<uintptr_t>(planes.data()) + page - 1) & ~(page - 1);
-    const uintptr_t end = reinterpret_cast<uintptr_t>(planes.data() + planes.size()) & ~(page - 1);
-    if (end > begin) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_POPULATE_WRITE);
-#endif
     planes.fill(0);
     latch = 0;
     clearDirty();

@@ -17,10 +17,7 @@
 // register, DAC colour, watched plane byte or used blink phase has changed.
 #include "pc/vga_render.h"
 
-#include <sys/mman.h>
-
 #include <algorithm>
-#include <cstdint>
 #include <cstring>
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -322,27 +319,12 @@ void paint256(uint32_t* __restrict out, const LineFetch& f, const uint32_t* colo
     }
 }
 
-// A larger frame's new memory is asked for in one go: faulting it in a page at a time as
-// the pixels are first written costs more than the rest of a small render.
-void reserveFrame(size_t pixels) {
-    if (frame.pixels.capacity() >= pixels) return;
-    frame.pixels.reserve(pixels);
-#if defined(MADV_POPULATE_WRITE)
-    const uintptr_t page = 4096;
-    const uintptr_t begin = (reinterpret_cast<uintptr_t>(frame.pixels.data()) + page - 1) & ~(page - 1);
-    const uintptr_t end = reinterpret_cast<uintptr_t>(frame.pixels.data() + pixels) & ~(page - 1);
-    // Only a hint: where the host cannot, the pages come as they are touched.
-    if (end > begin) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_POPULATE_WRITE);
-#endif
-}
-
 void fillFrame(uint32_t colour) { std::fill(frame.pixels.begin(), frame.pixels.end(), colour); }
 
 void render() {
     const Layout l = layoutFromRegisters();
     frame.width = l.width;
     frame.height = l.height;
-    reserveFrame(size_t(l.width) * l.height);
     frame.pixels.resize(size_t(l.width) * l.height);
     watch.reset();
 

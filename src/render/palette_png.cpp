@@ -4,6 +4,9 @@
 
 #include <png.h>
 #include <zlib.h>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include <csetjmp>
 #include <cstring>
@@ -74,6 +77,18 @@ bool PalettePngWriter::writeRow(const uint8_t* indices) {
     if (bitDepth_ == 4) {
         uint8_t* out = packed_.data();
         int x = 0;
+#if defined(__SSE2__)
+        // Sixteen indices at a time: each even one shifted into the high nibble of its 16-bit
+        // lane with the odd one below, then the lanes narrowed to bytes.
+        const __m128i nibble = _mm_set1_epi16(0x0F);
+        for (; x + 16 <= width_; x += 16, out += 8) {
+            __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(indices + x));
+            __m128i even = _mm_and_si128(v, nibble);
+            __m128i odd = _mm_and_si128(_mm_srli_epi16(v, 8), nibble);
+            __m128i pairs = _mm_or_si128(_mm_slli_epi16(even, 4), odd);
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_packus_epi16(pairs, pairs));
+        }
+#endif
         // Eight indices at a time: each pair into the low byte of its 16-bit lane, then the
         // four lanes' bytes side by side (little-endian host).
         for (; x + 8 <= width_; x += 8, out += 4) {
