@@ -19,7 +19,6 @@
 #include <memory>
 #include <unordered_map>
 
-#include "bgi/graphics.h"
 #include "bin/text_display.h"
 #include "bin/view_bin.h"
 #include "display/scrollback_viewer.h"
@@ -41,6 +40,7 @@
 #include "shell/file_helpers.h"
 #include "shell/sauce.h"
 #include "shell/settings.h"
+#include "shell/vornview.h"
 
 namespace render {
 
@@ -487,20 +487,11 @@ void viewBin(uint16_t handle) {
     settings.colourOption = keptColourOption;
 }
 
-void registerGraphics() {
-    bgi::resetRegistrations();
-    bgi::registerfarbgidriver(&bgi::EGAVGA_driver);
-    for (const bgi::LinkedImage* font :
-         {&bgi::gothic_font, &bgi::triplex_font, &bgi::sansserif_font, &bgi::small_font, &bgi::script_font,
-          &bgi::simplex_font, &bgi::triplex_script_font, &bgi::complex_font, &bgi::bold_font, &bgi::european_font})
-        bgi::registerfarbgifont(font);
-}
-
 // The DOS program of a render: the viewer's settings as the shell would have them, then
 // the file opened and handed to its viewer.
 void runViewer() {
     shell::resetSettings();
-    registerGraphics();
+    shell::registerGraphics();
     settings.resolution = job->options.resolution;
     settings.colourOption =
         job->options.colourOption >= 0 ? uint8_t(job->options.colourOption) : uint8_t(shell::ColourNormal);
