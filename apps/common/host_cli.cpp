@@ -91,26 +91,26 @@ pc::BootConfig bootConfigFor(const Parsed& parsed) {
 #ifndef VV_WINDOW_FRONT_END
 // This build has no window: the program with the window front end, NAME-window beside
 // this executable, takes over the process with the same arguments.
-int startWindowProgram(const ProgramSpec& spec, char** argv) {
+int startWindowProgram(const ProgramInfo& program, char** argv) {
     std::error_code ec;
     fs::path self = fs::read_symlink("/proc/self/exe", ec);
-    fs::path window = (ec ? fs::path(argv[0]).parent_path() : self.parent_path()) / (std::string(spec.name) + "-window");
+    fs::path window = (ec ? fs::path(argv[0]).parent_path() : self.parent_path()) / (std::string(program.name) + "-window");
     ::execv(window.c_str(), argv);
-    std::fprintf(stderr, "%s: cannot start the window program '%s': %s\n", spec.name, window.c_str(),
+    std::fprintf(stderr, "%s: cannot start the window program '%s': %s\n", program.name, window.c_str(),
                  std::strerror(errno));
     return 2;
 }
 #endif
 
-int usageError(const ProgramSpec& spec, const std::string& message) {
-    std::fprintf(stderr, "%s: %s (--help lists the options)\n", spec.name, message.c_str());
+int usageError(const ProgramInfo& program, const std::string& message) {
+    std::fprintf(stderr, "%s: %s (--help lists the options)\n", program.name, message.c_str());
     return 2;
 }
 
 }  // namespace
 
-int runCommandLine(const ProgramSpec& spec, int argc, char** argv) {
-    CLI::App cli{spec.description, spec.name};
+int runCommandLine(const ProgramInfo& program, int argc, char** argv) {
+    CLI::App cli{program.description, program.name};
     cli.get_formatter()->column_width(30);
     Parsed parsed;
 
@@ -143,9 +143,9 @@ int runCommandLine(const ProgramSpec& spec, int argc, char** argv) {
         ->check(CLI::Range(front::slowestSpeed, front::fastestSpeed))
         ->group(window);
 
-    if (spec.extra) spec.extra->addOptions(cli);
-    if (spec.argumentName) cli.add_option(spec.argumentName, parsed.argument, spec.argumentHelp);
-    cli.footer(std::string("\n") + scriptHelp + (spec.extra ? spec.extra->help : ""));
+    if (program.extra) program.extra->addOptions(cli);
+    if (program.argumentName) cli.add_option(program.argumentName, parsed.argument, program.argumentHelp);
+    cli.footer(std::string("\n") + scriptHelp + (program.extra ? program.extra->help : ""));
 
     try {
         cli.parse(argc, argv);
@@ -153,7 +153,7 @@ int runCommandLine(const ProgramSpec& spec, int argc, char** argv) {
         std::fputs(cli.help().c_str(), stdout);
         return 0;
     } catch (const CLI::ParseError& e) {
-        return usageError(spec, e.what());
+        return usageError(program, e.what());
     }
 
     // Drives: one folder per letter.
@@ -161,59 +161,59 @@ int runCommandLine(const ProgramSpec& spec, int argc, char** argv) {
         for (size_t j = 0; j < i; ++j)
             if (std::toupper(static_cast<unsigned char>(parsed.drives[i][0])) ==
                 std::toupper(static_cast<unsigned char>(parsed.drives[j][0])))
-                return usageError(spec, std::string("drive ") +
+                return usageError(program, std::string("drive ") +
                                             char(std::toupper(static_cast<unsigned char>(parsed.drives[i][0]))) +
                                             ": is given twice");
 
-    if (spec.extra && spec.extra->chosen()) {
+    if (program.extra && program.extra->chosen()) {
         if (parsed.headless || !parsed.scriptPath.empty() || !parsed.drives.empty() || parsed.scale ||
             parsed.fullscreen || cli.count("--speed") || !parsed.recordPath.empty() || !parsed.argument.empty())
-            return usageError(spec, std::string(spec.extra->option) + " takes none of the running and window options");
-        return spec.extra->run(spec.name);
+            return usageError(program, std::string(program.extra->option) + " takes none of the running and window options");
+        return program.extra->run(program.name);
     }
-    if (spec.extra) {
-        std::string stray = spec.extra->strayOption();
-        if (!stray.empty()) return usageError(spec, stray + " is for " + spec.extra->option);
+    if (program.extra) {
+        std::string stray = program.extra->strayOption();
+        if (!stray.empty()) return usageError(program, stray + " is for " + program.extra->option);
     }
-    if (parsed.headless && parsed.scriptPath.empty()) return usageError(spec, "--headless needs --script FILE");
-    if (!parsed.headless && !parsed.scriptPath.empty()) return usageError(spec, "--script runs only with --headless");
+    if (parsed.headless && parsed.scriptPath.empty()) return usageError(program, "--headless needs --script FILE");
+    if (!parsed.headless && !parsed.scriptPath.empty()) return usageError(program, "--script runs only with --headless");
     if (parsed.headless && cli.count("--speed"))
-        return usageError(spec, "--speed is for the window; --headless runs in virtual time");
+        return usageError(program, "--speed is for the window; --headless runs in virtual time");
 
     std::vector<std::string> programArgs;
     if (!parsed.argument.empty()) programArgs.push_back(parsed.argument);
     pc::BootConfig boot = bootConfigFor(parsed);
     if (parsed.headless) {
         front::HeadlessOptions headless;
-        headless.programName = spec.name;
+        headless.programName = program.name;
         headless.boot = boot;
         headless.programArgs = programArgs;
         headless.recordPath = parsed.recordPath;
         if (!readFile(parsed.scriptPath, headless.script)) {
-            std::fprintf(stderr, "%s: cannot read the script '%s'\n", spec.name, parsed.scriptPath.c_str());
+            std::fprintf(stderr, "%s: cannot read the script '%s'\n", program.name, parsed.scriptPath.c_str());
             return 2;
         }
-        front::HeadlessResult result = front::runHeadless(spec.entry, headless);
+        front::HeadlessResult result = front::runHeadless(program.entry, headless);
         if (!result.ok) {
-            std::fprintf(stderr, "%s: %s: %s\n", spec.name, parsed.scriptPath.c_str(), result.error.c_str());
+            std::fprintf(stderr, "%s: %s: %s\n", program.name, parsed.scriptPath.c_str(), result.error.c_str());
             return 2;
         }
         return result.exitCode;
     }
 #ifndef VV_WINDOW_FRONT_END
-    return startWindowProgram(spec, argv);
+    return startWindowProgram(program, argv);
 #else
     front::WindowOptions options;
-    options.programName = spec.name;
+    options.programName = program.name;
     options.boot = boot;
     options.programArgs = programArgs;
     if (parsed.scale) options.scale = parsed.scale;
     options.fullscreen = parsed.fullscreen;
     options.speed = parsed.speed;
     options.recordPath = parsed.recordPath;
-    front::WindowResult result = front::runWindow(spec.entry, options);
+    front::WindowResult result = front::runWindow(program.entry, options);
     if (!result.ok) {
-        std::fprintf(stderr, "%s: %s\n", spec.name, result.error.c_str());
+        std::fprintf(stderr, "%s: %s\n", program.name, result.error.c_str());
         return 2;
     }
     return result.exitCode;

@@ -22,7 +22,7 @@ struct ExtraMode {
     const char* help = "";    // appended to --help's closing text
 };
 
-struct ProgramSpec {
+struct ProgramInfo {
     const char* name;             // "vornview"
     const char* description;      // first line of --help
     front::ProgramEntry entry;
@@ -34,6 +34,6 @@ struct ProgramSpec {
 // Parses the command line and runs the program in the window or headless, or renders.
 // Exit codes: the program's (0) or the render's (0 all rendered, 1 some failed); 2 for a bad
 // command line or a host-side error before the program starts.
-int runCommandLine(const ProgramSpec& spec, int argc, char** argv);
+int runCommandLine(const ProgramInfo& program, int argc, char** argv);
 
 }  // namespace app

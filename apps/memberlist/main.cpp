@@ -3,7 +3,7 @@
 #include "intro/memberlist.h"
 
 int main(int argc, char** argv) {
-    app::ProgramSpec spec{"memberlist", "memberlist: the art pack's VGA intro on an emulated PC, in a window or headless",
+    app::ProgramInfo program{"memberlist", "memberlist: the art pack's VGA intro on an emulated PC, in a window or headless",
                           intro::memberlistMain, nullptr, nullptr, nullptr};
-    return app::runCommandLine(spec, argc, argv);
+    return app::runCommandLine(program, argc, argv);
 }

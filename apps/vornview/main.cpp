@@ -4,10 +4,10 @@
 #include "vornview/render_cli.h"
 
 int main(int argc, char** argv) {
-    app::ProgramSpec spec{"vornview",
+    app::ProgramInfo program{"vornview",
                           "vornview: the art viewer on an emulated PC, in a window, headless, or rendering art to PNG",
                           shell::vornviewMain, "MASK",
                           "a file mask of up to 12 characters that replaces the list's fourth mask (e.g. *.ANS)",
                           app::renderMode()};
-    return app::runCommandLine(spec, argc, argv);
+    return app::runCommandLine(program, argc, argv);
 }
