@@ -8,10 +8,9 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
-#include "front/headless.h"
+#include "front/headless_launch.h"
+#include "front/runner.h"
 #include "front/window.h"  // window sizes and speeds, for --help also without the window
 
 namespace app {
@@ -55,37 +54,6 @@ std::string checkDrive(const std::string& value) {
         return std::string("drive ") + char(std::toupper(static_cast<unsigned char>(value[0]))) + ": '" +
                value.substr(2) + "' is not a folder";
     return "";
-}
-
-bool readFile(const std::string& path, std::string& text) {
-    std::error_code ec;
-    if (fs::is_directory(path, ec)) return false;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream buffer;
-    buffer << in.rdbuf();
-    if (in.bad()) return false;
-    text = buffer.str();
-    return true;
-}
-
-pc::BootConfig bootConfigFor(const Parsed& parsed) {
-    pc::BootConfig boot;
-    bool haveC = false;
-    for (const std::string& d : parsed.drives) {
-        char letter = char(std::toupper(static_cast<unsigned char>(d[0])));
-        std::error_code ec;
-        fs::path absolute = fs::absolute(d.substr(2), ec);
-        boot.dos.drives.push_back({letter, ec ? d.substr(2) : absolute.lexically_normal().string()});
-        haveC = haveC || letter == 'C';
-    }
-    if (!haveC) {
-        std::error_code ec;
-        fs::path here = fs::current_path(ec);
-        boot.dos.drives.push_back({'C', ec ? std::string(".") : here.string()});
-    }
-    boot.dos.currentDrive = 'C';
-    return boot;
 }
 
 #ifndef VV_WINDOW_FRONT_END
@@ -180,43 +148,21 @@ int runCommandLine(const ProgramInfo& program, int argc, char** argv) {
     if (parsed.headless && cli.count("--speed"))
         return usageError(program, "--speed is for the window; --headless runs in virtual time");
 
-    std::vector<std::string> programArgs;
-    if (!parsed.argument.empty()) programArgs.push_back(parsed.argument);
-    pc::BootConfig boot = bootConfigFor(parsed);
-    if (parsed.headless) {
-        front::HeadlessOptions headless;
-        headless.programName = program.name;
-        headless.boot = boot;
-        headless.programArgs = programArgs;
-        headless.recordPath = parsed.recordPath;
-        if (!readFile(parsed.scriptPath, headless.script)) {
-            std::fprintf(stderr, "%s: cannot read the script '%s'\n", program.name, parsed.scriptPath.c_str());
-            return 2;
-        }
-        front::HeadlessResult result = front::runHeadless(program.entry, headless);
-        if (!result.ok) {
-            std::fprintf(stderr, "%s: %s: %s\n", program.name, parsed.scriptPath.c_str(), result.error.c_str());
-            return 2;
-        }
-        return result.exitCode;
-    }
-#ifndef VV_WINDOW_FRONT_END
-    return startWindowProgram(program, argv);
-#else
-    front::WindowOptions options;
-    options.programName = program.name;
-    options.boot = boot;
-    options.programArgs = programArgs;
-    if (parsed.scale) options.scale = parsed.scale;
+    front::HostOptions options;
+    options.headless = parsed.headless;
+    options.scriptPath = parsed.scriptPath;
+    for (const std::string& d : parsed.drives)
+        options.drives.push_back({char(std::toupper(static_cast<unsigned char>(d[0]))), d.substr(2)});
+    options.scale = parsed.scale;
     options.fullscreen = parsed.fullscreen;
     options.speed = parsed.speed;
     options.recordPath = parsed.recordPath;
-    front::WindowResult result = front::runWindow(program.entry, options);
-    if (!result.ok) {
-        std::fprintf(stderr, "%s: %s\n", program.name, result.error.c_str());
-        return 2;
-    }
-    return result.exitCode;
+    if (!parsed.argument.empty()) options.programArgs.push_back(parsed.argument);
+    if (options.headless) return front::runHeadlessFromOptions(program.name, program.entry, options);
+#ifndef VV_WINDOW_FRONT_END
+    return startWindowProgram(program, argv);
+#else
+    return front::runWindowFromOptions(program.name, program.entry, options);
 #endif
 }
 

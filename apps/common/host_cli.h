@@ -6,7 +6,7 @@
 #include <functional>
 #include <string>
 
-#include "front/runner.h"
+#include "front/host_options.h"
 
 namespace app {
 

@@ -5,10 +5,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
-#include "front/headless.h"
+#include "front/headless_launch.h"
 #include "front/window.h"
 
 namespace front {
@@ -118,35 +116,6 @@ bool parseSpeed(const std::string& value, HostOptions& options, std::string& err
     return true;
 }
 
-bool readFile(const std::string& path, std::string& text) {
-    std::error_code ec;
-    if (fs::is_directory(path, ec)) return false;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream buffer;
-    buffer << in.rdbuf();
-    if (in.bad()) return false;
-    text = buffer.str();
-    return true;
-}
-
-pc::BootConfig bootConfigFor(const HostOptions& options) {
-    pc::BootConfig boot;
-    bool haveC = false;
-    for (const auto& d : options.drives) {
-        std::error_code ec;
-        fs::path absolute = fs::absolute(d.hostPath, ec);
-        boot.dos.drives.push_back({d.letter, ec ? d.hostPath : absolute.lexically_normal().string()});
-        haveC = haveC || d.letter == 'C';
-    }
-    if (!haveC) {
-        std::error_code ec;
-        fs::path here = fs::current_path(ec);
-        boot.dos.drives.push_back({'C', ec ? std::string(".") : here.string()});
-    }
-    boot.dos.currentDrive = 'C';
-    return boot;
-}
 
 }  // namespace
 
@@ -229,29 +198,14 @@ int runProgram(const char* programName, ProgramEntry entry, int argc, char** arg
         printUsage(programName);
         return 0;
     }
-    pc::BootConfig boot = bootConfigFor(options);
+    if (options.headless) return runHeadlessFromOptions(programName, entry, options);
+    return runWindowFromOptions(programName, entry, options);
+}
 
-    if (options.headless) {
-        HeadlessOptions headless;
-        headless.programName = programName;
-        headless.boot = boot;
-        headless.programArgs = options.programArgs;
-        headless.recordPath = options.recordPath;
-        if (!readFile(options.scriptPath, headless.script)) {
-            std::fprintf(stderr, "%s: cannot read the script '%s'\n", programName, options.scriptPath.c_str());
-            return 2;
-        }
-        HeadlessResult result = runHeadless(entry, headless);
-        if (!result.ok) {
-            std::fprintf(stderr, "%s: %s: %s\n", programName, options.scriptPath.c_str(), result.error.c_str());
-            return 2;
-        }
-        return result.exitCode;
-    }
-
+int runWindowFromOptions(const char* programName, ProgramEntry entry, const HostOptions& options) {
     WindowOptions window;
     window.programName = programName;
-    window.boot = boot;
+    window.boot = bootConfigFor(options);
     window.programArgs = options.programArgs;
     if (options.scale) window.scale = options.scale;
     window.fullscreen = options.fullscreen;

@@ -2,29 +2,10 @@
 // the window or the headless script runner.
 #pragma once
 #include <string>
-#include <vector>
+
+#include "front/host_options.h"
 
 namespace front {
-
-using ProgramEntry = int (*)(int argc, char** argv);
-
-// The host side of a command line; what follows the first argument that is not a host
-// option (or "--") belongs to the program.
-struct HostOptions {
-    bool help = false;
-    bool headless = false;
-    std::string scriptPath;
-    struct Drive {
-        char letter;
-        std::string hostPath;
-    };
-    std::vector<Drive> drives;  // as given; C: is added as the current folder when absent
-    int scale = 0;              // 0: the default
-    bool fullscreen = false;
-    double speed = 1;           // the window's speed, times real speed
-    std::string recordPath;     // the whole run as an animated GIF
-    std::vector<std::string> programArgs;
-};
 
 // False with a message for a bad option (unknown, missing value, bad drive, scale or speed).
 bool parseHostOptions(int argc, char** argv, HostOptions& options, std::string& error);
@@ -35,5 +16,9 @@ bool parseHostOptions(int argc, char** argv, HostOptions& options, std::string& 
 // the program's. Host-side errors (bad option, unreadable script, script error with its
 // line) go to stderr with exit code 2; otherwise the program's exit code is returned.
 int runProgram(const char* programName, ProgramEntry entry, int argc, char** argv);
+
+// Runs the program in the window with options already checked; host-side errors go to
+// stderr with exit code 2, otherwise the program's exit code is returned.
+int runWindowFromOptions(const char* programName, ProgramEntry entry, const HostOptions& options);
 
 }  // namespace front
