@@ -7,16 +7,6 @@ namespace bgi {
 
 using namespace detail;
 
-namespace {
-
-bool ready() {
-    if (state.active) return true;
-    state.result = grNoInitGraph;
-    return false;
-}
-
-}  // namespace
-
 void bar(int left, int top, int right, int bottom) {
     if (!ready()) return;
     long long l = (long long)state.view.left + left, r = (long long)state.view.left + right;

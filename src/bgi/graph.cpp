@@ -91,20 +91,15 @@ void setDefaults() {
     state.vert = TOP_TEXT;
 }
 
-}  // namespace detail
-
-using namespace detail;
-
-namespace {
-
-// Drawing calls made without graphics do nothing and leave grNoInitGraph.
 bool ready() {
     if (state.active) return true;
     state.result = grNoInitGraph;
     return false;
 }
 
-}  // namespace
+}  // namespace detail
+
+using namespace detail;
 
 void initgraph(int* graphdriver, int* graphmode, const char* /*pathtodriver*/) {
     if (!graphdriver || !graphmode) {

@@ -14,12 +14,6 @@ namespace {
 
 std::vector<uint8_t> rowBuffer;
 
-bool ready() {
-    if (state.active) return true;
-    state.result = grNoInitGraph;
-    return false;
-}
-
 long long imageBytes(long long width, long long height) { return 4 + 4 * ((width + 7) / 8) * height; }
 
 }  // namespace

@@ -52,6 +52,11 @@ extern State state;
 Rect clipRect();
 Rect screenRect();
 void setResult(int code);
+// Drawing calls made without graphics do nothing and leave grNoInitGraph.
+bool ready();
+// Viewport coordinates to screen coordinates, wide enough for any int.
+inline long long absX(int x) { return (long long)state.view.left + x; }
+inline long long absY(int y) { return (long long)state.view.top + y; }
 
 // ---- Pixel engine (absolute coordinates; callers clip) ----
 

@@ -104,19 +104,6 @@ void drawLine(long long x1, long long y1, long long x2, long long y2) {
 
 using namespace detail;
 
-namespace {
-
-bool ready() {
-    if (state.active) return true;
-    state.result = grNoInitGraph;
-    return false;
-}
-
-long long absX(int x) { return (long long)state.view.left + x; }
-long long absY(int y) { return (long long)state.view.top + y; }
-
-}  // namespace
-
 void line(int x1, int y1, int x2, int y2) {
     if (!ready()) return;
     drawLine(absX(x1), absY(y1), absX(x2), absY(y2));

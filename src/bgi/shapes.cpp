@@ -23,12 +23,6 @@ struct Edge {
 };
 std::vector<Edge> edges, active;
 
-bool ready() {
-    if (state.active) return true;
-    state.result = grNoInitGraph;
-    return false;
-}
-
 // Radii come in as ints; a negative one is taken by its size.
 long long radius(int r) { return std::llabs((long long)r); }
 
@@ -202,9 +196,6 @@ void drawSector(long long cx, long long cy, long long a, long long b, int stangl
     }
     endDraw();
 }
-
-long long absX(int x) { return (long long)state.view.left + x; }
-long long absY(int y) { return (long long)state.view.top + y; }
 
 }  // namespace
 

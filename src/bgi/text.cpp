@@ -48,12 +48,6 @@ struct StrokeFont {
 
 StrokeFont currentStroke;
 
-bool ready() {
-    if (state.active) return true;
-    state.result = grNoInitGraph;
-    return false;
-}
-
 bool stroked() { return state.font != DEFAULT_FONT; }
 
 // A font length in pixels at the current size, rounded to the nearest.
