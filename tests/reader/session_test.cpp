@@ -5,35 +5,17 @@
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
-#include <sstream>
 #include <string>
 
-#include "front/headless.h"
+#include "shell/session_fixture.h"
 #include "shell/settings.h"
-#include "shell/vornview.h"
-#include "support/test_machine.h"
 
 namespace {
 
-class SessionTest : public ::testing::Test {
+// The browser's own session fixture, always with the mask *.ANS.
+class SessionTest : public shelltest::ShellSession {
 protected:
-    front::HeadlessResult run(const std::string& script) {
-        front::HeadlessOptions options;
-        options.programName = "VORNVIEW";
-        options.boot.dos.drives = {{'C', folder.path()}};
-        options.programArgs = {"*.ANS"};
-        options.script = "wait 500ms\n" + script;
-        options.outputDir = output.path();
-        return front::runHeadless(shell::vornviewMain, options);
-    }
-    std::string dump(const std::string& name) const {
-        std::ifstream in(output.path() + "/" + name, std::ios::binary);
-        std::ostringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
-    testsupport::TempFolder folder;
-    testsupport::TempFolder output;
+    front::HeadlessResult run(const std::string& script) { return ShellSession::run(script, {"*.ANS"}); }
 };
 
 TEST_F(SessionTest, EnterShowsTheFileAndEscReturnsToTheList) {
