@@ -7,6 +7,7 @@
 #include "bin/line_chain.h"
 #include "bin/stop_guard.h"
 #include "pc/bios_data.h"
+#include "pc/conio.h"
 #include "pc/dos.h"
 #include "pc/memory.h"
 #include "pc/ports.h"
@@ -48,14 +49,6 @@ constexpr uint8_t breakBit = 0x80;
 
 // The chain's row at the top of the screen; 0 when the chain holds no complete row.
 uint16_t topLine = 0;
-
-void videoInt(uint16_t ax, uint16_t bx = 0, uint16_t cx = 0) {
-    pc::Regs r;
-    r.ax = ax;
-    r.bx = bx;
-    r.cx = cx;
-    pc::intr(0x10, r);
-}
 
 void writeCrtc(uint8_t index, uint8_t value) {
     pc::outp(crtcIndex, index);
@@ -104,19 +97,19 @@ void moveScreenRow(uint16_t from, uint16_t to) {
 }
 
 void setUpTextMode() {
-    videoInt(0x0003);
+    pc::videoBios(0x0003);
     textRows = 25;
     rowSteps = 14;
     if (shell::settings.resolution == shell::Res80x50) {
-        videoInt(0x1202, 0x0030);
-        videoInt(0x0003);
-        videoInt(0x1112, 0x0000);
+        pc::videoBios(0x1202, 0x0030);
+        pc::videoBios(0x0003);
+        pc::videoBios(0x1112, 0x0000);
         textRows = 50;
         rowSteps = 7;
     }
-    if (binView.colourOption == shell::ColourGray) videoInt(0x101B, 0x0000, 256);
+    if (binView.colourOption == shell::ColourGray) pc::videoBios(0x101B, 0x0000, 256);
     writeCrtc(0x0A, 0x14);  // cursor start line 20: below every cell
-    if (binView.colourOption != shell::ColourNormal) videoInt(0x1003, 0x0000);
+    if (binView.colourOption != shell::ColourNormal) pc::videoBios(0x1003, 0x0000);
     // Memory map 01b (A0000h, 64 KB) with odd/even chaining: all of text memory in one window.
     pc::outp(graphicsIndex, 0x06);
     pc::outp(graphicsData, 0x06);
@@ -268,7 +261,7 @@ void endText() {
         savedKeyVector = nullptr;
     }
     emptyKeyboardBuffer();
-    videoInt(0x0003);
+    pc::videoBios(0x0003);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Unchained 256-colour set-up and the DAC load of the dynamic palette.
 #include "display/unchained256.h"
 
+#include "pc/conio.h"
 #include "pc/machine.h"
 #include "pc/memory.h"
 #include "pc/ports.h"
@@ -17,18 +18,10 @@ constexpr uint16_t dacData = 0x3C9;
 constexpr uint16_t inputStatus1 = 0x3DA;
 constexpr uint8_t verticalRetrace = 0x08;
 
-void videoBios(uint16_t ax, uint16_t bx = 0, uint16_t cx = 0) {
-    pc::Regs r;
-    r.ax = ax;
-    r.bx = bx;
-    r.cx = cx;
-    pc::intr(0x10, r);
-}
-
 }  // namespace
 
 void setUnchained256() {
-    videoBios(0x0013);
+    pc::videoBios(0x0013);
     pc::outp(dacWriteIndex, 0);
     for (int i = 0; i < 768; ++i) pc::outp(dacData, 0);
     pc::outpw(sequencerIndex, 0x0604);  // memory mode: chain-4 and odd/even off, extended memory
@@ -45,6 +38,6 @@ void loadPaletteDac(const uint8_t* paletteBuffer) {
     for (int i = 0; i < 768; ++i) pc::outp(dacData, paletteBuffer[i]);
 }
 
-void sumDacToGrey(uint16_t first, uint16_t count) { videoBios(0x101B, first, count); }
+void sumDacToGrey(uint16_t first, uint16_t count) { pc::videoBios(0x101B, first, count); }
 
 }  // namespace display

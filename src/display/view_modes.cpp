@@ -2,6 +2,7 @@
 #include "display/view_modes.h"
 
 #include "display/unchained256.h"
+#include "pc/conio.h"
 #include "pc/machine.h"
 #include "reader/palette.h"
 
@@ -13,18 +14,6 @@ const LayoutGeometry layoutTable[viewLayoutCount] = {
     {100, 1, 640, 120, 0xA000}, // Chunky320: two 320-byte scan lines per text row, centred
     {120, 2, 160, 0, 0xA000},   // Planar640: offsets count cells as text memory would
 };
-
-namespace {
-
-void videoBios(uint16_t ax, uint16_t bx = 0, uint16_t cx = 0) {
-    pc::Regs r;
-    r.ax = ax;
-    r.bx = bx;
-    r.cx = cx;
-    pc::intr(0x10, r);
-}
-
-}  // namespace
 
 uint8_t viewLayoutOf(uint8_t resolution, uint8_t& wide) {
     static const uint8_t layouts[6] = {Text25, Text50, Chunky320, Chunky320, Planar640, Planar640};
@@ -38,13 +27,13 @@ uint8_t partnerResolution(uint8_t resolution) {
     return resolution == 0 || resolution == 2 || resolution == 4 ? uint8_t(resolution + 1) : resolution;
 }
 
-void hideCursor() { videoBios(0x0100, 0, 0x2020); }
+void hideCursor() { pc::videoBios(0x0100, 0, 0x2020); }
 
 void setTextViewMode(uint8_t layout, uint8_t colourOption) {
-    if (layout == Text50) videoBios(0x1202, 0x0030);  // 400 scan lines for the next text mode set
-    videoBios(0x0003);
-    if (layout == Text50) videoBios(0x1112, 0x0000);  // ROM 8x8 font into block 0: 50 rows
-    if (colourOption != 0) videoBios(0x1003, 0x0000);  // blink off: bit 7 gives bright backgrounds
+    if (layout == Text50) pc::videoBios(0x1202, 0x0030);  // 400 scan lines for the next text mode set
+    pc::videoBios(0x0003);
+    if (layout == Text50) pc::videoBios(0x1112, 0x0000);  // ROM 8x8 font into block 0: 50 rows
+    if (colourOption != 0) pc::videoBios(0x1003, 0x0000);  // blink off: bit 7 gives bright backgrounds
 }
 
 void setViewMode(uint8_t layout, uint8_t colourOption) {
@@ -57,8 +46,8 @@ void setViewMode(uint8_t layout, uint8_t colourOption) {
         loadPaletteDac(reader::dynamicPalette.paletteBuffer);
         if (colourOption == 3) sumDacToGrey(0, 256);
         break;
-    case Planar640: videoBios(0x0012); break;
-    default: videoBios(0x0003); break;
+    case Planar640: pc::videoBios(0x0012); break;
+    default: pc::videoBios(0x0003); break;
     }
     hideCursor();
 }

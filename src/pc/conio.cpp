@@ -225,6 +225,15 @@ char* strupr(char* text) {
     return text;
 }
 
+Regs videoBios(uint16_t ax, uint16_t bx, uint16_t cx) {
+    Regs r;
+    r.ax = ax;
+    r.bx = bx;
+    r.cx = cx;
+    intr(0x10, r);
+    return r;
+}
+
 int int86(int number, Regs* in, Regs* out) {
     if (!in || !out) return 0;
     if (out != in) *out = *in;

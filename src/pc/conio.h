@@ -50,6 +50,9 @@ char* strupr(char* text);
 
 // A software interrupt with a register record, as the C library's int86.
 int int86(int number, Regs* in, Regs* out);
+// The video BIOS (INT 10h) with AX, BX and CX, the way the programs call it; returns the
+// registers after the call.
+Regs videoBios(uint16_t ax, uint16_t bx = 0, uint16_t cx = 0);
 
 // Resets the runtime's state (cursor, attribute, random seed, pending extended key);
 // the text attribute starts as the one under the cursor.

@@ -32,14 +32,7 @@ constexpr uint16_t statusRowOffset = 0x0F00;            // row 25
 constexpr uint16_t barOffset = statusRowOffset + 9 * 2;  // column 10
 constexpr uint8_t barAttribute = 0x19;                   // light blue on blue
 
-void videoBios(uint16_t ax, uint16_t bx = 0) {
-    pc::Regs r;
-    r.ax = ax;
-    r.bx = bx;
-    pc::intr(0x10, r);
-}
-
-void greySumming(bool on) { videoBios(on ? 0x1200 : 0x1201, 0x0033); }
+void greySumming(bool on) { pc::videoBios(on ? 0x1200 : 0x1201, 0x0033); }
 
 uint32_t fileSize(uint16_t handle) {
     uint32_t size = 0;
@@ -112,8 +105,8 @@ uint16_t setUpReader() {
     switch (layout) {
     case display::Text25:
     case display::Text50: display::setTextViewMode(layout, settings.colourOption); break;
-    case display::Chunky320: videoBios(0x0013); break;  // chained planes, drawn linearly
-    case display::Planar640: videoBios(0x0012); break;
+    case display::Chunky320: pc::videoBios(0x0013); break;  // chained planes, drawn linearly
+    case display::Planar640: pc::videoBios(0x0012); break;
     }
     display::hideCursor();
     cursorOffset = homeOffset;

@@ -25,6 +25,7 @@
 #include "display/view_modes.h"
 #include "pc/bios_data.h"
 #include "pc/boot.h"
+#include "pc/conio.h"
 #include "pc/dos.h"
 #include "pc/dos_names.h"
 #include "pc/machine.h"
@@ -418,13 +419,6 @@ void binTextRetrace() {
     aim();
 }
 
-void videoBios(uint16_t ax, uint16_t bx = 0) {
-    pc::Regs r;
-    r.ax = ax;
-    r.bx = bx;
-    pc::intr(0x10, r);
-}
-
 // The loading pipeline for a file whose SAUCE record asks for Ansimation: the same steps
 // as the reader's, with the picture read into the scrollback store all the same, since a
 // render shows every stored line.
@@ -449,7 +443,7 @@ void readAnimatedArtIntoScrollback(uint16_t handle, const shell::SauceHints& hin
         }
         pc::dos::heapFree(buffer);
     }
-    videoBios(0x1201, 0x0033);  // grey summing off, as after every load
+    pc::videoBios(0x1201, 0x0033);  // grey summing off, as after every load
     shell::closeFile(handle);
     settings.resolution = keptResolution;
     settings.colourOption = keptColourOption;
