@@ -22,6 +22,7 @@ namespace reader {
 
 uint8_t wideFlag = 0;
 uint8_t ansimationAborted = 0;
+uint8_t followAnimationHint = 1;
 
 namespace {
 
@@ -44,7 +45,7 @@ uint32_t fileSize(uint16_t handle) {
 void applySauceHints(uint16_t handle) {
     shell::SauceHints hints;
     if (!shell::readSauceHints(handle, hints)) return;
-    if (hints.fileType == 2) settings.displayMode = shell::Ansimation;
+    if (hints.fileType == 2 && followAnimationHint) settings.displayMode = shell::Ansimation;
     if ((hints.commentFlags & 1) && settings.colourOption == shell::ColourNormal)
         settings.colourOption = shell::ColourIce;
     if (settings.fiftyLineSwitch == 1 && hints.lineHint == 50)

@@ -419,45 +419,6 @@ void binTextRetrace() {
     aim();
 }
 
-// The loading pipeline for a file whose SAUCE record asks for Ansimation: the same steps
-// as the reader's, with the picture read into the scrollback store all the same, since a
-// render shows every stored line.
-void readAnimatedArtIntoScrollback(uint16_t handle, const shell::SauceHints& hints) {
-    uint8_t keptResolution = settings.resolution;
-    uint8_t keptColourOption = settings.colourOption;
-    if ((hints.commentFlags & 1) && settings.colourOption == shell::ColourNormal)
-        settings.colourOption = shell::ColourIce;
-    if (settings.fiftyLineSwitch == 1 && hints.lineHint == 50)
-        settings.resolution = display::partnerResolution(settings.resolution);
-    settings.resolution = display::viewLayoutOf(settings.resolution, reader::wideFlag);
-    auto* buffer = static_cast<uint8_t*>(pc::dos::heapAlloc(reader::readBlockBytes + 1));
-    if (buffer) {
-        if (reader::setUpReader() == 0) {
-            uint16_t got = 0;
-            do {
-                got = shell::readBytes(handle, reader::readBlockBytes, buffer);
-                buffer[got] = 0;
-                if (!reader::interpretBlock(buffer, got)) break;
-            } while (got == reader::readBlockBytes);
-            if (reader::firstLine != 0) display::runScrollbackViewer();
-        }
-        pc::dos::heapFree(buffer);
-    }
-    pc::videoBios(0x1201, 0x0033);  // grey summing off, as after every load
-    shell::closeFile(handle);
-    settings.resolution = keptResolution;
-    settings.colourOption = keptColourOption;
-    reader::wideFlag = 0;
-}
-
-void viewAnsi(uint16_t handle) {
-    shell::SauceHints hints;
-    if (shell::readSauceHints(handle, hints) && hints.fileType == 2)
-        readAnimatedArtIntoScrollback(handle, hints);
-    else
-        reader::readTextArt(handle);
-}
-
 // The binary-text viewer's start with the width from --width when given: the SAUCE
 // record's width and iCE hint as the viewer takes them, 80 columns when there is neither.
 void viewBin(uint16_t handle) {
@@ -502,7 +463,16 @@ void runViewer() {
     biosKeyboard = pc::getVector(0x16);
     pc::setVector(0x16, keyboardHook);
     switch (job->kind) {
-    case ArtKind::Ansi: viewAnsi(handle); break;
+    case ArtKind::Ansi: {
+        // Every line goes into the store, also for a file whose SAUCE asks for Ansimation;
+        // the hint is followed again however the view ends (the render stops the program).
+        struct ScrollbackOnly {
+            ScrollbackOnly() { reader::followAnimationHint = 0; }
+            ~ScrollbackOnly() { reader::followAnimationHint = 1; }
+        } scrollbackOnly;
+        reader::readTextArt(handle);
+        break;
+    }
     case ArtKind::Rip: rip::viewRipFile(handle); break;
     case ArtKind::Bin:
         pc::vga::setRetraceListener(binTextRetrace);
