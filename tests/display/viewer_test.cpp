@@ -26,7 +26,7 @@ protected:
         setUp(layout);
         std::string text;
         for (int i = 0; i < lines; ++i) {
-            char label[8];
+            char label[16];
             std::snprintf(label, sizeof label, "L%03d", i);
             text += label;
             if (i + 1 < lines) text += "\r\n";

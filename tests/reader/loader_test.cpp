@@ -211,7 +211,9 @@ TEST_F(HintTest, FiftyLineHintPicksThePartnerResolution) {
         Seen seen = view("x\x1a" + sauce(1, c.hint, 0));
         EXPECT_EQ(seen.resolution, c.layout);
         EXPECT_EQ(seen.wide, c.wide);
-        if (c.layout == 1) EXPECT_EQ(seen.rows, 50);
+        if (c.layout == 1) {
+            EXPECT_EQ(seen.rows, 50);
+        }
         EXPECT_EQ(settings.resolution, c.resolution);
     }
 }

@@ -26,7 +26,9 @@ TEST_F(StoreTest, OneLineStoreHasNoLinksAndElevenParagraphs) {
     // 176 bytes of DOS memory: 11 paragraphs and the arena's control block.
     EXPECT_EQ(pc::dos::largestFreeBlock(), freeBefore - 12);
     for (const auto& block : pc::dos::arena::blocks())
-        if (block.segment == firstLine) EXPECT_EQ(block.paragraphs, 11);
+        if (block.segment == firstLine) {
+            EXPECT_EQ(block.paragraphs, 11);
+        }
     freeStore();
     EXPECT_EQ(pc::dos::largestFreeBlock(), freeBefore);
 }
