@@ -40,8 +40,10 @@ void expectPlanarPage(const std::vector<CellLine>& cells, size_t top, bool wide,
     const int left = wide ? 160 : 240, right = wide ? 480 : 400;
     for (int y = 0; y < 480; ++y)
         for (int x = 0; x < 640; ++x)
-            if (!bandOnly || (x >= left && x < right)) ASSERT_EQ(planarColour(x, y), expectedPlanar(cells, top, x, y, wide, option))
-                << "pixel " << x << "," << y << " top line " << top;
+            if (!bandOnly || (x >= left && x < right)) {
+                ASSERT_EQ(planarColour(x, y), expectedPlanar(cells, top, x, y, wide, option))
+                    << "pixel " << x << "," << y << " top line " << top;
+            }
 }
 
 std::vector<CellLine> corpusCells(const char* name, size_t atLeast) {
@@ -207,7 +209,9 @@ TEST_F(ChunkyTest, UpAtTheTopOfTheWindowJumpsToTheLowerCopyUnseen) {
         expectMovedBy(before, after, -2);
         if (::testing::Test::HasFatalFailure()) FAIL() << "after Up to line " << top;
         before = std::move(after);
-        if (top == 59) EXPECT_EQ(display::windowLine, 198);
+        if (top == 59) {
+            EXPECT_EQ(display::windowLine, 198);
+        }
     }
     expectTwinCopies();
     EXPECT_EQ(before, freshPage(*picture, 0));
@@ -236,7 +240,9 @@ TEST_F(ChunkyTest, WideShowsEachStoredPixelTwiceFromX80) {
             const uint8_t entry = pc::peekb(line, uint16_t((y % 2) * 80 + (x - 80) / 2));
             const uint8_t red6 = palette[3 * entry];
             ASSERT_EQ((rgb >> 16) & 0xFF, uint32_t((red6 << 2) | (red6 >> 4))) << x << "," << y;
-            if (x % 2) ASSERT_EQ(rgb, frame[size_t(y) * 320 + x - 1]);
+            if (x % 2) {
+                ASSERT_EQ(rgb, frame[size_t(y) * 320 + x - 1]);
+            }
         }
     }
     for (size_t down = 1; down <= 102; ++down) display::chunky320::scrollOneDown(picture->line(down + 99));
