@@ -9,11 +9,14 @@ FUZZ_DIR := build/fuzz
 # there, the ANSI, RIP and BIN fuzzers from their own folder.
 CORPUS_DIR := ../shared/corpus
 JOBS ?= $(shell nproc)
+# Compiler cache, when the machine has one: rebuilds of unchanged sources cost nothing.
+CCACHE := $(shell command -v ccache 2>/dev/null)
+LAUNCHER := $(if $(CCACHE),-DCMAKE_CXX_COMPILER_LAUNCHER=$(CCACHE) -DCMAKE_C_COMPILER_LAUNCHER=$(CCACHE))
 
 .PHONY: all deps run intro test bench fuzz clean
 
 all: deps
-	cmake -S . -B $(RELEASE_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release -DVV_TESTS=OFF
+	cmake -S . -B $(RELEASE_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release -DVV_TESTS=OFF $(LAUNCHER)
 	cmake --build $(RELEASE_DIR) -j $(JOBS)
 
 # Installs the Debian packages that are missing, and only those.
@@ -34,7 +37,7 @@ intro: all
 	$(RELEASE_DIR)/apps/memberlist
 
 test: deps
-	cmake -S . -B $(TEST_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVV_SANITIZE=ON -DVV_BENCH=OFF
+	cmake -S . -B $(TEST_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVV_SANITIZE=ON -DVV_BENCH=OFF $(LAUNCHER)
 	cmake --build $(TEST_DIR) -j $(JOBS)
 	cd $(TEST_DIR) && ctest --output-on-failure -j $(JOBS)
 
@@ -51,7 +54,7 @@ FUZZ_SECONDS ?= 20
 fuzz: deps
 	@$(MAKE) --no-print-directory deps DEBIAN_PACKAGES="$(FUZZ_PACKAGES)"
 	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug \
-	  -DVV_FUZZ=ON -DVV_TESTS=OFF -DVV_BENCH=OFF
+	  -DVV_FUZZ=ON -DVV_TESTS=OFF -DVV_BENCH=OFF $(LAUNCHER)
 	cmake --build $(FUZZ_DIR) -j $(JOBS) --target fuzz_all
 	@failed=""; for t in $$(cat $(FUZZ_DIR)/fuzz/targets.txt); do \
 	  corpus=$(FUZZ_DIR)/corpus/$$t; artifacts=$(FUZZ_DIR)/artifacts/$$t; log=$(FUZZ_DIR)/logs/$$t.log; \
