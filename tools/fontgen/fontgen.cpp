@@ -104,6 +104,21 @@ std::vector<uint8_t> renderGlyph(FT_Face face, const RomFace& rom, int ascender,
     return rows;
 }
 
+// Line and block characters must reach the cell's edges so that they join across cells:
+// the full block fills it, the vertical line runs from top to bottom, the horizontal
+// line from left to right.
+void checkJoins(const std::vector<uint8_t>& font, const RomFace& rom) {
+    auto rowsOf = [&](int code) { return font.begin() + long(code) * rom.height; };
+    bool block = true, vertical = true, horizontal = false;
+    for (int y = 0; y < rom.height; ++y) {
+        block = block && rowsOf(0xDB)[y] == 0xFF;
+        vertical = vertical && rowsOf(0xB3)[y] != 0;
+        horizontal = horizontal || rowsOf(0xC4)[y] == 0xFF;
+    }
+    if (!block || !vertical || !horizontal)
+        throw std::runtime_error(std::string(rom.name) + ": line and block characters do not fill the cell");
+}
+
 // The 256 glyphs in code page 437 order; NUL is blank.
 std::vector<uint8_t> buildFont(FT_Library library, const std::string& path, const RomFace& rom) {
     TrueTypeFont face(library, path);
@@ -115,6 +130,7 @@ std::vector<uint8_t> buildFont(FT_Library library, const std::string& path, cons
         std::vector<uint8_t> rows = renderGlyph(face.get(), rom, ascender, code, unicode);
         out.insert(out.end(), rows.begin(), rows.end());
     }
+    checkJoins(out, rom);
     return out;
 }
 
