@@ -1,6 +1,6 @@
 # Entry points: make run (vornview on the demo pack), make test, make bench, make fuzz.
 DEBIAN_PACKAGES := cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev \
-	libbenchmark-dev libsdl2-dev libpng-dev zlib1g-dev console-data \
+	libbenchmark-dev libsdl2-dev libpng-dev zlib1g-dev libfreetype-dev fonts-pc fonts-pc-extra \
 	hershey-fonts-data libgif-dev libcli11-dev
 RELEASE_DIR := build/release
 TEST_DIR := build/test

@@ -1,19 +1,20 @@
-# The ROM fonts: tools/fontgen turns console-data's code page 437 fonts (default8x16, and
-# default8x9 whose first eight lines are the 8x8 font) into a source of pc_video.
-find_package(ZLIB REQUIRED)
+# The ROM fonts: tools/fontgen rasterises TrueType conversions of IBM's ROM fonts (Debian's
+# fonts-pc and fonts-pc-extra) into a source of pc_video.
+find_package(Freetype REQUIRED)
 
-set(VV_FONT_8X16 /usr/share/consolefonts/default8x16.psf.gz CACHE FILEPATH "8x16 console font in code page 437 order")
-set(VV_FONT_8X9 /usr/share/consolefonts/default8x9.psf.gz CACHE FILEPATH "8x9 console font in code page 437 order")
+set(VV_ROMFONT_VGA /usr/share/fonts/pc/Px_IBM_VGA8.ttf CACHE FILEPATH "IBM VGA 8x16 ROM font as TrueType")
+set(VV_ROMFONT_EGA /usr/share/fonts/pc/Px_IBM_EGA8.ttf CACHE FILEPATH "IBM EGA 8x14 ROM font as TrueType")
+set(VV_ROMFONT_BIOS /usr/share/fonts/pc/Px_IBM_BIOS.ttf CACHE FILEPATH "IBM BIOS 8x8 ROM font as TrueType")
 
 add_executable(fontgen ${PROJECT_SOURCE_DIR}/tools/fontgen/fontgen.cpp)
-target_link_libraries(fontgen PRIVATE ZLIB::ZLIB)
+target_link_libraries(fontgen PRIVATE Freetype::Freetype)
 target_include_directories(fontgen PRIVATE ${PROJECT_SOURCE_DIR}/src)
 
 set(VV_ROMFONT_SOURCE ${VV_GENERATED_DIR}/romfont_data.cpp)
 add_custom_command(
   OUTPUT ${VV_ROMFONT_SOURCE}
-  COMMAND fontgen ${VV_FONT_8X16} ${VV_FONT_8X9} ${VV_ROMFONT_SOURCE}
-  DEPENDS fontgen ${VV_FONT_8X16} ${VV_FONT_8X9}
+  COMMAND fontgen ${VV_ROMFONT_VGA} ${VV_ROMFONT_EGA} ${VV_ROMFONT_BIOS} ${VV_ROMFONT_SOURCE}
+  DEPENDS fontgen ${VV_ROMFONT_VGA} ${VV_ROMFONT_EGA} ${VV_ROMFONT_BIOS}
   COMMENT "Generating the ROM fonts"
   VERBATIM)
 add_custom_target(romfont_source DEPENDS ${VV_ROMFONT_SOURCE})

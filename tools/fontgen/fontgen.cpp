@@ -1,19 +1,18 @@
-// Builds the video BIOS's ROM fonts of code page 437 (8x16, 8x14, 8x8) from Debian's
-// console fonts and writes them as a C++ source for the pc_video library.
+// Builds the video BIOS's ROM fonts of code page 437 (8x16, 8x14, 8x8) from TrueType
+// conversions of IBM's ROM fonts and writes them as a C++ source for the pc_video library.
 //
-//   fontgen <8x16 font> <8x9 font> <out.cpp>
+//   fontgen <VGA 8x16 .ttf> <EGA 8x14 .ttf> <BIOS 8x8 .ttf> <out.cpp>
 //
-// Both fonts must be in code page 437 order, which their Unicode tables confirm
-// (console-data's default8x16 and default8x9). The 8x8 font is the 8x9 one without its
-// ninth line, which only repeats the eighth (line and block characters) or is blank.
-// The 8x14 font is cut from the 8x16.
-#include <zlib.h>
+// Each font draws every pixel as a square of font units and spans the cell from its
+// descender to its ascender, so it is rasterised in one bit per pixel at the size where a
+// square is one pixel, and each glyph sits in the cell by the font's ascender.
+#include <ft2build.h>
+#include FT_FREETYPE_H
 
-#include <algorithm>
-#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -23,161 +22,115 @@
 
 namespace {
 
-const auto& cp437 = pc::cp437ToUnicode;
+constexpr int cellWidth = 8;
 
-struct Psf {
-    int height = 0;
-    std::vector<std::vector<uint8_t>> glyphs;      // one row byte per scan line (width 8)
-    std::vector<std::vector<uint32_t>> codesOf;    // glyph -> its single code points
+// A ROM font and the code points that hold its ROM glyph where the TrueType font, which
+// adds a full Greek alphabet, redraws code page 437's own letter for that alphabet.
+struct RomFace {
+    const char* name;
+    int height;
+    std::map<int, char32_t> romGlyphAt;
 };
 
-std::vector<uint8_t> readGzip(const std::string& path) {
-    gzFile f = gzopen(path.c_str(), "rb");
-    if (!f) throw std::runtime_error("cannot open " + path);
-    std::vector<uint8_t> data;
-    uint8_t buffer[16384];
-    int n;
-    while ((n = gzread(f, buffer, sizeof buffer)) > 0) data.insert(data.end(), buffer, buffer + n);
-    gzclose(f);
-    if (n < 0) throw std::runtime_error("cannot decompress " + path);
-    return data;
+const RomFace vga8x16{"8x16 font", 16,
+                      {{0xE0, 0x0251}, {0xE2, 0x1D26}, {0xE5, 0x01A1}, {0xE7, 0x1D1B},
+                       {0xEA, 0x2126}, {0xED, 0x2205}, {0xEE, 0x2208}}};
+const RomFace ega8x14{"8x14 font", 14,
+                      {{0xE0, 0x0251}, {0xE1, 0x03D0}, {0xE2, 0x1D26}, {0xE3, 0x1D28}, {0xE4, 0x2211},
+                       {0xE5, 0x01A1}, {0xE7, 0x1D1B}, {0xE8, 0x0278}, {0xEA, 0x2126}, {0xED, 0x2205},
+                       {0xEE, 0x2208}}};
+const RomFace bios8x8{"8x8 font", 8,
+                      {{0xE0, 0x0251}, {0xE1, 0x03D0}, {0xE3, 0x1D28}, {0xE4, 0x2211}, {0xE5, 0x01A1},
+                       {0xE7, 0x1D1B}, {0xE8, 0x0278}, {0xEA, 0x2126}, {0xEB, 0x1E9F}, {0xED, 0x2205},
+                       {0xEE, 0x2208}}};
+
+std::string glyphName(const RomFace& face, int code, char32_t unicode) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%s: glyph %02Xh (U+%04X)", face.name, code, unsigned(unicode));
+    return text;
 }
 
-uint32_t le32(const std::vector<uint8_t>& d, size_t at) {
-    return uint32_t(d[at]) | uint32_t(d[at + 1]) << 8 | uint32_t(d[at + 2]) << 16 | uint32_t(d[at + 3]) << 24;
-}
-
-void addCode(Psf& font, size_t glyph, uint32_t code) {
-    font.codesOf[glyph].push_back(code);
-}
-
-// PSF version 1 (16-bit Unicode table, FFFEh starts sequences) or version 2 (UTF-8 table,
-// FEh starts sequences). Sequences are skipped: only single code points name a glyph.
-Psf readPsf(const std::string& path) {
-    std::vector<uint8_t> d = readGzip(path);
-    Psf font;
-    size_t count = 0, bytesPerGlyph = 0, headerSize = 0;
-    bool hasTable = false, version2 = false;
-    if (d.size() >= 4 && d[0] == 0x36 && d[1] == 0x04) {
-        count = (d[2] & 1) ? 512 : 256;
-        hasTable = (d[2] & 6) != 0;
-        bytesPerGlyph = d[3];
-        font.height = d[3];
-        headerSize = 4;
-    } else if (d.size() >= 32 && le32(d, 0) == 0x864AB572) {
-        version2 = true;
-        headerSize = le32(d, 8);
-        hasTable = (le32(d, 12) & 1) != 0;
-        count = le32(d, 16);
-        bytesPerGlyph = le32(d, 20);
-        font.height = int(le32(d, 24));
-        if (le32(d, 28) != 8) throw std::runtime_error(path + ": glyphs are not 8 pixels wide");
-    } else {
-        throw std::runtime_error(path + ": not a PSF font");
+class TrueTypeFont {
+public:
+    TrueTypeFont(FT_Library library, const std::string& path) {
+        if (FT_New_Face(library, path.c_str(), 0, &face_)) throw std::runtime_error("cannot open " + path);
     }
-    if (bytesPerGlyph != size_t(font.height) || headerSize + count * bytesPerGlyph > d.size())
-        throw std::runtime_error(path + ": unexpected glyph layout");
-    for (size_t g = 0; g < count; ++g) {
-        auto first = d.begin() + long(headerSize + g * bytesPerGlyph);
-        font.glyphs.emplace_back(first, first + long(bytesPerGlyph));
-    }
-    font.codesOf.resize(count);
-    if (!hasTable) return font;
+    ~TrueTypeFont() { FT_Done_Face(face_); }
+    TrueTypeFont(const TrueTypeFont&) = delete;
+    TrueTypeFont& operator=(const TrueTypeFont&) = delete;
+    FT_Face get() const { return face_; }
 
-    size_t at = headerSize + count * bytesPerGlyph;
-    for (size_t g = 0; g < count && at < d.size(); ++g) {
-        bool inSequence = false;
-        if (!version2) {
-            while (at + 1 < d.size()) {
-                uint32_t v = d[at] | d[at + 1] << 8;
-                at += 2;
-                if (v == 0xFFFF) break;
-                if (v == 0xFFFE) inSequence = true;
-                else if (!inSequence) addCode(font, g, v);
-            }
-        } else {
-            while (at < d.size()) {
-                uint8_t b = d[at];
-                if (b == 0xFF) { ++at; break; }
-                if (b == 0xFE) { inSequence = true; ++at; continue; }
-                int length = b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
-                uint32_t v = length == 1 ? b : b & (0xFF >> (length + 1));
-                for (int i = 1; i < length && at + size_t(i) < d.size(); ++i) v = v << 6 | (d[at + size_t(i)] & 0x3F);
-                at += size_t(length);
-                if (!inSequence) addCode(font, g, v);
-            }
+private:
+    FT_Face face_ = nullptr;
+};
+
+// Sets the size at which one of the font's squares is one pixel and returns the
+// ascender in pixels; fails unless the font's metrics are whole squares.
+int setPixelSize(FT_Face face, const RomFace& rom) {
+    long cellUnits = long(face->ascender) - face->descender;
+    if (cellUnits <= 0 || cellUnits % rom.height != 0)
+        throw std::runtime_error(std::string(rom.name) + ": ascender and descender do not span whole lines");
+    long unitsPerPixel = cellUnits / rom.height;
+    if (face->units_per_EM % unitsPerPixel != 0 || face->ascender % unitsPerPixel != 0)
+        throw std::runtime_error(std::string(rom.name) + ": pixels are not whole font units");
+    if (FT_Set_Pixel_Sizes(face, 0, FT_UInt(face->units_per_EM / unitsPerPixel)))
+        throw std::runtime_error(std::string(rom.name) + ": cannot set the pixel size");
+    return int(face->ascender / unitsPerPixel);
+}
+
+// One glyph as rows of bits, bit 7 leftmost; its ink must lie inside the 8-pixel cell.
+std::vector<uint8_t> renderGlyph(FT_Face face, const RomFace& rom, int ascender, int code, char32_t unicode) {
+    std::vector<uint8_t> rows(size_t(rom.height), 0);
+    FT_UInt index = FT_Get_Char_Index(face, FT_ULong(unicode));
+    if (index == 0) throw std::runtime_error(glyphName(rom, code, unicode) + " is not in the font");
+    if (FT_Load_Glyph(face, index, FT_LOAD_TARGET_MONO) || FT_Render_Glyph(face->glyph, FT_RENDER_MODE_MONO))
+        throw std::runtime_error(glyphName(rom, code, unicode) + " cannot be rendered");
+    const FT_GlyphSlot slot = face->glyph;
+    const FT_Bitmap& bitmap = slot->bitmap;
+    if (slot->advance.x != cellWidth * 64) throw std::runtime_error(glyphName(rom, code, unicode) + " is not 8 pixels wide");
+    if (bitmap.rows > 0 && bitmap.pixel_mode != FT_PIXEL_MODE_MONO)
+        throw std::runtime_error(glyphName(rom, code, unicode) + " is not one bit per pixel");
+    for (unsigned r = 0; r < bitmap.rows; ++r) {
+        const uint8_t* line = bitmap.buffer + long(r) * bitmap.pitch;
+        int y = ascender - slot->bitmap_top + int(r);
+        for (unsigned c = 0; c < bitmap.width; ++c) {
+            if (!(line[c / 8] & (0x80 >> (c % 8)))) continue;
+            int x = slot->bitmap_left + int(c);
+            if (y < 0 || y >= rom.height || x < 0 || x >= cellWidth)
+                throw std::runtime_error(glyphName(rom, code, unicode) + " reaches outside the cell");
+            rows[size_t(y)] |= uint8_t(0x80 >> x);
         }
     }
-    return font;
+    return rows;
 }
 
-bool blank(const std::vector<uint8_t>& glyph) {
-    for (uint8_t row : glyph)
-        if (row) return false;
-    return true;
-}
-
-// Glyphs 01h-FFh must be listed under code page 437's Unicode; glyph 0 (NUL) must be blank.
-void checkCp437Order(const Psf& font, const char* name) {
-    if (font.glyphs.size() < 256) throw std::runtime_error(std::string(name) + ": fewer than 256 glyphs");
-    for (int c = 0; c < 256; ++c) {
-        const auto& codes = font.codesOf[size_t(c)];
-        bool listed = std::find(codes.begin(), codes.end(), cp437[size_t(c)]) != codes.end();
-        if (c == 0 ? !blank(font.glyphs[0]) : !listed) {
-            char message[96];
-            std::snprintf(message, sizeof message, "%s: glyph %02Xh is not code page 437's U+%04X", name, c,
-                          unsigned(cp437[size_t(c)]));
-            throw std::runtime_error(message);
-        }
+// Line and block characters must reach the cell's edges so that they join across cells:
+// the full block fills it, the vertical line runs from top to bottom, the horizontal
+// line from left to right.
+void checkJoins(const std::vector<uint8_t>& font, const RomFace& rom) {
+    auto rowsOf = [&](int code) { return font.begin() + long(code) * rom.height; };
+    bool block = true, vertical = true, horizontal = false;
+    for (int y = 0; y < rom.height; ++y) {
+        block = block && rowsOf(0xDB)[y] == 0xFF;
+        vertical = vertical && rowsOf(0xB3)[y] != 0;
+        horizontal = horizontal || rowsOf(0xC4)[y] == 0xFF;
     }
+    if (!block || !vertical || !horizontal)
+        throw std::runtime_error(std::string(rom.name) + ": line and block characters do not fill the cell");
 }
 
-std::vector<uint8_t> build8x16(const Psf& font) {
-    if (font.height != 16) throw std::runtime_error("8x16 font: glyphs are not 16 lines high");
-    checkCp437Order(font, "8x16 font");
-    std::vector<uint8_t> out;
-    for (int c = 0; c < 256; ++c) out.insert(out.end(), font.glyphs[size_t(c)].begin(), font.glyphs[size_t(c)].end());
-    return out;
-}
-
-std::vector<uint8_t> build8x8(const Psf& font) {
-    if (font.height < 8) throw std::runtime_error("8x8 font: glyphs are fewer than 8 lines high");
-    checkCp437Order(font, "8x8 font");
-    std::vector<uint8_t> out;
-    for (int c = 0; c < 256; ++c) {
-        const auto& g = font.glyphs[size_t(c)];
-        for (size_t row = 8; row < g.size(); ++row) {
-            if (g[row] != 0 && g[row] != g[7]) {
-                char message[80];
-                std::snprintf(message, sizeof message, "8x8 font: glyph %02Xh has its own picture below line 8", c);
-                throw std::runtime_error(message);
-            }
-        }
-        out.insert(out.end(), g.begin(), g.begin() + 8);
+// The 256 glyphs in code page 437 order; NUL is blank.
+std::vector<uint8_t> buildFont(FT_Library library, const std::string& path, const RomFace& rom) {
+    TrueTypeFont face(library, path);
+    int ascender = setPixelSize(face.get(), rom);
+    std::vector<uint8_t> out(size_t(rom.height), 0);
+    for (int code = 1; code < 256; ++code) {
+        auto special = rom.romGlyphAt.find(code);
+        char32_t unicode = special != rom.romGlyphAt.end() ? special->second : pc::cp437ToUnicode[code];
+        std::vector<uint8_t> rows = renderGlyph(face.get(), rom, ascender, code, unicode);
+        out.insert(out.end(), rows.begin(), rows.end());
     }
-    return out;
-}
-
-// 14 of the 16 lines. The line and block characters B0h-DFh keep lines 1-14 so that they
-// still join and halve the cell; the others keep 1-14 too unless that drops a set pixel
-// and another window (lines 0-13 or 2-15) drops none.
-std::vector<uint8_t> build8x14(const std::vector<uint8_t>& font16) {
-    std::vector<uint8_t> out;
-    for (int c = 0; c < 256; ++c) {
-        const uint8_t* g = &font16[size_t(c) * 16];
-        int start = 1;
-        bool tiles = c >= 0xB0 && c <= 0xDF;
-        for (int s : {1, 0, 2}) {
-            bool lossless = true;
-            for (int r = 0; r < 16; ++r)
-                if ((r < s || r >= s + 14) && g[r]) lossless = false;
-            if (lossless && !tiles) {
-                start = s;
-                break;
-            }
-        }
-        out.insert(out.end(), g + start, g + start + 14);
-    }
+    checkJoins(out, rom);
     return out;
 }
 
@@ -199,29 +152,37 @@ void writeArray(std::ostream& out, const char* name, const std::vector<uint8_t>&
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 4) {
-        std::fprintf(stderr, "usage: fontgen <8x16.psf.gz> <8x9.psf.gz> <out.cpp>\n");
+    if (argc != 5) {
+        std::fprintf(stderr, "usage: fontgen <8x16.ttf> <8x14.ttf> <8x8.ttf> <out.cpp>\n");
         return 2;
     }
+    FT_Library library = nullptr;
+    if (FT_Init_FreeType(&library)) {
+        std::fprintf(stderr, "fontgen: cannot start FreeType\n");
+        return 1;
+    }
+    int status = 0;
     try {
-        std::vector<uint8_t> font16 = build8x16(readPsf(argv[1]));
-        std::vector<uint8_t> font8 = build8x8(readPsf(argv[2]));
-        std::vector<uint8_t> font14 = build8x14(font16);
+        std::vector<uint8_t> font16 = buildFont(library, argv[1], vga8x16);
+        std::vector<uint8_t> font14 = buildFont(library, argv[2], ega8x14);
+        std::vector<uint8_t> font8 = buildFont(library, argv[3], bios8x8);
 
         std::ostringstream text;
-        text << "// Generated by tools/fontgen from " << argv[1] << " and " << argv[2] << "; do not edit.\n"
+        text << "// Generated by tools/fontgen from " << argv[1] << ", " << argv[2] << " and " << argv[3]
+             << "; do not edit.\n"
              << "#include \"pc/romfont.h\"\n\nnamespace pc::romfont {\n\n";
         writeArray(text, "font8x16", font16, 16);
         writeArray(text, "font8x14", font14, 14);
         writeArray(text, "font8x8", font8, 8);
         text << "}  // namespace pc::romfont\n";
 
-        std::ofstream out(argv[3], std::ios::binary);
+        std::ofstream out(argv[4], std::ios::binary);
         out << text.str();
-        if (!out) throw std::runtime_error(std::string("cannot write ") + argv[3]);
+        if (!out) throw std::runtime_error(std::string("cannot write ") + argv[4]);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "fontgen: %s\n", e.what());
-        return 1;
+        status = 1;
     }
-    return 0;
+    FT_Done_FreeType(library);
+    return status;
 }
