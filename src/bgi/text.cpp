@@ -23,7 +23,7 @@ struct StrokeFont {
     uint32_t bytes = 0;
     int first = 0, count = 0;
     int capHeight = 0, descender = 0;
-    bool heavy = false;  // each stroke struck again beside itself
+    int heavyUnits = 0;  // a heavy face strikes each stroke again this far right and up
     uint32_t strokeStart = 0;
 
     bool load(const LinkedImage* image) {
@@ -33,7 +33,7 @@ struct StrokeFont {
         first = data[4];
         count = data[5];
         capHeight = int8_t(data[6]);
-        heavy = data[7] & 1;
+        heavyUnits = data[7];
         descender = int8_t(data[8]);
         strokeStart = 9 + 3u * uint32_t(count);
         return strokeStart <= bytes;
@@ -113,15 +113,16 @@ void drawBitmapText(const Frame& frame, const char* text, size_t length, long lo
 
 void drawStrokeText(const Frame& frame, const char* text, size_t length, long long vBase, const Rect& clip) {
     const StrokeFont& f = currentStroke;
-    // A heavy face is struck side by side, as many pixels wide as two font units are.
-    long long strikes = f.heavy ? std::max<long long>(2, scaled(2)) : 1;
+    // A heavy face is struck again at every pixel up to its strike width, to the right
+    // (thickening upright strokes) and upwards (thickening level ones).
+    long long strikes = f.heavyUnits ? std::max<long long>(1, scaled(f.heavyUnits)) : 0;
     long long units = 0;
     for (size_t k = 0; k < length; ++k) {
         uint8_t c = uint8_t(text[k]);
         if (!f.has(c)) continue;
         // Skip characters wholly outside the clip rectangle (a font unit of margin all round).
         long long ax, ay, bx, by;
-        frame.toScreen(scaled(units - 64) - strikes, vBase - scaled(64), ax, ay);
+        frame.toScreen(scaled(units - 64) - strikes, vBase - scaled(64) - strikes, ax, ay);
         frame.toScreen(scaled(units + 128) + strikes, vBase + scaled(64), bx, by);
         if (std::max(ax, bx) < clip.left || std::min(ax, bx) > clip.right || std::max(ay, by) < clip.top ||
             std::min(ay, by) > clip.bottom) {
@@ -137,9 +138,15 @@ void drawStrokeText(const Frame& frame, const char* text, size_t length, long lo
             long long u = scaled(units + fx), v = vBase - scaled(fy);
             if ((b2 & 0x80) && havePen) {
                 long long x1, y1, x2, y2;
-                for (long long s = 0; s < strikes; ++s) {
+                frame.toScreen(penU, penV, x1, y1);
+                frame.toScreen(u, v, x2, y2);
+                drawStyledLine(clip, x1, y1, x2, y2, 0xFFFF, NORM_WIDTH);
+                for (long long s = 1; s <= strikes; ++s) {
                     frame.toScreen(penU + s, penV, x1, y1);
                     frame.toScreen(u + s, v, x2, y2);
+                    drawStyledLine(clip, x1, y1, x2, y2, 0xFFFF, NORM_WIDTH);
+                    frame.toScreen(penU, penV - s, x1, y1);
+                    frame.toScreen(u, v - s, x2, y2);
                     drawStyledLine(clip, x1, y1, x2, y2, 0xFFFF, NORM_WIDTH);
                 }
             }
