@@ -1,6 +1,7 @@
 // Text: font 0 is the ROM's 8 x 8 font scaled by the size; fonts 1-10 are the stroked fonts
-// read from their registered images (size 4 is their design size). Vertical text is turned
-// 90 degrees counter-clockwise and reads upwards.
+// read from their registered images (size 4 is their design size, one font unit a pixel; a
+// heavy face is drawn with a square pen). Vertical text is turned 90 degrees counter-clockwise
+// and reads upwards.
 #include <algorithm>
 #include <cstring>
 
@@ -111,19 +112,45 @@ void drawBitmapText(const Frame& frame, const char* text, size_t length, long lo
     }
 }
 
+void drawLine(const Frame& frame, const Rect& clip, long long u1, long long v1, long long u2, long long v2) {
+    long long x1, y1, x2, y2;
+    frame.toScreen(u1, v1, x1, y1);
+    frame.toScreen(u2, v2, x2, y2);
+    drawStyledLine(clip, x1, y1, x2, y2, 0xFFFF, NORM_WIDTH);
+}
+
+// One stroke drawn with a square pen reaching `pen` pixels along the text and up from it (0: a
+// thin line): the stroke is swept along the pen's diagonal that lies across it, in steps that
+// leave no gap, and the pen's square is stamped at both ends.
+void drawPenStroke(const Frame& frame, const Rect& clip, long long u1, long long v1, long long u2, long long v2,
+                   long long pen) {
+    drawLine(frame, clip, u1, v1, u2, v2);
+    if (pen == 0) return;
+    long long du = u2 - u1, dv = v2 - v1;
+    bool rising = std::llabs(du + dv) >= std::llabs(dv - du);  // sweep from (0,0) to (pen,-pen)
+    for (long long k = 0; k < pen; ++k) {
+        long long a = rising ? k : pen - k, b = rising ? k + 1 : pen - k - 1;
+        drawLine(frame, clip, u1 + a, v1 - k, u2 + a, v2 - k);
+        drawLine(frame, clip, u1 + b, v1 - k, u2 + b, v2 - k);
+    }
+    drawLine(frame, clip, u1 + (rising ? pen : 0), v1 - pen, u2 + (rising ? pen : 0), v2 - pen);
+    for (long long t = 0; t <= pen; ++t) {
+        drawLine(frame, clip, u1, v1 - t, u1 + pen, v1 - t);
+        drawLine(frame, clip, u2, v2 - t, u2 + pen, v2 - t);
+    }
+}
+
 void drawStrokeText(const Frame& frame, const char* text, size_t length, long long vBase, const Rect& clip) {
     const StrokeFont& f = currentStroke;
-    // A heavy face is struck again at every pixel up to its strike width, to the right
-    // (thickening upright strokes) and upwards (thickening level ones).
-    long long strikes = f.heavyUnits ? std::max<long long>(1, scaled(f.heavyUnits)) : 0;
+    long long pen = f.heavyUnits ? std::max<long long>(1, scaled(f.heavyUnits)) : 0;
     long long units = 0;
     for (size_t k = 0; k < length; ++k) {
         uint8_t c = uint8_t(text[k]);
         if (!f.has(c)) continue;
         // Skip characters wholly outside the clip rectangle (a font unit of margin all round).
         long long ax, ay, bx, by;
-        frame.toScreen(scaled(units - 64) - strikes, vBase - scaled(64) - strikes, ax, ay);
-        frame.toScreen(scaled(units + 128) + strikes, vBase + scaled(64), bx, by);
+        frame.toScreen(scaled(units - 64), vBase - scaled(64) - pen, ax, ay);
+        frame.toScreen(scaled(units + 128) + pen, vBase + scaled(64), bx, by);
         if (std::max(ax, bx) < clip.left || std::min(ax, bx) > clip.right || std::max(ay, by) < clip.top ||
             std::min(ay, by) > clip.bottom) {
             units += f.width(c);
@@ -136,20 +163,7 @@ void drawStrokeText(const Frame& frame, const char* text, size_t length, long lo
             if (!(b1 & 0x80)) break;  // end of the character
             int fx = int8_t(uint8_t(b1 << 1)) >> 1, fy = int8_t(uint8_t(b2 << 1)) >> 1;
             long long u = scaled(units + fx), v = vBase - scaled(fy);
-            if ((b2 & 0x80) && havePen) {
-                long long x1, y1, x2, y2;
-                frame.toScreen(penU, penV, x1, y1);
-                frame.toScreen(u, v, x2, y2);
-                drawStyledLine(clip, x1, y1, x2, y2, 0xFFFF, NORM_WIDTH);
-                for (long long s = 1; s <= strikes; ++s) {
-                    frame.toScreen(penU + s, penV, x1, y1);
-                    frame.toScreen(u + s, v, x2, y2);
-                    drawStyledLine(clip, x1, y1, x2, y2, 0xFFFF, NORM_WIDTH);
-                    frame.toScreen(penU, penV - s, x1, y1);
-                    frame.toScreen(u, v - s, x2, y2);
-                    drawStyledLine(clip, x1, y1, x2, y2, 0xFFFF, NORM_WIDTH);
-                }
-            }
+            if ((b2 & 0x80) && havePen) drawPenStroke(frame, clip, penU, penV, u, v, pen);
             penU = u;
             penV = v;
             havePen = true;

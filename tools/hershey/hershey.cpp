@@ -117,9 +117,10 @@ FontMetrics readMetrics(const std::string& path, const std::string& name) {
     return m;
 }
 
-// The heavy face's extra strike, in font units: each stroke is drawn again this far to the
-// right and this far up, so the skeleton is fitted that much inside the box.
-constexpr int heavyStrikeUnits = 3;
+// The heavy face's extra strike, in font units: each stroke is drawn again at every unit up to
+// this far right and up, making stems eight units wide as BGI's bold ones are; the skeleton is
+// fitted that much inside the box.
+constexpr int heavyStrikeUnits = 7;
 
 struct FontSource {
     std::string variable, name, path;
