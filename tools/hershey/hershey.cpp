@@ -8,8 +8,9 @@
 //   bold     marks the font to be struck several times side by side and above (a heavy face)
 //
 // Each table: the four-letter name, the first character and the character count, the
-// distance from the baseline to the top of the capitals, the heavy strike in font units
-// (0 for a plain face), the distance down to the bottom of the descenders, then a 16-bit
+// distance from the baseline to the top of the capitals, the heavy pen in font units (its
+// width in bits 0-3, its height in bits 4-7; 0 for a plain face), the distance down to the
+// bottom of the descenders, then a 16-bit
 // offset and an 8-bit width per character, then the strokes.
 // A stroke word is two bytes: bit 7 of each an opcode (1,0 move, 1,1 draw, 0,0 end of the
 // character), bits 0-6 the signed x from the character's origin and y up from the baseline.
@@ -117,10 +118,10 @@ FontMetrics readMetrics(const std::string& path, const std::string& name) {
     return m;
 }
 
-// The heavy face's extra strike, in font units: each stroke is drawn again at every unit up to
-// this far right and up, making stems eight units wide as BGI's bold ones are; the skeleton is
-// fitted that much inside the box.
-constexpr int heavyStrikeUnits = 7;
+// The heavy face's pen, in font units: it reaches this far right of each stroke, making upright
+// stems eight units wide as BGI's bold ones are, and less far up, so that the gaps of `i`, `:`
+// and `=` stay open. The skeleton is fitted that much inside the box.
+constexpr int heavyPenWidth = 7, heavyPenHeight = 4;
 
 struct FontSource {
     std::string variable, name, path;
@@ -138,7 +139,7 @@ std::vector<uint8_t> buildTable(const FontSource& source, const FontMetrics& met
     std::vector<Glyph> glyphs = readJhf(source.path);
     if (glyphs.size() < 95) die(source.path + ": fewer than 95 glyphs");
     glyphs.resize(95);  // ' ' to '~'
-    int strike = source.bold ? heavyStrikeUnits : 0;
+    int penWidth = source.bold ? heavyPenWidth : 0, penHeight = source.bold ? heavyPenHeight : 0;
     int count = metrics.last - metrics.first + 1;
 
     std::vector<uint8_t> strokes;
@@ -163,7 +164,7 @@ std::vector<uint8_t> buildTable(const FontSource& source, const FontMetrics& met
                 y0 = std::min(y0, p.y);
                 y1 = std::max(y1, p.y);
             }
-            int right = std::max(box.left, box.right - strike), top = std::max(box.bottom, box.top - strike);
+            int right = std::max(box.left, box.right - penWidth), top = std::max(box.bottom, box.top - penHeight);
             // Hershey y grows downwards: its lowest ink goes to the box's bottom.
             for (const Point& p : g.points) {
                 strokes.push_back(uint8_t(0x80 | coordinate(fit(p.x, x0, x1, box.left, right))));
@@ -178,7 +179,7 @@ std::vector<uint8_t> buildTable(const FontSource& source, const FontMetrics& met
     table.push_back(uint8_t(metrics.first));
     table.push_back(uint8_t(count));
     table.push_back(uint8_t(int8_t(metrics.cap)));
-    table.push_back(uint8_t(strike));
+    table.push_back(uint8_t(penHeight << 4 | penWidth));
     table.push_back(uint8_t(int8_t(metrics.descender)));
     for (uint16_t o : offsets) {
         table.push_back(uint8_t(o & 0xFF));
