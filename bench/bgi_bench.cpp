@@ -85,7 +85,7 @@ void BM_FilledEllipses1000(benchmark::State& state) {
 }
 BENCHMARK(BM_FilledEllipses1000)->Unit(benchmark::kMillisecond);
 
-// The font is the argument: triplex, a plain stroked face, and bold, drawn with a square pen.
+// The font is the argument: triplex, a plain stroked face, and bold, drawn with a broad pen.
 void BM_StrokedString100AtSize4(benchmark::State& state) {
     startGraphics();
     bgi::settextstyle(int(state.range(0)), bgi::HORIZ_DIR, 4);

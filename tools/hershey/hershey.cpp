@@ -5,13 +5,13 @@
 //
 // usage: hershey OUTPUT.cpp METRICS.tsv FONT...   where FONT is VARIABLE:NAME:FILE.jhf[:bold]
 //   METRICS  BGI's cap height, descender, advances and ink boxes per font and character
-//   bold     marks the font to be struck several times side by side and above (a heavy face)
+//   bold     marks a heavy face, drawn with a broad pen
 //
 // Each table: the four-letter name, the first character and the character count, the
 // distance from the baseline to the top of the capitals, the heavy pen in font units (its
 // width in bits 0-3, its height in bits 4-7; 0 for a plain face), the distance down to the
-// bottom of the descenders, then a 16-bit
-// offset and an 8-bit width per character, then the strokes.
+// bottom of the descenders, then a 16-bit offset and an 8-bit width per character, then the
+// strokes.
 // A stroke word is two bytes: bit 7 of each an opcode (1,0 move, 1,1 draw, 0,0 end of the
 // character), bits 0-6 the signed x from the character's origin and y up from the baseline.
 #include <algorithm>
@@ -217,7 +217,7 @@ int main(int argc, char** argv) {
         FontSource source = parseFontSource(argv[i]);
         std::vector<uint8_t> table = buildTable(source, readMetrics(argv[2], source.name));
         out << "// " << source.name << " from " << source.path.substr(source.path.find_last_of('/') + 1)
-            << (source.bold ? ", struck heavy" : "") << "\n";
+            << (source.bold ? ", drawn with a broad pen" : "") << "\n";
         out << "const uint8_t " << source.variable << "_table[" << table.size() << "] = {";
         for (size_t k = 0; k < table.size(); ++k) out << (k % 16 ? " " : "\n    ") << int(table[k]) << ",";
         out << "\n};\n\n";
