@@ -159,4 +159,28 @@ TEST_F(StrokedText, SmallFontLineInksAsBgis) {
     EXPECT_EQ(ink.bottom - ink.top + 1, 7);
 }
 
+// Justified text is placed by BGI's measures: the small font's "HHHHHHHHHH" at size 4 is 60
+// pixels wide (ten advances of 6) and 7 high (its cap), the ink of each H 5 x 7 pixels.
+TEST_F(StrokedText, JustifiedTextSitsByBgisMeasures) {
+    struct Case {
+        int horiz, vert;
+        Ink ink;
+    } cases[] = {
+        {LEFT_TEXT, TOP_TEXT, {300, 101, 358, 107}},      {CENTER_TEXT, TOP_TEXT, {270, 101, 328, 107}},
+        {RIGHT_TEXT, TOP_TEXT, {240, 101, 298, 107}},     {LEFT_TEXT, CENTER_TEXT, {300, 98, 358, 104}},
+        {CENTER_TEXT, CENTER_TEXT, {270, 98, 328, 104}},  {RIGHT_TEXT, BOTTOM_TEXT, {240, 94, 298, 100}},
+    };
+    settextstyle(SMALL_FONT, HORIZ_DIR, 4);
+    for (const Case& c : cases) {
+        clearviewport();
+        settextjustify(c.horiz, c.vert);
+        outtextxy(300, 100, "HHHHHHHHHH");
+        Ink ink = inkIn(0, 0, 639, 349);
+        EXPECT_EQ(ink.left, c.ink.left) << c.horiz << "," << c.vert;
+        EXPECT_EQ(ink.top, c.ink.top) << c.horiz << "," << c.vert;
+        EXPECT_EQ(ink.right, c.ink.right) << c.horiz << "," << c.vert;
+        EXPECT_EQ(ink.bottom, c.ink.bottom) << c.horiz << "," << c.vert;
+    }
+}
+
 }  // namespace
