@@ -21,6 +21,7 @@ void startGraphics() {
     bgi::resetRegistrations();
     bgi::registerfarbgidriver(&bgi::EGAVGA_driver);
     bgi::registerfarbgifont(&bgi::triplex_font);
+    bgi::registerfarbgifont(&bgi::bold_font);
     int driver = bgi::EGA, mode = bgi::EGAHI;
     bgi::initgraph(&driver, &mode, "");
 }
@@ -84,22 +85,23 @@ void BM_FilledEllipses1000(benchmark::State& state) {
 }
 BENCHMARK(BM_FilledEllipses1000)->Unit(benchmark::kMillisecond);
 
+// The font is the argument: triplex, a plain stroked face, and bold, drawn with a broad pen.
 void BM_StrokedString100AtSize4(benchmark::State& state) {
     startGraphics();
-    bgi::settextstyle(bgi::TRIPLEX_FONT, bgi::HORIZ_DIR, 4);
+    bgi::settextstyle(int(state.range(0)), bgi::HORIZ_DIR, 4);
     std::string text;
     for (int i = 0; i < 100; ++i) text.push_back(char('!' + (i * 7) % 94));
     pc::Nanos virtualNs = 0;
     for (auto _ : state) {
         pc::Nanos start = pc::now();
-        // The 100 characters in four lines of 25, so every glyph is on the screen.
-        for (int line = 0; line < 4; ++line)
-            bgi::outtextxy(10, 20 + 80 * line, text.substr(size_t(line) * 25, 25).c_str());
+        // The 100 characters in five lines of 20, so every glyph is on the screen.
+        for (int line = 0; line < 5; ++line)
+            bgi::outtextxy(10, 10 + 64 * line, text.substr(size_t(line) * 20, 20).c_str());
         virtualNs += pc::now() - start;
     }
     reportVirtual(state, virtualNs);
     bgi::closegraph();
 }
-BENCHMARK(BM_StrokedString100AtSize4)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_StrokedString100AtSize4)->Arg(bgi::TRIPLEX_FONT)->Arg(bgi::BOLD_FONT)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

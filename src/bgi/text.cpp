@@ -1,7 +1,9 @@
 // Text: font 0 is the ROM's 8 x 8 font scaled by the size; fonts 1-10 are the stroked fonts
-// read from their registered images (size 4 is their design size). Vertical text is turned
-// 90 degrees counter-clockwise and reads upwards.
+// read from their registered images (size 4 is their design size, one font unit a pixel; a
+// heavy face is drawn with a broad pen). Vertical text is turned 90 degrees counter-clockwise
+// and reads upwards.
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "bgi/internal.h"
@@ -23,7 +25,7 @@ struct StrokeFont {
     uint32_t bytes = 0;
     int first = 0, count = 0;
     int capHeight = 0, descender = 0;
-    bool heavy = false;  // each stroke struck again beside itself
+    int penWidth = 0, penHeight = 0;  // a heavy face's pen reaches this far right and up, in font units
     uint32_t strokeStart = 0;
 
     bool load(const LinkedImage* image) {
@@ -33,7 +35,8 @@ struct StrokeFont {
         first = data[4];
         count = data[5];
         capHeight = int8_t(data[6]);
-        heavy = data[7] & 1;
+        penWidth = data[7] & 15;
+        penHeight = data[7] >> 4;
         descender = int8_t(data[8]);
         strokeStart = 9 + 3u * uint32_t(count);
         return strokeStart <= bytes;
@@ -111,18 +114,56 @@ void drawBitmapText(const Frame& frame, const char* text, size_t length, long lo
     }
 }
 
+// A heavy face's pen in pixels: how far it reaches along the text and up from it.
+struct Pen {
+    long long along = 0, up = 0;
+};
+
+// One stroke with the pen (none: a thin line). Every pixel the pen's rectangle covers on its
+// way from one end to the other is filled, row by row on the screen, so each is written once.
+void drawPenStroke(const Frame& frame, const Rect& clip, long long u1, long long v1, long long u2, long long v2,
+                   const Pen& pen) {
+    long long x1, y1, x2, y2;
+    frame.toScreen(u1, v1, x1, y1);
+    frame.toScreen(u2, v2, x2, y2);
+    if (pen.along == 0 && pen.up == 0) {
+        drawStyledLine(clip, x1, y1, x2, y2, 0xFFFF, NORM_WIDTH);
+        return;
+    }
+    // The rectangle on the screen, from the stroke's point: right and up for horizontal text;
+    // turned a quarter counter-clockwise, up and left for vertical text.
+    long long left = frame.vertical ? -pen.up : 0, right = frame.vertical ? 0 : pen.along;
+    long long rise = frame.vertical ? pen.along : pen.up;
+    double dx = double(x2 - x1), dy = double(y2 - y1);
+    long long top = std::max<long long>(std::min(y1, y2) - rise, clip.top);
+    long long bottom = std::min<long long>(std::max(y1, y2), clip.bottom);
+    for (long long y = top; y <= bottom; ++y) {
+        // The part of the stroke whose rectangle reaches row y (y <= its y <= y + rise), as t
+        // from 0 at (x1, y1) to 1 at (x2, y2); a level stroke reaches every row of the loop.
+        double t0 = 0, t1 = 1;
+        if (dy != 0) {
+            double a = double(y - y1) / dy, b = double(y + rise - y1) / dy;
+            t0 = std::max(0.0, std::min(a, b));
+            t1 = std::min(1.0, std::max(a, b));
+            if (t0 > t1) continue;
+        }
+        long long xa = x1 + std::llround(t0 * dx), xb = x1 + std::llround(t1 * dx);
+        drawStyledLine(clip, std::min(xa, xb) + left, y, std::max(xa, xb) + right, y, 0xFFFF, NORM_WIDTH);
+    }
+}
+
 void drawStrokeText(const Frame& frame, const char* text, size_t length, long long vBase, const Rect& clip) {
     const StrokeFont& f = currentStroke;
-    // A heavy face is struck side by side, as many pixels wide as two font units are.
-    long long strikes = f.heavy ? std::max<long long>(2, scaled(2)) : 1;
+    Pen pen{f.penWidth ? std::max<long long>(1, scaled(f.penWidth)) : 0,
+            f.penHeight ? std::max<long long>(1, scaled(f.penHeight)) : 0};
     long long units = 0;
     for (size_t k = 0; k < length; ++k) {
         uint8_t c = uint8_t(text[k]);
         if (!f.has(c)) continue;
         // Skip characters wholly outside the clip rectangle (a font unit of margin all round).
         long long ax, ay, bx, by;
-        frame.toScreen(scaled(units - 64) - strikes, vBase - scaled(64), ax, ay);
-        frame.toScreen(scaled(units + 128) + strikes, vBase + scaled(64), bx, by);
+        frame.toScreen(scaled(units - 64), vBase - scaled(64) - pen.up, ax, ay);
+        frame.toScreen(scaled(units + 128) + pen.along, vBase + scaled(64), bx, by);
         if (std::max(ax, bx) < clip.left || std::min(ax, bx) > clip.right || std::max(ay, by) < clip.top ||
             std::min(ay, by) > clip.bottom) {
             units += f.width(c);
@@ -135,14 +176,7 @@ void drawStrokeText(const Frame& frame, const char* text, size_t length, long lo
             if (!(b1 & 0x80)) break;  // end of the character
             int fx = int8_t(uint8_t(b1 << 1)) >> 1, fy = int8_t(uint8_t(b2 << 1)) >> 1;
             long long u = scaled(units + fx), v = vBase - scaled(fy);
-            if ((b2 & 0x80) && havePen) {
-                long long x1, y1, x2, y2;
-                for (long long s = 0; s < strikes; ++s) {
-                    frame.toScreen(penU + s, penV, x1, y1);
-                    frame.toScreen(u + s, v, x2, y2);
-                    drawStyledLine(clip, x1, y1, x2, y2, 0xFFFF, NORM_WIDTH);
-                }
-            }
+            if ((b2 & 0x80) && havePen) drawPenStroke(frame, clip, penU, penV, u, v, pen);
             penU = u;
             penV = v;
             havePen = true;

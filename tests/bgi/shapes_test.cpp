@@ -202,32 +202,6 @@ TEST_F(Text, StrokedFontsScaleByTheirRatiosFromSizeFour) {
     }
 }
 
-// At size 4, the design size, heights and widths are the stroke tables' own numbers.
-TEST_F(Text, EveryStrokedFontHasItsTableMetricsAtSizeFour) {
-    for (int font = TRIPLEX_FONT; font <= BOLD_FONT; ++font) {
-        const LinkedImage* image = registeredFont(font);
-        ASSERT_NE(image, nullptr) << font;
-        ASSERT_GT(image->bytes, 9u + 3u * 95u);
-        EXPECT_EQ(image->data[4], ' ');
-        EXPECT_EQ(image->data[5], 95);
-        settextstyle(font, HORIZ_DIR, 4);
-        ASSERT_EQ(graphresult(), grOk);
-        EXPECT_EQ(textheight("H"), int8_t(image->data[6])) << font;
-        EXPECT_GT(textheight("H"), 5) << font;
-        int total = 0;
-        for (char c = ' '; c <= '~'; ++c) {
-            char one[2] = {c, 0};
-            int width = image->data[9 + 2 * 95 + (c - ' ')];
-            EXPECT_EQ(textwidth(one), width) << font << " '" << c << "'";
-            total += width;
-        }
-        std::string all;
-        for (char c = ' '; c <= '~'; ++c) all.push_back(c);
-        EXPECT_EQ(textwidth(all.c_str()), total) << font;
-        EXPECT_GT(textwidth("W"), textwidth("i")) << font;
-    }
-}
-
 TEST_F(Text, OuttextMovesTheCurrentPositionOnlyForHorizontalLeftText) {
     moveto(10, 20);
     outtext("abc");

@@ -22,12 +22,14 @@
 
 namespace riptest {
 
-inline std::string corpusFile(const std::string& name) {
-    std::ifstream in(std::string(VV_CORPUS_DIR) + "/rip/" + name, std::ios::binary);
+inline std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
     std::ostringstream bytes;
     bytes << in.rdbuf();
     return bytes.str();
 }
+
+inline std::string corpusFile(const std::string& name) { return readFile(std::string(VV_CORPUS_DIR) + "/rip/" + name); }
 
 // What a picture must leave as it found it.
 struct MachineState {

@@ -18,10 +18,13 @@ using riptest::Viewer;
 // Pictures chosen for what they draw: Bezier curves, flood fills, fill patterns and a
 // palette (PAPERCUT), the stroked fonts (Y_FONT), patterns, palette changes and the
 // clipboard (TO-RIP), Bezier curves, fills and pasted copies (CAPITOL), user fill
-// patterns with stroked and bitmap text (CARN).
+// patterns with stroked and bitmap text (CARN); and our own FONTS, a line in every stroked
+// font inside a grey box of BGI's textwidth by textheight, and vertical text beside them.
 TEST_F(Viewer, GoldenFrames) {
     const std::string goldenDir = std::string(VV_SOURCE_DIR) + "/tests/rip/golden";
-    for (const char* name : {"PAPERCUT.RIP", "Y_FONT.RIP", "TO-RIP.RIP", "CAPITOL.RIP", "CARN.RIP"}) {
+    const std::string corpus = std::string(VV_CORPUS_DIR) + "/rip/", own = std::string(VV_TEST_DATA_DIR) + "/";
+    for (const std::string& path : {corpus + "PAPERCUT.RIP", corpus + "Y_FONT.RIP", corpus + "TO-RIP.RIP",
+                                    corpus + "CAPITOL.RIP", corpus + "CARN.RIP", own + "FONTS.RIP"}) {
         reboot(defaultConfig());
         RecordCalls record{true};
         static pc::vga::Frame frame;
@@ -30,8 +33,8 @@ TEST_F(Viewer, GoldenFrames) {
             frame = pc::vga::captureFrame();
             return uint16_t(0x3920);
         };
-        rip::viewRipFile(openPicture(riptest::corpusFile(name)));
-        std::string base = name;
+        rip::viewRipFile(openPicture(riptest::readFile(path)));
+        std::string base = path.substr(path.find_last_of('/') + 1);
         base = base.substr(0, base.find('.'));
         std::transform(base.begin(), base.end(), base.begin(), [](char c) { return char(std::tolower(c)); });
         testsupport::expectGoldenFrame(goldenDir, base, frame);

@@ -1,17 +1,21 @@
 // Turns Hershey fonts (.jhf, from Debian's hershey-fonts-data) into the stroke tables of the
-// graphics library's ten stroked fonts, written as a C++ source of LinkedImage objects.
+// graphics library's ten stroked fonts, written as a C++ source of LinkedImage objects. Each
+// Hershey glyph is scaled and placed so that its ink fills the box that BGI's own font gives
+// that character, and takes BGI's advance, so text measures and sits as BGI's does.
 //
-// usage: hershey OUTPUT.cpp FONT...   where FONT is VARIABLE:NAME:FILE.jhf[:half][:bold]
-//   half  halves every coordinate (a smaller design size)
-//   bold  marks the font to be struck several times side by side (a heavier face)
+// usage: hershey OUTPUT.cpp METRICS.tsv FONT...   where FONT is VARIABLE:NAME:FILE.jhf[:bold]
+//   METRICS  BGI's cap height, descender, advances and ink boxes per font and character
+//   bold     marks a heavy face, drawn with a broad pen
 //
 // Each table: the four-letter name, the first character and the character count, the
-// distance from the baseline to the top of the capitals, a flags byte (bit 0: strike each
-// stroke again, shifted right, to make it heavy), the distance down to the bottom of the
-// descenders, then a 16-bit offset and an 8-bit width per character, then the strokes.
+// distance from the baseline to the top of the capitals, the heavy pen in font units (its
+// width in bits 0-3, its height in bits 4-7; 0 for a plain face), the distance down to the
+// bottom of the descenders, then a 16-bit offset and an 8-bit width per character, then the
+// strokes.
 // A stroke word is two bytes: bit 7 of each an opcode (1,0 move, 1,1 draw, 0,0 end of the
-// character), bits 0-6 the signed x from the character's left side and y up from the baseline.
+// character), bits 0-6 the signed x from the character's origin and y up from the baseline.
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -73,33 +77,70 @@ std::vector<Glyph> readJhf(const std::string& path) {
     return glyphs;
 }
 
-int halve(int v) { return v >= 0 ? (v + 1) / 2 : -((-v + 1) / 2); }
+// BGI's measures of one character, in font units: the advance and the box of the ink
+// (x right of the origin, y up from the baseline; a blank has an empty box).
+struct CharMetrics {
+    int width = 0, left = 0, right = 0, bottom = 0, top = 0;
+    bool blank() const { return left == 0 && right == 0 && bottom == 0 && top == 0; }
+};
+
+struct FontMetrics {
+    int cap = 0, descender = 0;
+    int first = -1, last = -1;
+    std::vector<CharMetrics> chars = std::vector<CharMetrics>(256);
+};
+
+// The metrics file: tab-separated lines font, cap, dec, code, width, left, right, bottom, top;
+// lines starting with '#' and the header line are skipped.
+FontMetrics readMetrics(const std::string& path, const std::string& name) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) die("cannot read " + path);
+    FontMetrics m;
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == '#') continue;
+        std::istringstream fields(line);
+        std::string font;
+        int cap, dec, code;
+        CharMetrics c;
+        if (!(fields >> font)) continue;
+        if (font != name) continue;
+        if (!(fields >> cap >> dec >> code >> c.width >> c.left >> c.right >> c.bottom >> c.top))
+            die(path + ": bad line: " + line);
+        if (code < 0 || code > 255 || c.width < 0 || c.width > 255) die(path + ": value out of range: " + line);
+        m.cap = cap;
+        m.descender = dec;
+        m.chars[size_t(code)] = c;
+        if (m.first < 0 || code < m.first) m.first = code;
+        m.last = std::max(m.last, code);
+    }
+    if (m.first < 0) die(path + ": no metrics for " + name);
+    return m;
+}
+
+// The heavy face's pen, in font units: it reaches this far right of each stroke, making upright
+// stems eight units wide as BGI's bold ones are, and less far up, so that the gaps of `i`, `:`
+// and `=` stay open. The skeleton is fitted that much inside the box.
+constexpr int heavyPenWidth = 7, heavyPenHeight = 4;
 
 struct FontSource {
     std::string variable, name, path;
-    bool half = false, bold = false;
+    bool bold = false;
 };
 
-std::vector<uint8_t> buildTable(const FontSource& source) {
+// Maps v from [from0, from1] onto [to0, to1], rounded; a point-thin source lands mid-way.
+int fit(int v, int from0, int from1, int to0, int to1) {
+    if (from1 == from0) return (to0 + to1) / 2;
+    double t = double(v - from0) / double(from1 - from0);
+    return int(std::lround(to0 + t * (to1 - to0)));
+}
+
+std::vector<uint8_t> buildTable(const FontSource& source, const FontMetrics& metrics) {
     std::vector<Glyph> glyphs = readJhf(source.path);
     if (glyphs.size() < 95) die(source.path + ": fewer than 95 glyphs");
     glyphs.resize(95);  // ' ' to '~'
-    if (source.half) {
-        for (Glyph& g : glyphs) {
-            g.left = halve(g.left);
-            g.right = halve(g.right);
-            for (Point& p : g.points) p = {halve(p.x), halve(p.y), p.penUp};
-        }
-    }
-    auto yRange = [&](const std::string& chars, bool wantMin) {
-        int best = wantMin ? 1000 : -1000;
-        for (char c : chars)
-            for (const Point& p : glyphs[size_t(c - ' ')].points) best = wantMin ? std::min(best, p.y) : std::max(best, p.y);
-        return best;
-    };
-    // Hershey y grows downwards: the baseline is the foot of H, the capitals' top its head.
-    int baseline = yRange("H", false), capTop = yRange("H", true), descender = yRange("gjpqy", false);
-    if (descender < baseline) descender = baseline;
+    int penWidth = source.bold ? heavyPenWidth : 0, penHeight = source.bold ? heavyPenHeight : 0;
+    int count = metrics.last - metrics.first + 1;
 
     std::vector<uint8_t> strokes;
     std::vector<uint16_t> offsets;
@@ -108,25 +149,38 @@ std::vector<uint8_t> buildTable(const FontSource& source) {
         if (v < -64 || v > 63) die(source.path + ": coordinate out of range");
         return uint8_t(v & 0x7F);
     };
-    for (const Glyph& g : glyphs) {
+    for (int code = metrics.first; code <= metrics.last; ++code) {
+        const CharMetrics& box = metrics.chars[size_t(code)];
+        if (strokes.size() > 0xFFFF) die(source.path + ": too many strokes");
         offsets.push_back(uint16_t(strokes.size()));
-        for (const Point& p : g.points) {
-            strokes.push_back(uint8_t(0x80 | coordinate(p.x - g.left)));
-            strokes.push_back(uint8_t((p.penUp ? 0x00 : 0x80) | coordinate(baseline - p.y)));
+        widths.push_back(uint8_t(box.width));
+        bool hasGlyph = code >= ' ' && code <= '~' && !glyphs[size_t(code - ' ')].points.empty();
+        if (hasGlyph && !box.blank()) {
+            const Glyph& g = glyphs[size_t(code - ' ')];
+            int x0 = 1000, x1 = -1000, y0 = 1000, y1 = -1000;
+            for (const Point& p : g.points) {
+                x0 = std::min(x0, p.x);
+                x1 = std::max(x1, p.x);
+                y0 = std::min(y0, p.y);
+                y1 = std::max(y1, p.y);
+            }
+            int right = std::max(box.left, box.right - penWidth), top = std::max(box.bottom, box.top - penHeight);
+            // Hershey y grows downwards: its lowest ink goes to the box's bottom.
+            for (const Point& p : g.points) {
+                strokes.push_back(uint8_t(0x80 | coordinate(fit(p.x, x0, x1, box.left, right))));
+                strokes.push_back(uint8_t((p.penUp ? 0x00 : 0x80) | coordinate(fit(p.y, y1, y0, box.bottom, top))));
+            }
         }
         strokes.push_back(0);
         strokes.push_back(0);
-        int width = g.right - g.left + (source.bold ? 2 : 0);
-        if (width < 0 || width > 255) die(source.path + ": width out of range");
-        widths.push_back(uint8_t(width));
     }
     std::vector<uint8_t> table;
     for (int i = 0; i < 4; ++i) table.push_back(uint8_t(source.name[size_t(i)]));
-    table.push_back(' ');
-    table.push_back(95);
-    table.push_back(uint8_t(int8_t(baseline - capTop)));
-    table.push_back(source.bold ? 1 : 0);
-    table.push_back(uint8_t(int8_t(baseline - descender)));
+    table.push_back(uint8_t(metrics.first));
+    table.push_back(uint8_t(count));
+    table.push_back(uint8_t(int8_t(metrics.cap)));
+    table.push_back(uint8_t(penHeight << 4 | penWidth));
+    table.push_back(uint8_t(int8_t(metrics.descender)));
     for (uint16_t o : offsets) {
         table.push_back(uint8_t(o & 0xFF));
         table.push_back(uint8_t(o >> 8));
@@ -144,8 +198,7 @@ FontSource parseFontSource(const std::string& arg) {
     if (parts.size() < 3 || parts[1].size() != 4) die("bad font argument " + arg);
     FontSource source{parts[0], parts[1], parts[2]};
     for (size_t i = 3; i < parts.size(); ++i) {
-        if (parts[i] == "half") source.half = true;
-        else if (parts[i] == "bold") source.bold = true;
+        if (parts[i] == "bold") source.bold = true;
         else die("bad option " + parts[i]);
     }
     return source;
@@ -154,17 +207,17 @@ FontSource parseFontSource(const std::string& arg) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 3) die("usage: hershey OUTPUT.cpp VARIABLE:NAME:FILE.jhf[:half][:bold]...");
+    if (argc < 4) die("usage: hershey OUTPUT.cpp METRICS.tsv VARIABLE:NAME:FILE.jhf[:bold]...");
     std::ostringstream out;
-    out << "// Generated by tools/hershey from Debian's hershey-fonts-data; do not edit.\n"
+    out << "// Generated by tools/hershey from Debian's hershey-fonts-data and BGI's font metrics; do not edit.\n"
         << "#include \"bgi/graphics.h\"\n\nnamespace bgi {\nnamespace {\n\n";
     std::vector<FontSource> sources;
     std::vector<size_t> sizes;
-    for (int i = 2; i < argc; ++i) {
+    for (int i = 3; i < argc; ++i) {
         FontSource source = parseFontSource(argv[i]);
-        std::vector<uint8_t> table = buildTable(source);
+        std::vector<uint8_t> table = buildTable(source, readMetrics(argv[2], source.name));
         out << "// " << source.name << " from " << source.path.substr(source.path.find_last_of('/') + 1)
-            << (source.half ? ", half size" : "") << (source.bold ? ", struck heavy" : "") << "\n";
+            << (source.bold ? ", drawn with a broad pen" : "") << "\n";
         out << "const uint8_t " << source.variable << "_table[" << table.size() << "] = {";
         for (size_t k = 0; k < table.size(); ++k) out << (k % 16 ? " " : "\n    ") << int(table[k]) << ",";
         out << "\n};\n\n";

@@ -1,0 +1,186 @@
+// The stroked fonts measure and ink as BGI's own: expected values come from the metrics file
+// of BGI's fonts that the stroke tables are built from, never from the tables themselves.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+
+#include "bgi_fixture.h"
+
+namespace {
+
+using namespace bgi;
+
+struct CharBox {
+    int width = 0, left = 0, right = 0, bottom = 0, top = 0;
+    bool blank() const { return left == 0 && right == 0 && bottom == 0 && top == 0; }
+};
+
+struct BgiFont {
+    int cap = 0, descender = 0;
+    std::map<int, CharBox> chars;
+};
+
+// Font number -> BGI's metrics, read from tools/hershey/bgi-font-metrics.tsv.
+const std::map<int, BgiFont>& bgiFonts() {
+    static const std::map<int, BgiFont> fonts = [] {
+        const std::string names[11] = {"", "TRIP", "LITT", "SANS", "GOTH", "SCRI", "SIMP", "TSCR", "LCOM", "EURO", "BOLD"};
+        std::map<int, BgiFont> result;
+        std::ifstream in(std::string(VV_SOURCE_DIR) + "/tools/hershey/bgi-font-metrics.tsv");
+        std::string line;
+        while (std::getline(in, line)) {
+            std::istringstream fields(line);
+            std::string name;
+            int cap, dec, code;
+            CharBox c;
+            if (!(fields >> name >> cap >> dec >> code >> c.width >> c.left >> c.right >> c.bottom >> c.top)) continue;
+            int font = int(std::find(names, names + 11, name) - names);
+            if (font == 11) continue;
+            result[font].cap = cap;
+            result[font].descender = dec;
+            result[font].chars[code] = c;
+        }
+        return result;
+    }();
+    return fonts;
+}
+
+// BGI's size ratios: size 4 draws one font unit as one pixel.
+constexpr int sizeMult[11] = {1, 3, 2, 3, 1, 4, 5, 2, 5, 3, 4};
+constexpr int sizeDiv[11] = {1, 5, 3, 4, 1, 3, 3, 1, 2, 1, 1};
+
+// Font units in pixels at a size, to the nearest pixel (halves upwards).
+int pixels(int units, int size) { return int(std::floor(double(units) * sizeMult[size] / sizeDiv[size] + 0.5)); }
+
+int bgiWidth(int font, const std::string& text) {
+    int units = 0;
+    for (unsigned char c : text) {
+        auto it = bgiFonts().at(font).chars.find(c);
+        units += it == bgiFonts().at(font).chars.end() ? 0 : it->second.width;
+    }
+    return units;
+}
+
+class StrokedText : public bgitest::Graphics {
+protected:
+    void SetUp() override {
+        bgitest::Graphics::SetUp();
+        ASSERT_EQ(bgiFonts().size(), 10u) << "metrics file not read";
+    }
+    struct Ink {
+        int left = 1 << 20, top = 1 << 20, right = -1, bottom = -1;
+    };
+    // The box of every lit pixel inside a window of the screen.
+    static Ink inkIn(int left, int top, int right, int bottom) {
+        Ink ink;
+        for (int y = top; y <= bottom; ++y)
+            for (int x = left; x <= right; ++x)
+                if (bgitest::planePixel(x, y)) {
+                    ink.left = std::min(ink.left, x);
+                    ink.right = std::max(ink.right, x);
+                    ink.top = std::min(ink.top, y);
+                    ink.bottom = std::max(ink.bottom, y);
+                }
+        return ink;
+    }
+};
+
+TEST_F(StrokedText, TextwidthAndTextheightAreBgisAtEverySizeInBothDirections) {
+    const std::string samples[] = {"HHHHHHHHHH", "Hello, World!", "Ag Wy 4!", "{|}~\x7F", "i", "Text at 527"};
+    for (int font = TRIPLEX_FONT; font <= BOLD_FONT; ++font)
+        for (int direction : {HORIZ_DIR, VERT_DIR})
+            for (int size = 1; size <= 10; ++size) {
+                settextstyle(font, direction, size);
+                ASSERT_EQ(graphresult(), grOk);
+                EXPECT_EQ(textheight("H"), pixels(bgiFonts().at(font).cap, size)) << font << " size " << size;
+                for (const std::string& text : samples)
+                    EXPECT_EQ(textwidth(text.c_str()), pixels(bgiWidth(font, text), size))
+                        << font << " size " << size << " '" << text << "'";
+            }
+}
+
+// Every code, those the font lacks included (they advance by nothing).
+TEST_F(StrokedText, EveryCharacterAdvancesByBgisWidth) {
+    for (int font = TRIPLEX_FONT; font <= BOLD_FONT; ++font) {
+        settextstyle(font, HORIZ_DIR, 4);
+        for (int code = 1; code <= 255; ++code) {
+            char one[2] = {char(code), 0};
+            EXPECT_EQ(textwidth(one), bgiWidth(font, one)) << font << " code " << code;
+        }
+    }
+}
+
+// Each glyph's ink fills BGI's box for its character: horizontal text's box hangs from the
+// top of the capitals at y; vertical text turns it a quarter counter-clockwise.
+TEST_F(StrokedText, InkFillsBgisBoxAtSizesFourAndSevenInBothDirections) {
+    const int x0 = 200, y0 = 60;
+    for (int font = TRIPLEX_FONT; font <= BOLD_FONT; ++font)
+        for (unsigned char c : std::string("HAgW0!~")) {
+            const CharBox& box = bgiFonts().at(font).chars.at(c);
+            if (box.blank()) continue;
+            for (int size : {4, 7})
+                for (int direction : {HORIZ_DIR, VERT_DIR}) {
+                    clearviewport();
+                    settextstyle(font, direction, size);
+                    const char one[2] = {char(c), 0};
+                    outtextxy(x0, y0, one);
+                    Ink ink = inkIn(x0 - 20, y0 - 20, x0 + 160, y0 + 160);
+                    int capToInkTop = pixels(bgiFonts().at(font).cap, size) - pixels(box.top, size);
+                    int capToInkBottom = pixels(bgiFonts().at(font).cap, size) - pixels(box.bottom, size);
+                    Ink want;
+                    if (direction == HORIZ_DIR) {
+                        want = {x0 + pixels(box.left, size), y0 + capToInkTop, x0 + pixels(box.right, size),
+                                y0 + capToInkBottom};
+                    } else {
+                        int last = y0 + pixels(box.width, size) - 1;
+                        want = {x0 + capToInkTop, last - pixels(box.right, size), x0 + capToInkBottom,
+                                last - pixels(box.left, size)};
+                    }
+                    std::string where = "font " + std::to_string(font) + " '" + one + "' size " +
+                                        std::to_string(size) + (direction == HORIZ_DIR ? " horizontal" : " vertical");
+                    EXPECT_EQ(ink.left, want.left) << where;
+                    EXPECT_EQ(ink.top, want.top) << where;
+                    EXPECT_EQ(ink.right, want.right) << where;
+                    EXPECT_EQ(ink.bottom, want.bottom) << where;
+                }
+        }
+}
+
+// The small font's "HHHHHHHHHH" at size 4: 59 x 7 pixels of ink, as in BGI.
+TEST_F(StrokedText, SmallFontLineInksAsBgis) {
+    settextstyle(SMALL_FONT, HORIZ_DIR, 4);
+    outtextxy(100, 100, "HHHHHHHHHH");
+    Ink ink = inkIn(0, 0, 639, 349);
+    EXPECT_EQ(ink.right - ink.left + 1, 59);
+    EXPECT_EQ(ink.bottom - ink.top + 1, 7);
+}
+
+// Justified text is placed by BGI's measures: the small font's "HHHHHHHHHH" at size 4 is 60
+// pixels wide (ten advances of 6) and 7 high (its cap), the ink of each H 5 x 7 pixels.
+TEST_F(StrokedText, JustifiedTextSitsByBgisMeasures) {
+    struct Case {
+        int horiz, vert;
+        Ink ink;
+    } cases[] = {
+        {LEFT_TEXT, TOP_TEXT, {300, 101, 358, 107}},      {CENTER_TEXT, TOP_TEXT, {270, 101, 328, 107}},
+        {RIGHT_TEXT, TOP_TEXT, {240, 101, 298, 107}},     {LEFT_TEXT, CENTER_TEXT, {300, 98, 358, 104}},
+        {CENTER_TEXT, CENTER_TEXT, {270, 98, 328, 104}},  {RIGHT_TEXT, BOTTOM_TEXT, {240, 94, 298, 100}},
+    };
+    settextstyle(SMALL_FONT, HORIZ_DIR, 4);
+    for (const Case& c : cases) {
+        clearviewport();
+        settextjustify(c.horiz, c.vert);
+        outtextxy(300, 100, "HHHHHHHHHH");
+        Ink ink = inkIn(0, 0, 639, 349);
+        EXPECT_EQ(ink.left, c.ink.left) << c.horiz << "," << c.vert;
+        EXPECT_EQ(ink.top, c.ink.top) << c.horiz << "," << c.vert;
+        EXPECT_EQ(ink.right, c.ink.right) << c.horiz << "," << c.vert;
+        EXPECT_EQ(ink.bottom, c.ink.bottom) << c.horiz << "," << c.vert;
+    }
+}
+
+}  // namespace
