@@ -13,6 +13,7 @@ from demo_canvas import *  # noqa: E402,F403
 import demo_ansi  # noqa: E402
 import demo_ansimation  # noqa: E402
 import demo_bin  # noqa: E402
+import demo_icon  # noqa: E402
 import demo_rip  # noqa: E402
 
 
@@ -321,6 +322,7 @@ def main():
     demo_ansimation.save_all()
     demo_rip.save_all()
     demo_bin.save_all()
+    demo_icon.save()
     config()
     return 0
 

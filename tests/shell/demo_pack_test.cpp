@@ -97,6 +97,35 @@ TEST_P(DemoFrameTest, FirstScreenMatches) {
 INSTANTIATE_TEST_SUITE_P(Pack, DemoFrameTest, ::testing::ValuesIn(demoFiles),
                          [](const ::testing::TestParamInfo<DemoFile>& info) { return std::string(info.param.name); });
 
+std::string screenLine(const std::string& screen, int row) {
+    std::istringstream in(screen);
+    std::string line;
+    for (int i = 0; i <= row && std::getline(in, line); ++i) {
+    }
+    return line;
+}
+
+// The list opens on the pack's folders; Enter goes into the first, whose [..] leads back.
+TEST(DemoPack, FoldersLeadInAndBack) {
+    testsupport::TempFolder output;
+    front::HeadlessOptions options;
+    options.programName = "VORNVIEW";
+    options.boot.dos.drives = {{'C', demoDir}};
+    options.script = "wait 500ms\ntext root.txt\nkey Enter\nwait 300ms\ntext ansi.txt\nkey Enter\nwait 300ms\n"
+                     "text back.txt\n";
+    options.outputDir = output.path();
+    ASSERT_TRUE(front::runHeadless(shell::vornviewMain, options).ok);
+    std::string root = readFile(output.path() + "/root.txt");
+    std::string ansi = readFile(output.path() + "/ansi.txt");
+    EXPECT_NE(screenLine(root, 15).find("[ANSI]"), std::string::npos);
+    EXPECT_NE(screenLine(root, 16).find("[BIN]"), std::string::npos);
+    EXPECT_NE(screenLine(root, 17).find("[RIP]"), std::string::npos);
+    EXPECT_NE(screenLine(ansi, 15).find("[..]"), std::string::npos);
+    EXPECT_NE(screenLine(ansi, 16).find("AURORA.ANS"), std::string::npos);
+    EXPECT_NE(screenLine(ansi, 24).find("Path: C:\\ANSI\\"), std::string::npos);
+    EXPECT_EQ(readFile(output.path() + "/back.txt"), root);
+}
+
 // Every art file of the pack has a golden frame above, and every kind has its folder.
 TEST(DemoPack, EveryArtFileHasAFrame) {
     int listed = 0;
