@@ -164,10 +164,9 @@ def candy():
         c.text(x + 1, y + 1, label, fg, i)
         if row == 0:
             c.text(x, y + 3, names[col][:5], 8, 15)
-    # White on the white panel needs a frame.
+    # White on the white panel needs a frame (open at the top, where the names stand).
     fx, fy = x0 + 3 + 7 * 6 - 1, y0 + 9 - 1
     for dx in range(1, 6):
-        c.put(fx + dx, fy, LOWER, 8, 15)
         c.put(fx + dx, fy + 4, UPPER, 8, 15)
     for dy in range(1, 4):
         c.put(fx, fy + dy, 0xDE, 8, 15)
