@@ -3,15 +3,18 @@
 // list and the configuration promise.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "front/headless.h"
 #include "front/script.h"
 #include "pc/machine.h"
 #include "pc/vga.h"
+#include "shell/file_list.h"
 #include "shell/vornview.h"
 #include "support/golden.h"
 #include "support/test_machine.h"
@@ -125,6 +128,59 @@ TEST(DemoPack, FoldersLeadInAndBack) {
     EXPECT_NE(screenLine(ansi, 24).find("Path: C:\\ANSI\\"), std::string::npos);
     EXPECT_EQ(readFile(output.path() + "/back.txt"), root);
 }
+
+struct ViewMode {
+    int resolution;  // item of the F2 menu
+    bool ansimation;
+};
+
+void PrintTo(const ViewMode& mode, std::ostream* os) {
+    *os << "resolution " << mode.resolution << (mode.ansimation ? ", Ansimation" : ", Scrollback");
+}
+
+class DemoModesTest : public ::testing::TestWithParam<ViewMode> {};
+
+// All the pack's files in one folder, opened one after the other in one resolution and
+// display mode, each left with Esc: every viewer comes back to the list, and the run
+// ends on the last file with the program still running.
+TEST_P(DemoModesTest, EveryFileOpensAndReturns) {
+    const ViewMode& mode = GetParam();
+    testsupport::TempFolder folder;
+    std::vector<std::string> names;
+    for (const DemoFile& file : demoFiles) {
+        std::string name = fs::path(file.path).filename().string();
+        folder.write(name, readFile(demoDir + "/" + file.path));
+        names.push_back(name);
+    }
+    folder.write("VORNVIEW.CFG", readFile(demoDir + "/VORNVIEW.CFG"));
+    std::sort(names.begin(), names.end());  // the list's order
+    std::string script = "wait 500ms\nkey F2\n";
+    for (int i = 0; i < mode.resolution; ++i) script += "key Down\n";
+    script += "key Enter\n";
+    if (mode.ansimation) script += "key F5\nkey Down\nkey Enter\n";
+    for (const std::string& name : names) {
+        script += "key Enter\nwait 300ms\n";
+        if (name == "NOSAUCE.BIN") script += "type 80\nkey Enter\n";
+        script += "wait 1500ms\nkey Esc\nwait 500ms\nkey Down\n";
+    }
+    script += "wait 200ms\n";
+    front::HeadlessOptions options;
+    options.programName = "VORNVIEW";
+    options.boot.dos.drives = {{'C', folder.path()}};
+    options.script = script;
+    front::HeadlessResult result = front::runHeadless(shell::vornviewMain, options);
+    ASSERT_TRUE(result.ok) << result.error;
+    EXPECT_FALSE(result.programEnded);
+    ASSERT_NE(shell::currentEntry, nullptr);
+    EXPECT_STREQ(shell::currentEntry->name, names.back().c_str());
+    EXPECT_NE(front::textScreen().find("Path: C:\\"), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pack, DemoModesTest,
+                         ::testing::Values(ViewMode{0, false}, ViewMode{1, false}, ViewMode{2, false},
+                                           ViewMode{3, false}, ViewMode{4, false}, ViewMode{5, false},
+                                           ViewMode{0, true}, ViewMode{1, true}, ViewMode{2, true},
+                                           ViewMode{3, true}, ViewMode{4, true}, ViewMode{5, true}));
 
 // Every art file of the pack has a golden frame above, and every kind has its folder.
 TEST(DemoPack, EveryArtFileHasAFrame) {
