@@ -1,6 +1,9 @@
 #!/usr/bin/env python3
-"""Generates the demo art pack in demo/: 80-column CP437 ANSI pictures, each with a
-SAUCE record, a subfolder with two more, and the pack's VORNVIEW.CFG.
+"""Generates the demo art pack in demo/: the first ANSI pictures and the pack's
+VORNVIEW.CFG here, the other pictures from demo_ansi.py (tall, iCE, 50-line, shades),
+demo_ansimation.py, demo_rip.py and demo_bin.py in the folders ANSI, RIP and BIN, and
+the icon's binary text in assets/ from demo_icon.py. Every file but one carries a SAUCE
+record (demo_canvas.py); BIN/NOSAUCE.BIN has none on purpose.
 
 Run from anywhere: python3 tools/make_demo_pack.py. The output is deterministic."""
 import math
