@@ -66,9 +66,13 @@ class Rip:
 
 def save(name, rip, title, author, date):
     data = rip.data()
-    record = sauce(title, author, date, len(data), 640, 350, file_type=RIP_FILE_TYPE)
-    # The interpreter scans up to the record's first zero byte: no "|" may come before it.
-    assert b"|" not in record[: record.index(0)]
+    # The interpreter scans the record up to its first zero byte, so no "|" may stand
+    # before it; a size byte of 7Ch is moved away with a blank line after the picture.
+    while True:
+        record = sauce(title, author, date, len(data), 640, 350, file_type=RIP_FILE_TYPE)
+        if b"|" not in record[: record.index(0)]:
+            break
+        data += b"\r\n"
     write(name, data + b"\x1a" + record)
 
 
@@ -102,7 +106,7 @@ def shapes():
     r.text(14, 2, "Shapes of RIPscrip")
     r.font(2, 4)
     r.colour(7)
-    r.text(460, 16, "a sampler by marrow/vv")
+    r.text(430, 16, "a sampler by marrow/vv")
     cols = [12 + i * 156 for i in range(4)]
     rows = [46, 190]
     # Line styles: solid, dotted, centre, dashed, a user pattern, and thick lines.
@@ -334,16 +338,16 @@ def fonts():
         r.font(font, 6 if font == 2 else 3)
         r.colour(1 + (font // 2) % 6 if font % 2 else cool[font // 2 - 1])
         r.text(20, 12 + (font - 1) * 32, "%d %s: The quick brown fox" % (font, FONT_NAMES[font]))
-    # One font in growing sizes.
+    # One font in six sizes.
     r.fill(1, 0)
     r.bar(480, 8, 631, 341)
     r.rect(480, 8, 631, 341)
     y = 12
-    for size in range(1, 8):
+    for size in range(1, 7):
         r.colour(8 + size)
         r.font(1, size)
         r.text(490, y, "Aa %d" % size)
-        y += 8 + size * 8
+        y += 12 + size * 8
     return r
 
 
