@@ -180,7 +180,11 @@ INSTANTIATE_TEST_SUITE_P(Pack, DemoModesTest,
                          ::testing::Values(ViewMode{0, false}, ViewMode{1, false}, ViewMode{2, false},
                                            ViewMode{3, false}, ViewMode{4, false}, ViewMode{5, false},
                                            ViewMode{0, true}, ViewMode{1, true}, ViewMode{2, true},
-                                           ViewMode{3, true}, ViewMode{4, true}, ViewMode{5, true}));
+                                           ViewMode{3, true}, ViewMode{4, true}, ViewMode{5, true}),
+                         [](const ::testing::TestParamInfo<ViewMode>& info) {
+                             return "resolution" + std::to_string(info.param.resolution) +
+                                    (info.param.ansimation ? "_ansimation" : "_scrollback");
+                         });
 
 // Every art file of the pack has a golden frame above, and every kind has its folder.
 TEST(DemoPack, EveryArtFileHasAFrame) {
