@@ -1,7 +1,8 @@
-# Entry points: make run (vornview on the demo pack), make test, make bench, make fuzz.
+# Entry points: make run (vornview on the demo pack), make test, make bench, make fuzz,
+# make install and make uninstall (PREFIX=/usr/local, DESTDIR honoured).
 DEBIAN_PACKAGES := cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev \
 	libbenchmark-dev libsdl2-dev libpng-dev zlib1g-dev libfreetype-dev fonts-pc fonts-pc-extra \
-	hershey-fonts-data libgif-dev libcli11-dev
+	hershey-fonts-data libgif-dev libcli11-dev man-db
 RELEASE_DIR := build/release
 TEST_DIR := build/test
 FUZZ_DIR := build/fuzz
@@ -9,14 +10,16 @@ FUZZ_DIR := build/fuzz
 # there, the ANSI, RIP and BIN fuzzers from their own folder.
 CORPUS_DIR := ../shared/corpus
 JOBS ?= $(shell nproc)
+PREFIX ?= /usr/local
 # Compiler cache, when the machine has one: rebuilds of unchanged sources cost nothing.
 CCACHE := $(shell command -v ccache 2>/dev/null)
 LAUNCHER := $(if $(CCACHE),-DCMAKE_CXX_COMPILER_LAUNCHER=$(CCACHE) -DCMAKE_C_COMPILER_LAUNCHER=$(CCACHE))
 
-.PHONY: all deps run intro test bench fuzz clean
+.PHONY: all deps run intro test bench fuzz install uninstall clean
 
 all: deps
-	cmake -S . -B $(RELEASE_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release -DVV_TESTS=OFF $(LAUNCHER)
+	cmake -S . -B $(RELEASE_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release -DVV_TESTS=OFF \
+	  -DCMAKE_INSTALL_PREFIX=$(PREFIX) $(LAUNCHER)
 	cmake --build $(RELEASE_DIR) -j $(JOBS)
 
 # Installs the Debian packages that are missing, and only those.
@@ -71,6 +74,16 @@ fuzz: deps
 	  fi; \
 	done; \
 	if [ -n "$$failed" ]; then echo "Fuzzing found problems in:$$failed"; exit 1; fi
+
+# The programs, vornview-window, the manual pages, the demo pack, a desktop entry and its
+# icon; the list of what was installed stays in $(RELEASE_DIR)/install_manifest.txt.
+install: all
+	DESTDIR="$(DESTDIR)" cmake --install $(RELEASE_DIR)
+
+# Removes exactly the files of the last install (give the same DESTDIR), and the demo
+# pack's folders once they are empty.
+uninstall:
+	DESTDIR="$(DESTDIR)" cmake -DMANIFEST=$(RELEASE_DIR)/install_manifest.txt -P cmake/Uninstall.cmake
 
 clean:
 	rm -rf build

@@ -1,6 +1,9 @@
 #!/usr/bin/env python3
-"""Generates the demo art pack in demo/: 80-column CP437 ANSI pictures, each with a
-SAUCE record, a subfolder with two more, and the pack's VORNVIEW.CFG.
+"""Generates the demo art pack in demo/: the first ANSI pictures and the pack's
+VORNVIEW.CFG here, the other pictures from demo_ansi.py (tall, iCE, 50-line, shades),
+demo_ansimation.py, demo_rip.py and demo_bin.py in the folders ANSI, RIP and BIN, and
+the icon's binary text in assets/ from demo_icon.py. Every file but one carries a SAUCE
+record (demo_canvas.py); BIN/NOSAUCE.BIN has none on purpose.
 
 Run from anywhere: python3 tools/make_demo_pack.py. The output is deterministic."""
 import math
@@ -8,114 +11,13 @@ import os
 import random
 import sys
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-DEMO = os.path.join(os.path.dirname(HERE), "demo")
-
-# CP437 glyphs used by the pictures.
-LIGHT, MEDIUM, DARK, FULL = 0xB0, 0xB1, 0xB2, 0xDB
-UPPER, LOWER = 0xDF, 0xDC
-SQUARE, DOT, SMALLDOT = 0xFE, 0xFA, 0xF9
-SPADE = 0x06
-SHADES = [0x20, LIGHT, MEDIUM, DARK]
-
-# PC colour number to ANSI colour number.
-PC_TO_ANSI = [0, 4, 2, 6, 1, 5, 3, 7]
-
-
-class Canvas:
-    def __init__(self, width=80, height=25):
-        self.width, self.height = width, height
-        self.cells = [[(0x20, 7, 0) for _ in range(width)] for _ in range(height)]
-
-    def put(self, x, y, ch, fg, bg=None):
-        if 0 <= x < self.width and 0 <= y < self.height:
-            if bg is None:
-                bg = self.cells[y][x][2]
-            self.cells[y][x] = (ch, fg, bg)
-
-    def get(self, x, y):
-        return self.cells[y][x]
-
-    def text(self, x, y, s, fg, bg=None):
-        for i, c in enumerate(s):
-            self.put(x + i, y, ord(c), fg, bg)
-
-    def ansi(self):
-        """The picture as ANSI: colour changes only where needed, full rows wrap by
-        themselves and shorter rows end with CR LF."""
-        out = bytearray(b"\x1b[0m")
-        fg_now, bg_now = 7, 0
-        for row in self.cells:
-            last = self.width - 1
-            while last >= 0 and row[last][0] == 0x20 and row[last][2] == 0:
-                last -= 1
-            for ch, fg, bg in row[: last + 1]:
-                if ch == 0x20 or ch == FULL:
-                    # Only the background of a blank shows, only the foreground of a block.
-                    if ch == 0x20:
-                        fg = fg_now
-                    else:
-                        bg = bg_now
-                if (fg, bg) != (fg_now, bg_now):
-                    codes = ["0"]
-                    if fg >= 8:
-                        codes.append("1")
-                    codes.append(str(30 + PC_TO_ANSI[fg & 7]))
-                    if bg:
-                        codes.append(str(40 + PC_TO_ANSI[bg & 7]))
-                    out += ("\x1b[" + ";".join(codes) + "m").encode()
-                    fg_now, bg_now = fg, bg
-                out.append(ch)
-            if last < self.width - 1:
-                if bg_now:
-                    out += b"\x1b[0m"
-                    fg_now, bg_now = 7, 0
-                out += b"\r\n"
-        out += b"\x1b[0m"
-        return bytes(out)
-
-
-def sauce(title, author, group, date, data_size, lines):
-    assert len(title) <= 35 and len(author) <= 20
-    record = bytearray(b"SAUCE00")
-    record += title.ljust(35).encode("cp437")
-    record += author.ljust(20).encode("cp437")
-    record += group.ljust(20).encode("cp437")
-    record += date.encode()
-    record += data_size.to_bytes(4, "little")
-    record += bytes([1, 1])  # data type Character, file type ANSi
-    record += (80).to_bytes(2, "little") + lines.to_bytes(2, "little")
-    record += bytes(4)  # type info 3 and 4
-    record += bytes([0, 0])  # no comments, no flags
-    record += bytes(22)
-    assert len(record) == 128
-    return bytes(record)
-
-
-def save(name, canvas, title, author, date):
-    data = canvas.ansi()
-    path = os.path.join(DEMO, name)
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    with open(path, "wb") as f:
-        f.write(data + b"\x1a" + sauce(title, author, "VV Demo", date, len(data), canvas.height))
-
-
-def shade(canvas, x, y, level, dark, light):
-    """Dithers between two colours: level 0 is all dark (a background), 1 all light."""
-    steps = [(0x20, light, dark), (LIGHT, light, dark), (MEDIUM, light, dark), (DARK, light, dark), (FULL, light, dark)]
-    i = max(0, min(4, int(round(level * 4))))
-    ch, fg, bg = steps[i]
-    canvas.put(x, y, ch, fg, bg)
-
-
-def gradient(canvas, x, y, t, stops):
-    """A vertical colour ramp through (dark, light) pairs: t from 0 to 1 walks the
-    stops, each dithered from its dark to its light colour."""
-    t = max(0.0, min(0.999, t))
-    n = len(stops)
-    pos = t * n
-    dark, light = stops[int(pos)]
-    shade(canvas, x, y, pos - int(pos), dark, light)
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from demo_canvas import *  # noqa: E402,F403
+import demo_ansi  # noqa: E402
+import demo_ansimation  # noqa: E402
+import demo_bin  # noqa: E402
+import demo_icon  # noqa: E402
+import demo_rip  # noqa: E402
 
 
 def sunset():
@@ -277,40 +179,13 @@ def welcome():
         (14, "text art browser  \xfa  demo pack", 9),
         (16, "Browse with the arrow keys, open a picture with Enter.", 7),
         (17, "F2 to F7 choose how pictures are shown; F1 shows help.", 7),
-        (19, "Every file here carries a SAUCE record: its title and", 8),
-        (20, "author appear beside its name in the list.", 8),
+        (19, "More in the folders ANSI, RIP and BIN; [..] leads back.", 8),
+        (20, "Titles and authors come from each file's SAUCE record.", 8),
     ]
     for y, text, fg in lines:
         c.text((80 - len(text)) // 2, y, text, fg)
     c.text(62, 23, "marrow/vv '96", 8)
     return c
-
-
-class Pixels:
-    """80 x 50 square pixels, two to a text cell, drawn with half blocks."""
-
-    def __init__(self, height=50):
-        self.height = height
-        self.p = [[0] * 80 for _ in range(height)]
-
-    def set(self, x, y, colour):
-        if 0 <= x < 80 and 0 <= y < self.height:
-            self.p[y][x] = colour
-
-    def canvas(self):
-        c = Canvas(80, self.height // 2)
-        for cy in range(self.height // 2):
-            for x in range(80):
-                top, bottom = self.p[2 * cy][x], self.p[2 * cy + 1][x]
-                if top == bottom:
-                    c.put(x, cy, 0x20, 7, top) if top < 8 else c.put(x, cy, FULL, top, 0)
-                elif bottom < 8:
-                    c.put(x, cy, UPPER, top, bottom)
-                elif top < 8:
-                    c.put(x, cy, LOWER, bottom, top)
-                else:
-                    c.put(x, cy, UPPER, top, bottom & 7)
-        return c
 
 
 def mountains():
@@ -390,25 +265,44 @@ def plasma():
 
 def config():
     lines = [
-        "; VORNVIEW.CFG for the demo pack.",
-        "; Lines starting with a semicolon are comments; the other lines are counted",
-        "; in order and each value stands at a fixed column, whatever the label says.",
+        "; VORNVIEW.CFG for the demo pack: vornview reads it from the current folder, or",
+        "; else from the first folder of PATH that has one. It never writes it back.",
+        ";",
+        "; A line that starts with a semicolon is a comment and is not counted. The other",
+        "; lines are counted from the top, and the count alone says what a line sets: the",
+        "; words before each value are only labels. Each value stands at a fixed column",
+        "; (counted from 0), so keep the labels as long as they are here.",
+        ";",
+        "; Lines 1 to 4: the four file masks of the list, from column 6, up to 12",
+        "; characters each; an empty value drops that mask. A mask given on the command",
+        "; line replaces the fourth.",
         "Mask1=*.VOR",
         "Mask2=*.RIP",
         "Mask3=*.ANS",
         "Mask4=*.BIN",
-        "; Resolution 1-6: 80x25, 80x50, 320x200, 320 wide, 640x480, 640 wide",
+        "; Line 5, column 4: resolution 1-6 = 80x25, 80x50, 320x200, 320 wide, 640x480,",
+        "; 640 wide (F2 or keypad 1-6 while the list is up).",
         "Rez=1",
-        "; Ansimation ON/OFF, Autoscroll ON/OFF",
+        "; Line 6, column 6: N (as in ON) starts in Ansimation, anything else in",
+        "; Scrollback (F5 or keypad 7).",
         "Anim OFF",
+        "; Line 7, column 6: F (as in OFF) turns autoscroll off, anything else on (F4 or",
+        "; keypad 9).",
         "Auto ON",
-        "; Speed 1-5: Presto, Allegro, Andante, Adagio, Largo",
-        "Speed=1",
-        "; Colour 1-4: Normal, iCEColor, Ascii, Grayscale",
+        "; Line 8, column 6: speed 1-5 = Presto, Allegro, Andante, Adagio, Largo, for",
+        "; Ansimation and autoscroll (F6, keypad + and -). At Andante the pack's",
+        "; ANSiMation, ANSI\\DUSK.ANS, plays for about 20 seconds.",
+        "Speed=3",
+        "; Line 9, column 6: colour option 1-4 = Normal, iCEColor, Ascii, Grayscale (F7",
+        "; or keypad *).",
         "Color=2",
-        "; 50-line SAUCE hint ON/OFF, idle animation ON/OFF and its delay in ticks",
+        "; Line 10, column 8: N (as in ON) obeys the 50-line hint of a SAUCE record,",
+        "; which shows such a file in 80x50 or a wide mode.",
         "50Line ON",
+        "; Line 11, column 8: N (as in ON) plays the idle animation on the list screen.",
         "Sprite ON",
+        "; Line 12, column 7: timer ticks (18 a second) without a key before the idle",
+        "; animation starts; read only when line 11 turned it on.",
         "Delay: 100",
     ]
     with open(os.path.join(DEMO, "VORNVIEW.CFG"), "wb") as f:
@@ -420,8 +314,18 @@ def main():
     save("WELCOME.ANS", welcome(), "Welcome to the demo pack", "Marrow", "19960412")
     save("SUNSET.ANS", sunset(), "Sunset over the bay", "Nyx", "19960503")
     save("SKYLINE.ANS", skyline(), "Midnight city", "Quill", "19960611")
-    save("EXTRA/MOUNTAIN.ANS", mountains(), "Snow on the ridge", "Nyx", "19960720")
-    save("EXTRA/PLASMA.ANS", plasma(), "Plasma field", "Marrow", "19960802")
+    save("ANSI/MOUNTAIN.ANS", mountains(), "Snow on the ridge", "Nyx", "19960720")
+    save("ANSI/PLASMA.ANS", plasma(), "Plasma field", "Marrow", "19960802")
+    save("ANSI/DEPTHS.ANS", demo_ansi.depths(), "A dive, 240 lines deep", "Quill", "19960815")
+    save("ANSI/CANDY.ANS", demo_ansi.candy(), "Candy stripes in iCE colours", "Marrow", "19960822",
+         ice=True)
+    save("ANSI/AURORA.ANS", demo_ansi.aurora(), "Northern lights, 50 lines", "Nyx", "19960830",
+         fifty_lines=True)
+    save("ANSI/SHADES.ANS", demo_ansi.blends(), "Shades: colour pairs to blend", "Quill", "19960904")
+    demo_ansimation.save_all()
+    demo_rip.save_all()
+    demo_bin.save_all()
+    demo_icon.save()
     config()
     return 0
 

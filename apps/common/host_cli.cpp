@@ -158,6 +158,7 @@ int runCommandLine(const ProgramInfo& program, int argc, char** argv) {
     options.speed = parsed.speed;
     options.recordPath = parsed.recordPath;
     if (!parsed.argument.empty()) options.programArgs.push_back(parsed.argument);
+    if (program.beforeRun) program.beforeRun(options);
     if (options.headless) return front::runHeadlessFromOptions(program.name, program.entry, options);
 #ifndef VV_WINDOW_FRONT_END
     return startWindowProgram(program, argv);

@@ -29,6 +29,7 @@ struct ProgramInfo {
     const char* argumentName;     // the program's one optional argument ("MASK"), or nullptr
     const char* argumentHelp;
     ExtraMode* extra = nullptr;
+    void (*beforeRun)(const front::HostOptions&) = nullptr;  // before the program starts
 };
 
 // Parses the command line and runs the program in the window or headless, or renders.
