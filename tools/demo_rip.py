@@ -317,7 +317,12 @@ def harbour():
 
 
 FONT_NAMES = ["", "triplex", "small", "sans serif", "gothic", "script", "simplex",
-              "triplex script", "complex", "european", "bold"]
+              "triplex script", "complex", "euro", "bold"]
+
+
+# Each font at the size that fills its line of the panel: BGI draws them in very
+# different sizes for the same size number.
+FONT_SIZES = [0, 3, 6, 3, 3, 3, 3, 2, 3, 1, 1]
 
 
 def fonts():
@@ -335,7 +340,7 @@ def fonts():
     r.rect(8, 8, 470, 341)
     cool = [11, 10, 9, 13, 15]
     for font in range(1, 11):
-        r.font(font, 6 if font == 2 else 3)
+        r.font(font, FONT_SIZES[font])
         r.colour(1 + (font // 2) % 6 if font % 2 else cool[font // 2 - 1])
         r.text(20, 12 + (font - 1) * 32, "%d %s: The quick brown fox" % (font, FONT_NAMES[font]))
     # One font in six sizes.
