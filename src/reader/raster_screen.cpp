@@ -23,6 +23,13 @@ void setWriteMode(uint8_t mode) {
     pc::outp(graphicsData, uint8_t((value & ~0x03) | mode));
 }
 
+// Every later write paints all eight pixels of its byte in the colour, in all planes.
+void fillWithColour640(uint8_t colour) {
+    planarSetReset();
+    planarFullMask();
+    pc::outpw(graphicsIndex, uint16_t((colour & 15) << 8 | 0x00));
+}
+
 }  // namespace
 
 void scrollUpScreen320(uint8_t wideFlag) {
@@ -66,16 +73,12 @@ void scrollUpScreen640(uint8_t wideFlag) {
     setWriteMode(0);
     // The staging row (pixel rows 480-483) is cleared to colour 0, so what was drawn there
     // is not copied up again by the next scroll.
-    planarSetReset();
-    planarFullMask();
-    pc::outpw(graphicsIndex, 0x0000);
+    fillWithColour640(0);
     for (uint16_t y = 480; y <= 483; ++y) pc::fillFar({videoSegment, uint16_t(y * planarLineBytes + first)}, 0, width);
 }
 
 void clearScreen640(uint8_t colour) {
-    planarSetReset();
-    planarFullMask();
-    pc::outpw(graphicsIndex, uint16_t((colour & 15) << 8 | 0x00));
+    fillWithColour640(colour);
     pc::fillFar({videoSegment, 0}, 0, 480u * planarLineBytes);
 }
 
