@@ -162,7 +162,7 @@ void ellipsePoint(long long cx, long long cy, long long a, long long b, double d
     y = cy - (long long)std::llround(double(b) * std::sin(t));
 }
 
-// A pie slice of an ellipse: the wedge filled, then its arc and the two radii outlined.
+// A pie slice of an ellipse: the wedge filled, then its arc and the two solid radii outlined.
 void drawSector(long long cx, long long cy, long long a, long long b, int stangle, int endangle) {
     AngleRange range = angleRange(stangle, endangle);
     // The wedge as a polygon: the centre and points along the arc, a pixel or two apart.
@@ -188,11 +188,13 @@ void drawSector(long long cx, long long cy, long long a, long long b, int stangl
         outlineInto(batch, clip, cx, cy, a, b, range, state.thickness);
     }
     if (!range.full()) {
+        // The radii are always solid: a pie slice takes no line pattern.
+        constexpr uint16_t solid = 0xFFFF;
         long long x, y;
         ellipsePoint(cx, cy, a, b, range.start, x, y);
-        drawStyledLine(clip, cx, cy, x, y, state.linePattern, state.thickness);
+        drawStyledLine(clip, cx, cy, x, y, solid, state.thickness);
         ellipsePoint(cx, cy, a, b, range.end, x, y);
-        drawStyledLine(clip, cx, cy, x, y, state.linePattern, state.thickness);
+        drawStyledLine(clip, cx, cy, x, y, solid, state.thickness);
     }
     endDraw();
 }

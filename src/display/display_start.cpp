@@ -36,4 +36,9 @@ void setDisplayStart(uint16_t address) {
     waitStatus(verticalRetrace, verticalRetrace);
 }
 
+void waitForRetrace() {
+    waitStatus(verticalRetrace, 0);
+    waitStatus(verticalRetrace, verticalRetrace);
+}
+
 }  // namespace display

@@ -10,4 +10,8 @@ namespace display {
 // frame) and are enabled on return.
 void setDisplayStart(uint16_t address);
 
+// Returns as the next vertical retrace begins: a frame has just been shown and the next
+// one is a whole frame away.
+void waitForRetrace();
+
 }  // namespace display

@@ -145,30 +145,48 @@ namespace chunky320 {
 
 void drawPage(uint16_t line) {
     const uint16_t c0 = bandStart();
+    // The page goes into the copy that is less in view: the lines out of view first, then,
+    // just after a retrace, the few in view, and the display start moves to that copy at the
+    // next retrace. No frame shows a half-drawn page.
+    const uint16_t targetLine = windowLine < chunkyScanLines / 2 ? chunkyScanLines : 0;
+    uint16_t lines[chunkyRows] = {};
     for (int i = 0; i < chunkyRows && line != 0; ++i) {
-        drawChunkyLine(line, uint16_t(c0 + i * chunkyLineStep));
+        lines[i] = line;
         line = nextLine(line);
     }
+    auto inView = [targetLine](int i) {
+        const int scanLine = targetLine + 2 * i;
+        return scanLine >= windowLine && scanLine < windowLine + chunkyScanLines;
+    };
+    bool anyInView = false;
+    for (int i = 0; i < chunkyRows; ++i) {
+        if (inView(i))
+            anyInView = anyInView || lines[i] != 0;
+        else
+            drawChunkyLine(lines[i], uint16_t(c0 + (targetLine + 2 * i) * scanLineBytes));
+    }
+    if (anyInView) waitForRetrace();
+    for (int i = 0; i < chunkyRows; ++i)
+        if (inView(i)) drawChunkyLine(lines[i], uint16_t(c0 + (targetLine + 2 * i) * scanLineBytes));
+    setDisplayStart(uint16_t(targetLine * scanLineBytes));
+    latchCopyBand(targetLine, uint16_t(chunkyScanLines - targetLine), chunkyScanLines);
+    // The window always ends at scan line 0; from the lower copy it moves to its identical twin.
+    if (targetLine != 0) setDisplayStart(0);
     windowOffset = c0;
-    setDisplayStart(0);
     windowLine = 0;
-    latchCopyBand(0, chunkyScanLines, chunkyScanLines);
 }
 
 void scrollOneDown(uint16_t bottom) {
-    const bool wrapped = windowLine >= chunkyScanLines;
-    if (wrapped) {
-        // The window shows exactly the lower copy: the same picture starts two scan lines
-        // into the upper copy, so the jump does not show.
+    if (windowLine >= chunkyScanLines) {
+        // The window shows exactly the lower copy: it moves to the identical upper copy
+        // first, so the line drawn below it never shows in the place of the top line.
         windowOffset = bandStart();
-        windowLine = 2;
-        setDisplayStart(chunkyLineStep);
+        windowLine = 0;
+        setDisplayStart(0);
     }
     drawChunkyLine(bottom, uint16_t(windowOffset + copyDistance));
-    if (!wrapped) {
-        windowLine = uint8_t(windowLine + 2);
-        setDisplayStart(uint16_t(windowLine * scanLineBytes));
-    }
+    windowLine = uint8_t(windowLine + 2);
+    setDisplayStart(uint16_t(windowLine * scanLineBytes));
     const uint16_t drawn = uint16_t(windowOffset / scanLineBytes + chunkyScanLines);
     latchCopyBand(drawn, uint16_t(drawn - chunkyScanLines), 2);
     windowOffset = uint16_t(windowOffset + chunkyLineStep);

@@ -74,8 +74,10 @@ void scrollScreenUp() {
     switch (layout()) {
     case Text25:
     case Text50:
-        // Rows 1 to rowsPerPage (the row below the screen included) move up one row.
+        // Rows 1 to rowsPerPage (the row below the screen included) move up one row; the
+        // row below is then blanked, so its cells are not copied up again by the next scroll.
         pc::copyFar({currentLine, 0}, {currentLine, rowBytes}, uint32_t(rowsPerPage) * rowBytes);
+        for (uint16_t c = 0; c < columns; ++c) pc::pokew(currentLine, uint16_t(rowsPerPage * rowBytes + c * 2), 0x0720);
         break;
     case Chunky320: scrollUpScreen320(wideFlag); break;
     case Planar640: scrollUpScreen640(wideFlag); break;
@@ -280,9 +282,10 @@ void cursorPosition() {
 // Returns false when the store could not be started again.
 bool eraseDisplay() {
     cursorColumn = 0;
-    // The saved cursor belonged to lines that are gone: "u" does nothing until the next "s".
-    savedValid = 0;
     if (!ansimation()) {
+        // The saved cursor belonged to lines that are gone: "u" does nothing until the next
+        // "s". In Ansimation its line is the screen, which stays, so it is kept.
+        savedValid = 0;
         freeStore();
         cursorOffset = 0;
         // Without a first line there is nothing to write into: the reading ends.

@@ -23,14 +23,23 @@ void setWriteMode(uint8_t mode) {
     pc::outp(graphicsData, uint8_t((value & ~0x03) | mode));
 }
 
+// Every later write paints all eight pixels of its byte in the colour, in all planes.
+void fillWithColour640(uint8_t colour) {
+    planarSetReset();
+    planarFullMask();
+    pc::outpw(graphicsIndex, uint16_t((colour & 15) << 8 | 0x00));
+}
+
 }  // namespace
 
 void scrollUpScreen320(uint8_t wideFlag) {
     const uint16_t left = chunkyLeft(wideFlag), width = chunkyWidth(wideFlag);
-    for (uint16_t y = 0; y <= 198; ++y)
+    // Both pixel rows of the staging row (200 and 201) move up with the screen, so a line
+    // wrapped into it keeps its lower row; then the staging row is cleared for the next one.
+    for (uint16_t y = 0; y <= 199; ++y)
         pc::copyFar({videoSegment, uint16_t(y * chunkyRowBytes + left)},
                     {videoSegment, uint16_t((y + 2) * chunkyRowBytes + left)}, width);
-    for (uint16_t y = 199; y <= 200; ++y) pc::fillFar({videoSegment, uint16_t(y * chunkyRowBytes + left)}, 0, width);
+    for (uint16_t y = 200; y <= 201; ++y) pc::fillFar({videoSegment, uint16_t(y * chunkyRowBytes + left)}, 0, width);
 }
 
 void clearScreen320(uint8_t entry) { pc::fillFar({videoSegment, 0}, entry, 320u * 200u); }
@@ -62,12 +71,14 @@ void scrollUpScreen640(uint8_t wideFlag) {
             pc::pokeb(videoSegment, uint16_t((y - 4) * planarLineBytes + first + b), 0);
         }
     setWriteMode(0);
+    // The staging row (pixel rows 480-483) is cleared to colour 0, so what was drawn there
+    // is not copied up again by the next scroll.
+    fillWithColour640(0);
+    for (uint16_t y = 480; y <= 483; ++y) pc::fillFar({videoSegment, uint16_t(y * planarLineBytes + first)}, 0, width);
 }
 
 void clearScreen640(uint8_t colour) {
-    planarSetReset();
-    planarFullMask();
-    pc::outpw(graphicsIndex, uint16_t((colour & 15) << 8 | 0x00));
+    fillWithColour640(colour);
     pc::fillFar({videoSegment, 0}, 0, 480u * planarLineBytes);
 }
 

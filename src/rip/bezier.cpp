@@ -25,6 +25,9 @@ void drawBezier(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t x3, int1
     const float step = 1.0f / float(count);
     float t = step;
     for (int i = 0; i < count; ++i) {
+        // The last point is taken at t = 1 exactly: the accumulated parameter may fall short
+        // of 1 and leave the curve a pixel before its end point, a hole in an outline.
+        if (i == count - 1) t = 1.0f;
         const float t2 = t * t;
         const float t3 = t2 * t;
         float b0 = -t3 + 3.0f * t2;

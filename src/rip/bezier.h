@@ -4,8 +4,9 @@
 
 namespace rip {
 
-// Evaluates the curve at count evenly spaced parameters, accumulating the parameter, and
-// joins the points with lineto; the current position ends at the last point drawn.
+// Evaluates the curve at count evenly spaced parameters, accumulating the parameter but
+// taking the last point at t = 1, and joins the points with lineto; the current position
+// ends at the end point.
 void drawBezier(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t x3, int16_t y3, int16_t x4,
                 int16_t y4, int count);
 // Splits the curve four times at its midpoint and joins the 64 control points of the 16

@@ -64,6 +64,34 @@ TEST_F(Shapes, PieSliceFillsItsWedgeAndOutlinesItsRadii) {
     EXPECT_EQ(planePixel(300, 170), WHITE);  // the radius along 90 degrees
 }
 
+// Whatever the line style, the two radii of a pie slice or a sector are solid lines.
+TEST_F(Shapes, PieRadiiAreSolidInEveryLineStyle) {
+    struct Case {
+        const char* name;
+        int style;
+        unsigned pattern;
+        bool sectorCall;
+    };
+    const Case cases[] = {
+        {"pieslice dotted", DOTTED_LINE, 0, false},  {"pieslice dashed", DASHED_LINE, 0, false},
+        {"pieslice user", USERBIT_LINE, 0x0101, false}, {"sector dotted", DOTTED_LINE, 0, true},
+        {"sector center", CENTER_LINE, 0, true},     {"sector user", USERBIT_LINE, 0x8000, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        clearviewport();
+        setcolor(WHITE);
+        setfillstyle(SOLID_FILL, RED);
+        setlinestyle(c.style, c.pattern, NORM_WIDTH);
+        // From 0 to 180 degrees: both radii lie on the centre's row, to the right and left.
+        if (c.sectorCall)
+            sector(300, 200, 0, 180, 60, 40);
+        else
+            pieslice(300, 200, 0, 180, 60);
+        for (int x = 240; x <= 360; ++x) ASSERT_EQ(planePixel(x, 200), WHITE) << x;
+    }
+}
+
 TEST_F(Shapes, FloodFillStopsAtTheBorderAndLeavesOtherColoursInside) {
     setcolor(WHITE);
     rectangle(10, 10, 100, 60);

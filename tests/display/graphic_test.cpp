@@ -3,6 +3,9 @@
 // walking over it without a visible jump; Wide doubling.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 #include "display/display_start.h"
 #include "graphic_fixture.h"
 #include "pc/ports.h"
@@ -270,6 +273,70 @@ TEST_F(ChunkyTest, ShortPictureAndAutoscrollFromAnEmptyWindow) {
     const int shown = 2 * int(picture->size());
     expectMovedBy(frame, rolled, -(200 - shown));
     expectTwinCopies();
+}
+
+// Every frame shown at a retrace while the window moves: each must be the page before the
+// step or the page after it, never a half-drawn page or a line in the wrong place.
+struct FrameWatch {
+    static inline const std::vector<uint32_t>* before = nullptr;
+    static inline const std::vector<uint32_t>* after = nullptr;
+    static inline int frames = 0, wrong = 0;
+    static inline bool lastWasAfter = false;
+    static void onRetrace() {
+        const auto& pixels = pc::vga::captureFrame().pixels;
+        ++frames;
+        lastWasAfter = pixels == *after;
+        if (!lastWasAfter && pixels != *before) ++wrong;
+    }
+};
+
+TEST_F(ChunkyTest, EveryFrameShowsAWholePageThroughWrapsAndRedraws) {
+    const auto cells = corpusCells("ansi/ZO-CHICK.ANS", 400);
+    auto picture = pixelPicture(cells, ice);
+    for (uint8_t wide : {uint8_t(0), uint8_t(1)}) {
+        SCOPED_TRACE(int(wide));
+        chunkyView(wide, ice);
+        const std::vector<uint32_t> black(320 * 200, 0);
+        std::vector<uint32_t> shown = black;
+        size_t top = 0;
+        // One step of the viewer, watched from its first frame to its last.
+        auto watch = [&](const char* what, size_t newTop, const std::function<void()>& step) {
+            const auto next = freshPage(*picture, newTop);
+            FrameWatch::before = &shown;
+            FrameWatch::after = &next;
+            FrameWatch::frames = FrameWatch::wrong = 0;
+            pc::vga::setRetraceListener(FrameWatch::onRetrace);
+            step();
+            pc::vga::setRetraceListener(nullptr);
+            EXPECT_EQ(FrameWatch::wrong, 0) << what << " to top line " << newTop;
+            EXPECT_TRUE(FrameWatch::frames > 0 && FrameWatch::lastWasAfter) << what << " to top line " << newTop;
+            shown = next;
+            top = newTop;
+        };
+        watch("first page", 0, [&] { display::chunky320::drawPage(picture->line(0)); });
+        // Down past the window's wrap from the lower copy to the upper one.
+        for (int i = 0; i < 103; ++i)
+            watch("Down", top + 1, [&] { display::chunky320::scrollOneDown(picture->line(top + 100)); });
+        // Page redraws with the window at scan line 6 (mostly the upper copy), 106 (across
+        // both copies), 200 (exactly the lower copy) and 0, each asked for at some moment
+        // into a frame, as a key comes whenever it is pressed.
+        struct Redraw {
+            size_t downsBefore, newTop;
+            pc::Nanos keyDelay;
+        };
+        for (Redraw r : {Redraw{0, 200, 9 * pc::nsPerMs}, Redraw{53, 30, 6 * pc::nsPerMs},
+                         Redraw{100, 250, 11 * pc::nsPerMs}, Redraw{0, 20, 4 * pc::nsPerMs}}) {
+            for (size_t i = 0; i < r.downsBefore; ++i)
+                watch("Down", top + 1, [&] { display::chunky320::scrollOneDown(picture->line(top + 100)); });
+            watch("page", r.newTop, [&] {
+                pc::idleUntil(pc::now() + r.keyDelay);
+                display::chunky320::drawPage(picture->line(r.newTop));
+            });
+            EXPECT_EQ(display::windowLine, 0);
+            expectTwinCopies();
+        }
+        if (::testing::Test::HasFailure()) return;
+    }
 }
 
 TEST_F(ChunkyTest, LinesOutsideTheTwoCopiesAreNotDrawn) {

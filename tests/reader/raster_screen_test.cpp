@@ -32,7 +32,9 @@ TEST_P(ChunkyStepTest, ScrollMovesTheBandUpTwoRows) {
     for (uint32_t o = 0; o < 0x10000; ++o) {
         const uint32_t y = o / 320, x = o % 320;
         uint8_t want = chunkyPattern(o);
-        if (x >= left && x < right && y <= 200) want = y <= 198 ? chunkyPattern(o + 640) : 0;
+        // Rows 0-199 take the rows two below (the staging rows 200-201 included), which are
+        // then cleared.
+        if (x >= left && x < right && y <= 201) want = y <= 199 ? chunkyPattern(o + 640) : 0;
         ASSERT_EQ(at(o), want) << x << "," << y;
     }
 }
@@ -88,9 +90,13 @@ TEST_P(PlanarStepTest, ScrollMovesTheBandUpFourRowsInEveryPlane) {
     scrollUpScreen640(wide);
     for (uint32_t o = 0; o < 0x10000; ++o) {
         const uint32_t y = o / 80, b = o % 80;
-        const bool moved = b >= first && b < end && y < 480;
+        const bool inBand = b >= first && b < end;
+        // The staging rows 480-483 move up and are then cleared to colour 0.
+        const bool cleared = inBand && y >= 480 && y <= 483;
+        const bool moved = inBand && y < 480;
         for (int p = 0; p < 4; ++p)
-            ASSERT_EQ(pc::vga::planeByte(p, uint16_t(o)), pattern(p, moved ? o + 320 : o)) << p << ":" << b << "," << y;
+            ASSERT_EQ(pc::vga::planeByte(p, uint16_t(o)), cleared ? 0 : pattern(p, moved ? o + 320 : o))
+                << p << ":" << b << "," << y;
     }
     pc::outp(0x3CE, 0x05);
     EXPECT_EQ(pc::inp(0x3CF) & 3, 0);

@@ -23,19 +23,19 @@ TEST_F(Bezier, CountOneIsOneLineToTheEndPoint) {
     EXPECT_EQ(calls(), (std::vector<std::string>{"moveto(5,7)", "lineto(200,90)"}));
 }
 
-// The parameter is accumulated: twelve steps of 1/12 stay just below 1 in single
-// precision and the last point lands a pixel short; ten steps of 1/10 pass 1.
-TEST_F(Bezier, AccumulatedParameterDecidesTheLastPoint) {
-    struct Case {
-        int count;
-        const char* last;
-    };
-    for (Case c : {Case{12, "lineto(99,99)"}, Case{10, "lineto(100,100)"}, Case{64, "lineto(100,100)"}}) {
+// The parameter is accumulated, but the last point is taken at t = 1: twelve steps of
+// 1/12 stay just below 1 in single precision, yet the curve still ends on its end point,
+// so an outline made of curves has no hole for a flood fill to leak through.
+TEST_F(Bezier, LastPointIsTheEndPointWhateverTheCount) {
+    for (int count : {2, 3, 7, 10, 12, 24, 25, 49, 63, 64}) {
         riptest::RecordCalls r{false};
-        rip::drawBezier(0, 0, 0, 0, 100, 100, 100, 100, c.count);
-        ASSERT_EQ(r.calls().size(), size_t(c.count) + 1) << c.count;
+        rip::drawBezier(0, 0, 0, 0, 100, 100, 100, 100, count);
+        ASSERT_EQ(r.calls().size(), size_t(count) + 1) << count;
         EXPECT_EQ(r.calls().front(), "moveto(0,0)");
-        EXPECT_EQ(r.calls().back(), c.last) << c.count;
+        EXPECT_EQ(r.calls().back(), "lineto(100,100)") << count;
+        riptest::RecordCalls odd{false};
+        rip::drawBezier(13, 250, 400, -30, -20, 90, 317, 181, count);
+        EXPECT_EQ(odd.calls().back(), "lineto(317,181)") << count;
     }
 }
 
