@@ -9,9 +9,8 @@
 #include "pc/bios_data.h"
 #include "pc/machine.h"
 #include "pc/memory.h"
-#include "reader/ansi_interpreter.h"
+#include "reader/layout_state.h"
 #include "reader/line_store.h"
-#include "reader/read_text_art.h"
 #include "reader/timer_hook.h"
 #include "shell/settings.h"
 
