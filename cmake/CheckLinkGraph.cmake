@@ -146,7 +146,7 @@ foreach(t IN LISTS targets)
   endif()
   reach(${id_of_${t}} linked)
   foreach(src IN LISTS sources_${t})
-    if(NOT src MATCHES "^${SOURCE_DIR}/")
+    if(NOT src MATCHES "^${SOURCE_DIR}/" OR src MATCHES "^${WORK_DIR}/" OR NOT EXISTS ${src})
       continue()  # generated
     endif()
     file(STRINGS ${src} includes REGEX "^#include \"[a-z0-9_]+/[A-Za-z0-9_]+\\.h\"")
