@@ -9,6 +9,7 @@
 #include "pc/memory.h"
 #include "pc/ports.h"
 #include "pc/vga.h"
+#include "pc/vga_ports.h"
 
 namespace {
 
@@ -22,8 +23,8 @@ void startVga(const vgatest::ModeTable& mode) {
     pc::resetMemory();
     pc::vga::reset();
     vgatest::loadMode(mode);
-    pc::outp(0x3C8, 0);
-    for (int i = 0; i < 768; ++i) pc::outp(0x3C9, uint8_t(i * 7));
+    pc::outp(pc::vgaport::dacWriteIndex, 0);
+    for (int i = 0; i < 768; ++i) pc::outp(pc::vgaport::dacData, uint8_t(i * 7));
 }
 
 // A full screen of varied characters and colours with a busy font, blink off.
@@ -90,13 +91,13 @@ BENCHMARK(BM_UnchangedCapture);
 
 void BM_StatusRead(benchmark::State& state) {
     startVga(vgatest::mode03);
-    for (auto _ : state) benchmark::DoNotOptimize(pc::inp(0x3DA));
+    for (auto _ : state) benchmark::DoNotOptimize(pc::inp(pc::vgaport::inputStatus1));
 }
 BENCHMARK(BM_StatusRead);
 
 void BM_HostWriteMode2(benchmark::State& state) {
     startVga(vgatest::mode12);
-    vgatest::writeIndexed(0x3CE, 0x05, 0x02);
+    vgatest::writeIndexed(pc::vgaport::graphicsIndex, 0x05, 0x02);
     uint16_t offset = 0;
     for (auto _ : state) {
         pc::pokeb(0xA000, offset, uint8_t(offset));

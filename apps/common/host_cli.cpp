@@ -163,7 +163,8 @@ int runCommandLine(const ProgramInfo& program, int argc, char** argv) {
 #ifndef VV_WINDOW_FRONT_END
     return startWindowProgram(program, argv);
 #else
-    return front::runWindowFromOptions(program.name, program.entry, options);
+    std::string otherWays = std::string("--headless") + (program.extra ? std::string(" or ") + program.extra->option : "");
+    return front::runWindowFromOptions(program.name, program.entry, options, otherWays.c_str());
 #endif
 }
 

@@ -5,12 +5,12 @@
 #include "bgi/internal.h"
 #include "pc/memory.h"
 #include "pc/ports.h"
+#include "pc/vga_ports.h"
 
 namespace bgi::detail {
 namespace {
 
-constexpr uint16_t gcIndexPort = 0x3CE;
-constexpr uint16_t seqIndexPort = 0x3C4;
+using namespace pc::vgaport;
 constexpr uint8_t gcSetReset = 0, gcEnableSetReset = 1, gcDataRotate = 3, gcReadMap = 4, gcMode = 5,
                   gcBitMask = 8;
 
@@ -41,7 +41,7 @@ void endDraw() {
 
 void setGc(uint8_t index, uint8_t value) {
     if (gcKnown[index] && gcShadow[index] == value) return;
-    pc::outpw(gcIndexPort, uint16_t(index | value << 8));
+    pc::outpw(graphicsIndex, uint16_t(index | value << 8));
     gcShadow[index] = value;
     gcKnown[index] = true;
     touched |= uint16_t(1u << index);
@@ -49,7 +49,7 @@ void setGc(uint8_t index, uint8_t value) {
 
 void setMapMask(uint8_t value) {
     if (mapMaskKnown && mapMaskShadow == value) return;
-    pc::outpw(seqIndexPort, uint16_t(0x02 | value << 8));
+    pc::outpw(sequencerIndex, uint16_t(0x02 | value << 8));
     mapMaskShadow = value;
     mapMaskKnown = true;
     touched |= 0x8000;

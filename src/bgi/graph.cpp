@@ -3,6 +3,7 @@
 #include "bgi/internal.h"
 #include "pc/machine.h"
 #include "pc/ports.h"
+#include "pc/vga_ports.h"
 
 namespace bgi {
 namespace detail {
@@ -53,10 +54,10 @@ void videoBios(uint16_t ax, pc::Regs& r) {
 }
 
 void writeAttribute(int index, int value) {
-    (void)pc::inp(0x3DA);  // the index/data flip-flop to index
-    pc::outp(0x3C0, uint8_t(index & 0x1F));
-    pc::outp(0x3C0, uint8_t(value & 0x3F));
-    pc::outp(0x3C0, 0x20);  // the display takes the palette again
+    (void)pc::inp(pc::vgaport::inputStatus1);  // the index/data flip-flop to index
+    pc::outp(pc::vgaport::attributeIndex, uint8_t(index & 0x1F));
+    pc::outp(pc::vgaport::attributeIndex, uint8_t(value & 0x3F));
+    pc::outp(pc::vgaport::attributeIndex, pc::vgaport::attributePaletteSource);  // the display takes the palette again
 }
 
 }  // namespace

@@ -11,7 +11,9 @@
 #include "pc/dos.h"
 #include "pc/memory.h"
 #include "pc/ports.h"
+#include "pc/scan_codes.h"
 #include "pc/vga.h"
+#include "pc/vga_ports.h"
 #include "shell/file_helpers.h"
 #include "shell/settings.h"
 
@@ -37,15 +39,8 @@ constexpr uint8_t endOfFileMark = 0x1A;
 constexpr uint8_t asciiAttribute = 0x07;
 constexpr int16_t scrollLimit = 50;
 
-constexpr uint16_t crtcIndex = 0x3D4, crtcData = 0x3D5;
-constexpr uint16_t graphicsIndex = 0x3CE, graphicsData = 0x3CF;
-constexpr uint16_t attributePort = 0x3C0;
-constexpr uint16_t inputStatus1 = 0x3DA;
-constexpr uint8_t displayDisabled = 0x01, verticalRetrace = 0x08;
+using namespace pc::vgaport;
 
-constexpr uint8_t scanEsc = 0x01, scanEnter = 0x1C;
-constexpr uint8_t scanUp = 0x48, scanLeft = 0x4B, scanRight = 0x4D, scanDown = 0x50;
-constexpr uint8_t breakBit = 0x80;
 
 // The chain's row at the top of the screen; 0 when the chain holds no complete row.
 uint16_t topLine = 0;
@@ -271,21 +266,21 @@ void binKeyHook(pc::Regs& regs) {
     // the interrupt controller never makes) would only pass the key on.
     if (keyHookBusy == 0) {
         keyHookBusy = 1;
-        uint8_t code = pc::inp(0x60);
-        bool isBreak = (code & breakBit) != 0;
-        uint8_t make = uint8_t(code & ~breakBit);
+        uint8_t code = pc::inp(pc::scan::keyboardData);
+        bool isBreak = (code & pc::scan::breakBit) != 0;
+        uint8_t make = uint8_t(code & ~pc::scan::breakBit);
         uint8_t* held = nullptr;
         switch (make) {
-            case scanLeft: held = &heldLeft; break;
-            case scanRight: held = &heldRight; break;
-            case scanUp: held = &heldUp; break;
-            case scanDown: held = &heldDown; break;
+            case pc::scan::left: held = &heldLeft; break;
+            case pc::scan::right: held = &heldRight; break;
+            case pc::scan::up: held = &heldUp; break;
+            case pc::scan::down: held = &heldDown; break;
             default: break;
         }
         if (held) {
             *held = isBreak ? 0 : 1;
             if (!isBreak) emptyKeyboardBuffer();
-        } else if (!isBreak && (make == scanEsc || make == scanEnter)) {
+        } else if (!isBreak && (make == pc::scan::esc || make == pc::scan::enter)) {
             quitRequested = 1;
             emptyKeyboardBuffer();
         }
@@ -303,8 +298,8 @@ void setDisplayStartPanned(uint16_t start, uint8_t presetRow, uint8_t pan) {
     writeCrtc(0x0D, uint8_t(start & 0xFF));
     writeCrtc(0x0C, uint8_t(start >> 8));
     writeCrtc(0x08, presetRow);
-    pc::outp(attributePort, 0x33);  // register 13h with the palette address source bit set
-    pc::outp(attributePort, pan);
+    pc::outp(attributeIndex, 0x13 | attributePaletteSource);  // register 13h, the palette kept in use
+    pc::outp(attributeIndex, pan);
     waitStatus(verticalRetrace, verticalRetrace);
     pc::enable();
     pc::poll();  // a key that came during the frame is taken now, as after STI

@@ -12,6 +12,8 @@
 #include "pc/dos.h"
 #include "pc/memory.h"
 #include "pc/ports.h"
+#include "pc/scan_codes.h"
+#include "pc/vga_ports.h"
 #include "reader/line_store.h"
 #include "reader/palette.h"
 #include "reader/raster.h"
@@ -26,11 +28,9 @@ ThumbnailView thumbnailView;
 namespace {
 
 constexpr uint16_t planeSegment = 0xA000;
-constexpr uint16_t sequencerIndex = 0x3C4;
-constexpr uint16_t crtcIndex = 0x3D4;
+using namespace pc::vgaport;
 constexpr uint16_t screenPixels = 320;
 constexpr uint16_t shownLines = 100;
-constexpr uint8_t scanUp = 0x48, scanLeft = 0x4B, scanRight = 0x4D, scanDown = 0x50;
 
 uint16_t readBuffer = 0;
 bool storeBuilt = false;
@@ -107,12 +107,12 @@ void waitForKeys() {
     for (;;) {
         uint16_t key = shell::readKey();
         uint8_t scan = uint8_t(key >> 8);
-        if (scan == scanUp || scan == scanDown) continue;
-        if (scan == scanLeft) {
+        if (scan == pc::scan::up || scan == pc::scan::down) continue;
+        if (scan == pc::scan::left) {
             if (wide && thumbnailView.displayStart > 0) display::setDisplayStart(--thumbnailView.displayStart);
             continue;
         }
-        if (scan == scanRight) {
+        if (scan == pc::scan::right) {
             if (wide && thumbnailView.displayStart < lastStart) display::setDisplayStart(++thumbnailView.displayStart);
             continue;
         }

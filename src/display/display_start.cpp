@@ -4,15 +4,13 @@
 #include "pc/machine.h"
 #include "pc/ports.h"
 #include "pc/vga.h"
+#include "pc/vga_ports.h"
 
 namespace display {
 
 namespace {
 
-constexpr uint16_t inputStatus1 = 0x3DA;
-constexpr uint8_t displayDisabled = 0x01;
-constexpr uint8_t verticalRetrace = 0x08;
-constexpr uint16_t crtcIndex = 0x3D4;
+using namespace pc::vgaport;
 
 // Polls the status port until (status & mask) == want, letting the clock run to the next
 // change instead of spinning.

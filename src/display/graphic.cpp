@@ -6,6 +6,7 @@
 #include "display/display_start.h"
 #include "pc/memory.h"
 #include "pc/ports.h"
+#include "pc/vga_ports.h"
 #include "reader/raster_planar.h"
 #include "reader/raster_tables.h"
 
@@ -21,9 +22,7 @@ namespace {
 
 constexpr uint16_t videoSegment = 0xA000;
 constexpr uint16_t scanLineBytes = 80;
-constexpr uint16_t sequencerIndex = 0x3C4;
-constexpr uint16_t graphicsIndex = 0x3CE;
-constexpr uint16_t graphicsData = 0x3CF;
+using namespace pc::vgaport;
 constexpr int lineCells = 80;
 
 constexpr int planarRows = 120;

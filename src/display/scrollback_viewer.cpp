@@ -9,9 +9,9 @@
 #include "pc/bios_data.h"
 #include "pc/machine.h"
 #include "pc/memory.h"
-#include "reader/ansi_interpreter.h"
+#include "pc/scan_codes.h"
+#include "reader/layout_state.h"
 #include "reader/line_store.h"
-#include "reader/read_text_art.h"
 #include "reader/timer_hook.h"
 #include "shell/settings.h"
 
@@ -260,10 +260,10 @@ void runScrollbackViewer() {
         if (character == 0x1B || character == 0x0D || character == 0x20) break;
         if (scrollLocked) continue;
         switch (key >> 8) {
-        case 0x48: oneLineUp(); break;
-        case 0x50: oneLineDown(); break;
-        case 0x49: onePageUp(); break;
-        case 0x51: onePageDown(); break;
+        case pc::scan::up: oneLineUp(); break;
+        case pc::scan::down: oneLineDown(); break;
+        case pc::scan::pageUp: onePageUp(); break;
+        case pc::scan::pageDown: onePageDown(); break;
         default: break;
         }
     }

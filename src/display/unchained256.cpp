@@ -6,17 +6,13 @@
 #include "pc/memory.h"
 #include "pc/ports.h"
 #include "pc/vga.h"
+#include "pc/vga_ports.h"
 
 namespace display {
 
 namespace {
 
-constexpr uint16_t sequencerIndex = 0x3C4;
-constexpr uint16_t crtcIndex = 0x3D4;
-constexpr uint16_t dacWriteIndex = 0x3C8;
-constexpr uint16_t dacData = 0x3C9;
-constexpr uint16_t inputStatus1 = 0x3DA;
-constexpr uint8_t verticalRetrace = 0x08;
+using namespace pc::vgaport;
 
 }  // namespace
 

@@ -202,7 +202,8 @@ int runProgram(const char* programName, ProgramEntry entry, int argc, char** arg
     return runWindowFromOptions(programName, entry, options);
 }
 
-int runWindowFromOptions(const char* programName, ProgramEntry entry, const HostOptions& options) {
+int runWindowFromOptions(const char* programName, ProgramEntry entry, const HostOptions& options,
+                         const char* otherWays) {
     WindowOptions window;
     window.programName = programName;
     window.boot = bootConfigFor(options);
@@ -212,6 +213,10 @@ int runWindowFromOptions(const char* programName, ProgramEntry entry, const Host
     window.speed = options.speed;
     window.recordPath = options.recordPath;
     WindowResult result = runWindow(entry, window);
+    if (result.noWindow) {
+        std::fprintf(stderr, "%s: %s: use %s\n", programName, result.error.c_str(), otherWays);
+        return 1;
+    }
     if (!result.ok) {
         std::fprintf(stderr, "%s: %s\n", programName, result.error.c_str());
         return 2;

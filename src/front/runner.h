@@ -17,8 +17,11 @@ bool parseHostOptions(int argc, char** argv, HostOptions& options, std::string& 
 // line) go to stderr with exit code 2; otherwise the program's exit code is returned.
 int runProgram(const char* programName, ProgramEntry entry, int argc, char** argv);
 
-// Runs the program in the window with options already checked; host-side errors go to
-// stderr with exit code 2, otherwise the program's exit code is returned.
-int runWindowFromOptions(const char* programName, ProgramEntry entry, const HostOptions& options);
+// Runs the program in the window with options already checked. A window that cannot open
+// (no display) gives one line on stderr naming `otherWays` to run without one, and exit
+// code 1; other host-side errors go to stderr with exit code 2; otherwise the program's
+// exit code is returned.
+int runWindowFromOptions(const char* programName, ProgramEntry entry, const HostOptions& options,
+                         const char* otherWays = "--headless");
 
 }  // namespace front

@@ -22,6 +22,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <set>
@@ -451,11 +452,48 @@ std::string nextScreenshotPath(const std::string& folder) {
 
 std::string windowTitle() { return current ? current->title : std::string(); }
 
+namespace {
+
+bool environmentSet(const char* name) {
+    const char* value = std::getenv(name);
+    return value && *value;
+}
+
+// SDL's drivers that show nothing: it falls back to them when no display answers.
+bool showsNothing(const char* driver) {
+    return driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
+}
+
+// A display SDL can show a window on: X11 or Wayland, or a video driver chosen by hand.
+bool hostHasDisplay() {
+    return environmentSet("DISPLAY") || environmentSet("WAYLAND_DISPLAY") || environmentSet("SDL_VIDEODRIVER");
+}
+
+}  // namespace
+
 WindowResult runWindow(ProgramEntry entry, const WindowOptions& options) {
     WindowResult result;
+    // Without a display SDL falls back to drivers that show nothing (or waits on them), and
+    // the program would run unseen until killed.
+    if (!hostHasDisplay()) {
+        result.ok = false;
+        result.noWindow = true;
+        result.error = "cannot open a window (no display)";
+        return result;
+    }
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         result.ok = false;
-        result.error = std::string("cannot open a window (") + SDL_GetError() + "); --headless runs without one";
+        result.noWindow = true;
+        result.error = std::string("cannot open a window (") + SDL_GetError() + ")";
+        return result;
+    }
+    // A display that does not answer (DISPLAY naming no server) leaves SDL on a driver that
+    // shows nothing; only a driver chosen by hand (SDL_VIDEODRIVER=dummy) may be one.
+    if (!environmentSet("SDL_VIDEODRIVER") && showsNothing(SDL_GetCurrentVideoDriver())) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        result.ok = false;
+        result.noWindow = true;
+        result.error = "cannot open a window (no display answers)";
         return result;
     }
     WindowState s;
@@ -475,6 +513,7 @@ WindowResult runWindow(ProgramEntry entry, const WindowOptions& options) {
     if (s.window) s.renderer = createRenderer(s.window);
     if (!s.window || !s.renderer) {
         result.ok = false;
+        result.noWindow = true;
         result.error = std::string("cannot open a window (") + SDL_GetError() + ")";
         closeWindow(s);
         return result;

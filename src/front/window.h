@@ -46,6 +46,7 @@ struct WindowOptions {
 struct WindowResult {
     bool ok = true;  // false: the window could not open, the program failed or a recording
                      // could not be written (see error)
+    bool noWindow = false;  // the window could not open: no display, or SDL refused it
     std::string error;
     bool programEnded = false;  // the program ended by itself, not by closing the window
     int exitCode = 0;
@@ -53,6 +54,8 @@ struct WindowResult {
     uint64_t services = 0;      // times the window took input and paced
 };
 
+// Without a display (DISPLAY and WAYLAND_DISPLAY unset, no SDL_VIDEODRIVER chosen), or when
+// the display does not answer, nothing is opened and the result says noWindow at once.
 WindowResult runWindow(ProgramEntry entry, const WindowOptions& options);
 
 // Where the picture goes in a window of the given size: the largest 4:3 rectangle,

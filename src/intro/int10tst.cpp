@@ -12,6 +12,7 @@
 #include "pc/conio.h"
 #include "pc/machine.h"
 #include "pc/ports.h"
+#include "pc/vga_ports.h"
 
 namespace intro {
 
@@ -30,9 +31,7 @@ namespace {
 constexpr uint16_t videoSegment = 0xA000;
 constexpr uint16_t screenBytes = 64000;
 constexpr uint16_t rowBytes = 320;
-constexpr uint16_t dacWriteIndex = 0x3C8;
-constexpr uint16_t dacData = 0x3C9;
-constexpr uint16_t inputStatus = 0x3DA;
+using namespace pc::vgaport;
 
 // The upper-cased texts of scenes 3 and 4: static far pointers of main in the original,
 // each set once when control first reaches it. Kept here so that every run of the
@@ -83,7 +82,7 @@ void clearScreen() { pc::_fmemset(pc::FarPtr{videoSegment, 0}, 0, screenBytes); 
 
 void waitStatus() {
     do {
-        z = pc::inp(inputStatus);
+        z = pc::inp(inputStatus1);
     } while (z == 0);
 }
 

@@ -12,23 +12,12 @@
 #include "pc/memory.h"
 #include "pc/ports.h"
 #include "pc/romfont.h"
+#include "pc/vga_ports.h"
 
 namespace pc::bios {
 namespace {
 
-constexpr uint16_t attrAddressPort = 0x3C0;  // index and data writes, by the flip-flop
-constexpr uint16_t attrReadPort = 0x3C1;
-constexpr uint16_t miscWritePort = 0x3C2;
-constexpr uint16_t seqAddressPort = 0x3C4;
-constexpr uint16_t dacMaskPort = 0x3C6;
-constexpr uint16_t dacReadIndexPort = 0x3C7;
-constexpr uint16_t dacWriteIndexPort = 0x3C8;
-constexpr uint16_t dacDataPort = 0x3C9;
-constexpr uint16_t gcAddressPort = 0x3CE;
-constexpr uint16_t colourCrtcPort = 0x3D4;
-constexpr uint16_t inputStatus1Port = 0x3DA;  // reading it resets the attribute flip-flop
-
-constexpr uint8_t attrPaletteSource = 0x20;  // attribute index bit 5: display on
+using namespace pc::vgaport;
 
 // BIOS data area bits.
 constexpr uint8_t controlNoEmulation = 0x01;  // 0087h bit 0: cursor emulation off
@@ -56,45 +45,45 @@ uint8_t readIndexed(uint16_t port, uint8_t index) {
     outp(port, index);
     return inp(uint16_t(port + 1));
 }
-void writeSeq(uint8_t index, uint8_t value) { writeIndexed(seqAddressPort, index, value); }
-void writeGc(uint8_t index, uint8_t value) { writeIndexed(gcAddressPort, index, value); }
-void writeCrtc(uint8_t index, uint8_t value) { writeIndexed(colourCrtcPort, index, value); }
-uint8_t readCrtc(uint8_t index) { return readIndexed(colourCrtcPort, index); }
+void writeSeq(uint8_t index, uint8_t value) { writeIndexed(sequencerIndex, index, value); }
+void writeGc(uint8_t index, uint8_t value) { writeIndexed(graphicsIndex, index, value); }
+void writeCrtc(uint8_t index, uint8_t value) { writeIndexed(crtcIndex, index, value); }
+uint8_t readCrtc(uint8_t index) { return readIndexed(crtcIndex, index); }
 
 // Attribute registers: the index byte carries the display-on bit, so palette writes
 // (which need it clear) blank the screen until enableDisplay().
 void writeAttr(uint8_t index, uint8_t value) {
-    inp(inputStatus1Port);
-    outp(attrAddressPort, index);
-    outp(attrAddressPort, value);
+    inp(inputStatus1);
+    outp(attributeIndex, index);
+    outp(attributeIndex, value);
 }
 uint8_t readAttr(uint8_t index) {
-    inp(inputStatus1Port);
-    outp(attrAddressPort, index);
-    uint8_t value = inp(attrReadPort);
-    inp(inputStatus1Port);
+    inp(inputStatus1);
+    outp(attributeIndex, index);
+    uint8_t value = inp(attributeRead);
+    inp(inputStatus1);
     return value;
 }
 void enableDisplay() {
-    inp(inputStatus1Port);
-    outp(attrAddressPort, attrPaletteSource);
+    inp(inputStatus1);
+    outp(attributeIndex, attributePaletteSource);
 }
 
 bool greySumming() { return bdaByte(bda::vgaFlags) & flagGreySumming; }
 
 void writeDacEntry(uint8_t index, uint8_t red, uint8_t green, uint8_t blue, bool summing) {
     if (summing) red = green = blue = greyLevel(red, green, blue);
-    outp(dacWriteIndexPort, index);
-    outp(dacDataPort, red & 0x3F);
-    outp(dacDataPort, green & 0x3F);
-    outp(dacDataPort, blue & 0x3F);
+    outp(dacWriteIndex, index);
+    outp(dacData, red & 0x3F);
+    outp(dacData, green & 0x3F);
+    outp(dacData, blue & 0x3F);
 }
 
 void readDacEntry(uint8_t index, uint8_t& red, uint8_t& green, uint8_t& blue) {
-    outp(dacReadIndexPort, index);
-    red = inp(dacDataPort);
-    green = inp(dacDataPort);
-    blue = inp(dacDataPort);
+    outp(dacReadIndex, index);
+    red = inp(dacData);
+    green = inp(dacData);
+    blue = inp(dacData);
 }
 
 uint16_t textScanLines() {
@@ -109,7 +98,7 @@ void loadRegisters(const VgaRegisters& r) {
     for (uint8_t i = 0; i < r.attr.size(); ++i) writeAttr(i, r.attr[i]);
     writeSeq(0x00, 0x01);  // synchronous reset while the clock and memory mode change
     for (uint8_t i = 1; i < r.seq.size(); ++i) writeSeq(i, r.seq[i]);
-    outp(miscWritePort, r.misc);
+    outp(miscOutputWrite, r.misc);
     writeSeq(0x00, r.seq[0]);
     writeCrtc(0x11, r.crtc[0x11] & 0x7F);  // lift the write protection of 00h-07h
     for (uint8_t i = 0; i < r.crtc.size(); ++i) writeCrtc(i, r.crtc[i]);
@@ -119,14 +108,14 @@ void loadRegisters(const VgaRegisters& r) {
 void loadDefaultDac(DefaultPalette palette) {
     const DacTable& dac = defaultDac(palette);
     bool summing = greySumming();
-    outp(dacMaskPort, 0xFF);
-    outp(dacWriteIndexPort, 0);
+    outp(dacMask, 0xFF);
+    outp(dacWriteIndex, 0);
     for (const auto& rgb : dac) {
         uint8_t r = rgb[0], g = rgb[1], b = rgb[2];
         if (summing) r = g = b = greyLevel(r, g, b);
-        outp(dacDataPort, r);
-        outp(dacDataPort, g);
-        outp(dacDataPort, b);
+        outp(dacData, r);
+        outp(dacData, g);
+        outp(dacData, b);
     }
 }
 
@@ -274,7 +263,7 @@ bool setMode(uint8_t request) {
     for (uint16_t page = 0; page < 8; ++page) setBdaWord(uint16_t(bda::cursorPositions + page * 2), 0);
     setBdaWord(bda::cursorShape, 0x0607);
     setBdaByte(bda::activePage, 0);
-    setBdaWord(bda::crtcBase, colourCrtcPort);
+    setBdaWord(bda::crtcBase, crtcIndex);
     setBdaByte(bda::modeControl, m->modeControl);
     setBdaByte(bda::palette, 0x30);
     setBdaByte(bda::screenRowsMinus1, m->rowsMinus1);
@@ -304,7 +293,7 @@ void paletteService(Regs& r) {
         }
         break;
     case 0x01:  // overscan colour
-        writeAttr(0x11 | attrPaletteSource, r.bh());
+        writeAttr(0x11 | attributePaletteSource, r.bh());
         break;
     case 0x02:  // 16 palette registers and the overscan colour from ES:DX
         for (uint8_t i = 0; i < 16; ++i) writeAttr(i, peekb(table + i));
@@ -312,22 +301,22 @@ void paletteService(Regs& r) {
         enableDisplay();
         break;
     case 0x03: {  // blink (BL=1) or bright backgrounds (BL=0): attribute mode control bit 3
-        uint8_t control = readAttr(0x10 | attrPaletteSource);
+        uint8_t control = readAttr(0x10 | attributePaletteSource);
         bool blink = r.bl() != 0;
-        writeAttr(0x10 | attrPaletteSource, uint8_t(blink ? control | 0x08 : control & ~0x08));
+        writeAttr(0x10 | attributePaletteSource, uint8_t(blink ? control | 0x08 : control & ~0x08));
         uint8_t mode = bdaByte(bda::modeControl);
         setBdaByte(bda::modeControl, uint8_t(blink ? mode | 0x20 : mode & ~0x20));
         break;
     }
     case 0x07:
-        if (r.bl() <= 0x14) r.setBh(readAttr(uint8_t(r.bl() | attrPaletteSource)));
+        if (r.bl() <= 0x14) r.setBh(readAttr(uint8_t(r.bl() | attributePaletteSource)));
         break;
     case 0x08:
-        r.setBh(readAttr(0x11 | attrPaletteSource));
+        r.setBh(readAttr(0x11 | attributePaletteSource));
         break;
     case 0x09:
-        for (uint8_t i = 0; i < 16; ++i) pokeb(table + i, readAttr(uint8_t(i | attrPaletteSource)));
-        pokeb(table + 16, readAttr(0x11 | attrPaletteSource));
+        for (uint8_t i = 0; i < 16; ++i) pokeb(table + i, readAttr(uint8_t(i | attributePaletteSource)));
+        pokeb(table + 16, readAttr(0x11 | attributePaletteSource));
         break;
     case 0x10:  // one DAC register: DH red, CH green, CL blue
         writeDacEntry(r.bl(), r.dh(), r.ch(), r.cl(), greySumming());
@@ -359,10 +348,10 @@ void paletteService(Regs& r) {
         }
         break;
     case 0x18:
-        outp(dacMaskPort, r.bl());
+        outp(dacMask, r.bl());
         break;
     case 0x19:
-        r.setBl(inp(dacMaskPort));
+        r.setBl(inp(dacMask));
         break;
     case 0x1B:  // sum CX DAC registers from BX to grey
         for (uint32_t i = 0; i < dacCount(r.cx); ++i) {
@@ -437,7 +426,7 @@ void alternateSelect(Regs& r) {
     switch (r.bl()) {
     case 0x10: {  // EGA information
         uint8_t switches = bdaByte(bda::videoSwitches);
-        r.setBh(bdaWord(bda::crtcBase) == 0x3B4 ? 1 : 0);
+        r.setBh(bdaWord(bda::crtcBase) == crtcIndexMono ? 1 : 0);
         r.setBl(0x03);  // 256 KB
         r.setCh(uint8_t(switches >> 4));
         r.setCl(uint8_t(switches & 0x0F));

@@ -10,6 +10,7 @@
 #include "pc/keyboard_internal.h"
 #include "pc/pic.h"
 #include "pc/ports.h"
+#include "pc/scan_codes.h"
 
 namespace pc::keyboard {
 namespace {
@@ -66,7 +67,7 @@ void enqueue(std::initializer_list<uint8_t> bytes) {
 }
 
 uint8_t readPort(uint16_t port) {
-    if (port == 0x64) return uint8_t(statusIdle | (kbc.outputFull ? outputFullBit : 0));
+    if (port == scan::keyboardStatus) return uint8_t(statusIdle | (kbc.outputFull ? outputFullBit : 0));
     kbc.outputFull = false;
     return kbc.output;
 }
@@ -83,22 +84,22 @@ void resetController() {
     kbc.outputFull = false;
     kbc.checkPending = false;
     ++kbc.generation;
-    mapPorts(0x60, 0x60, readPort, writePort);
-    mapPorts(0x64, 0x64, readPort, writePort);
+    mapPorts(scan::keyboardData, scan::keyboardData, readPort, writePort);
+    mapPorts(scan::keyboardStatus, scan::keyboardStatus, readPort, writePort);
 }
 
 void press(Key key) {
-    uint8_t make = uint8_t(key.scanCode & 0x7F);
+    uint8_t make = uint8_t(key.scanCode & ~scan::breakBit);
     if (key.extended)
-        enqueue({0xE0, make});
+        enqueue({scan::extendedPrefix, make});
     else
         enqueue({make});
 }
 
 void release(Key key) {
-    uint8_t breakCode = uint8_t(key.scanCode | 0x80);
+    uint8_t breakCode = uint8_t(key.scanCode | scan::breakBit);
     if (key.extended)
-        enqueue({0xE0, breakCode});
+        enqueue({scan::extendedPrefix, breakCode});
     else
         enqueue({breakCode});
 }

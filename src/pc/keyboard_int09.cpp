@@ -4,19 +4,12 @@
 #include "pc/keyboard_internal.h"
 #include "pc/memory.h"
 #include "pc/ports.h"
+#include "pc/scan_codes.h"
 
 namespace pc::keyboard {
 namespace {
 
-constexpr uint8_t leftShiftCode = 0x2A;
-constexpr uint8_t rightShiftCode = 0x36;
-constexpr uint8_t ctrlCode = 0x1D;
-constexpr uint8_t altCode = 0x38;
-constexpr uint8_t capsLockCode = 0x3A;
-constexpr uint8_t numLockCode = 0x45;
-constexpr uint8_t scrollLockCode = 0x46;
-constexpr uint8_t insertCode = 0x52;
-constexpr uint16_t insertWord = 0x5200;
+constexpr uint16_t insertWord = scan::keyWordOf(scan::insert);
 
 uint8_t readByte(uint16_t offset) { return peekb(bda::segment, offset); }
 void writeByte(uint16_t offset, uint8_t value) { pokeb(bda::segment, offset, value); }
@@ -74,27 +67,27 @@ void endAltEntry() {
 // Modifier and lock keys; true when the code was one of them.
 bool stateKey(uint8_t make, bool extended, bool isBreak) {
     switch (make) {
-        case leftShiftCode:
-        case rightShiftCode:
+        case scan::leftShift:
+        case scan::rightShift:
             // E0 2A and E0 36 are the shifts an enhanced keyboard fakes around grey keys.
-            if (!extended) setBits(bda::shiftFlags, make == leftShiftCode ? shift::leftShift : shift::rightShift, !isBreak);
+            if (!extended) setBits(bda::shiftFlags, make == scan::leftShift ? shift::leftShift : shift::rightShift, !isBreak);
             return true;
-        case ctrlCode:
+        case scan::ctrl:
             twoSidedKey(shift::ctrl, held::leftCtrl, flags3::rightCtrl, extended, isBreak);
             return true;
-        case altCode:
+        case scan::alt:
             twoSidedKey(shift::alt, held::leftAlt, flags3::rightAlt, extended, isBreak);
             if (isBreak && !(readByte(bda::shiftFlags) & shift::alt)) endAltEntry();
             return true;
-        case capsLockCode:
+        case scan::capsLock:
             if (extended) return false;
             lockKey(shift::capsLock, held::capsLock, isBreak);
             return true;
-        case numLockCode:
+        case scan::numLock:
             if (extended) return false;
             lockKey(shift::numLock, held::numLock, isBreak);
             return true;
-        case scrollLockCode:
+        case scan::scrollLock:
             if (extended) return false;
             lockKey(shift::scrollLock, held::scrollLock, isBreak);
             return true;
@@ -105,7 +98,7 @@ bool stateKey(uint8_t make, bool extended, bool isBreak) {
 
 void scanCode(uint8_t code) {
     uint8_t f3 = readByte(bda::keyboardFlags3);
-    if (code == 0xE0) {
+    if (code == scan::extendedPrefix) {
         writeByte(bda::keyboardFlags3, uint8_t(f3 | flags3::e0Prefix));
         return;
     }
@@ -115,17 +108,17 @@ void scanCode(uint8_t code) {
     }
     // Pause sends E1 1D 45 (and E1 9D C5 on release): swallowed whole, without pausing.
     if (f3 & flags3::e1Prefix) {
-        if ((code & 0x7F) != ctrlCode) writeByte(bda::keyboardFlags3, uint8_t(f3 & ~flags3::e1Prefix));
+        if (uint8_t(code & ~scan::breakBit) != scan::ctrl) writeByte(bda::keyboardFlags3, uint8_t(f3 & ~flags3::e1Prefix));
         return;
     }
     bool extended = (f3 & flags3::e0Prefix) != 0;
     writeByte(bda::keyboardFlags3, uint8_t(f3 & ~flags3::e0Prefix));
-    bool isBreak = (code & 0x80) != 0;
-    uint8_t make = code & 0x7F;
+    bool isBreak = (code & scan::breakBit) != 0;
+    uint8_t make = uint8_t(code & ~scan::breakBit);
 
     if (stateKey(make, extended, isBreak)) return;
     if (isBreak) {
-        if (make == insertCode) setBits(bda::shiftFlags2, held::insert, false);
+        if (make == scan::insert) setBits(bda::shiftFlags2, held::insert, false);
         return;
     }
 
@@ -161,7 +154,7 @@ void resetBiosState() {
 }
 
 void keyboardInterrupt(Regs&) {
-    scanCode(inp(0x60));
+    scanCode(inp(scan::keyboardData));
     outp(0x20, 0x20);
 }
 

@@ -3,6 +3,7 @@
 #include <cctype>
 
 #include "pc/keyboard.h"
+#include "pc/scan_codes.h"
 
 namespace pc::keyboard {
 namespace {
@@ -13,40 +14,40 @@ struct NamedKey {
 };
 
 constexpr NamedKey namedKeys[] = {
-    {"Esc", {0x01, false}},        {"1", {0x02, false}},          {"2", {0x03, false}},
-    {"3", {0x04, false}},          {"4", {0x05, false}},          {"5", {0x06, false}},
-    {"6", {0x07, false}},          {"7", {0x08, false}},          {"8", {0x09, false}},
-    {"9", {0x0A, false}},          {"0", {0x0B, false}},          {"-", {0x0C, false}},
-    {"=", {0x0D, false}},          {"Backspace", {0x0E, false}},  {"Tab", {0x0F, false}},
-    {"Q", {0x10, false}},          {"W", {0x11, false}},          {"E", {0x12, false}},
-    {"R", {0x13, false}},          {"T", {0x14, false}},          {"Y", {0x15, false}},
-    {"U", {0x16, false}},          {"I", {0x17, false}},          {"O", {0x18, false}},
-    {"P", {0x19, false}},          {"[", {0x1A, false}},          {"]", {0x1B, false}},
-    {"Enter", {0x1C, false}},      {"Ctrl", {0x1D, false}},       {"A", {0x1E, false}},
-    {"S", {0x1F, false}},          {"D", {0x20, false}},          {"F", {0x21, false}},
-    {"G", {0x22, false}},          {"H", {0x23, false}},          {"J", {0x24, false}},
-    {"K", {0x25, false}},          {"L", {0x26, false}},          {";", {0x27, false}},
-    {"'", {0x28, false}},          {"`", {0x29, false}},          {"Shift", {0x2A, false}},
-    {"\\", {0x2B, false}},         {"Z", {0x2C, false}},          {"X", {0x2D, false}},
-    {"C", {0x2E, false}},          {"V", {0x2F, false}},          {"B", {0x30, false}},
-    {"N", {0x31, false}},          {"M", {0x32, false}},          {",", {0x33, false}},
-    {".", {0x34, false}},          {"/", {0x35, false}},          {"RShift", {0x36, false}},
-    {"KP*", {0x37, false}},        {"Alt", {0x38, false}},        {"Space", {0x39, false}},
-    {"CapsLock", {0x3A, false}},   {"F1", {0x3B, false}},         {"F2", {0x3C, false}},
-    {"F3", {0x3D, false}},         {"F4", {0x3E, false}},         {"F5", {0x3F, false}},
-    {"F6", {0x40, false}},         {"F7", {0x41, false}},         {"F8", {0x42, false}},
-    {"F9", {0x43, false}},         {"F10", {0x44, false}},        {"NumLock", {0x45, false}},
-    {"ScrollLock", {0x46, false}}, {"KP7", {0x47, false}},        {"KP8", {0x48, false}},
-    {"KP9", {0x49, false}},        {"KP-", {0x4A, false}},        {"KP4", {0x4B, false}},
-    {"KP5", {0x4C, false}},        {"KP6", {0x4D, false}},        {"KP+", {0x4E, false}},
-    {"KP1", {0x4F, false}},        {"KP2", {0x50, false}},        {"KP3", {0x51, false}},
-    {"KP0", {0x52, false}},        {"KP.", {0x53, false}},        {"F11", {0x57, false}},
-    {"F12", {0x58, false}},        {"KPEnter", {0x1C, true}},     {"RCtrl", {0x1D, true}},
-    {"KP/", {0x35, true}},         {"RAlt", {0x38, true}},        {"Home", {0x47, true}},
-    {"Up", {0x48, true}},          {"PgUp", {0x49, true}},        {"Left", {0x4B, true}},
-    {"Right", {0x4D, true}},       {"End", {0x4F, true}},         {"Down", {0x50, true}},
-    {"PgDn", {0x51, true}},        {"Insert", {0x52, true}},      {"Ins", {0x52, true}},
-    {"Delete", {0x53, true}},      {"Del", {0x53, true}},
+    {"Esc", {scan::esc, false}},        {"1", {scan::digit1, false}},          {"2", {scan::digit2, false}},
+    {"3", {scan::digit3, false}},          {"4", {scan::digit4, false}},          {"5", {scan::digit5, false}},
+    {"6", {scan::digit6, false}},          {"7", {scan::digit7, false}},          {"8", {scan::digit8, false}},
+    {"9", {scan::digit9, false}},          {"0", {scan::digit0, false}},          {"-", {scan::minus, false}},
+    {"=", {scan::equals, false}},          {"Backspace", {scan::backspace, false}},  {"Tab", {scan::tab, false}},
+    {"Q", {scan::q, false}},          {"W", {scan::w, false}},          {"E", {scan::e, false}},
+    {"R", {scan::r, false}},          {"T", {scan::t, false}},          {"Y", {scan::y, false}},
+    {"U", {scan::u, false}},          {"I", {scan::i, false}},          {"O", {scan::o, false}},
+    {"P", {scan::p, false}},          {"[", {scan::leftBracket, false}},          {"]", {scan::rightBracket, false}},
+    {"Enter", {scan::enter, false}},      {"Ctrl", {scan::ctrl, false}},       {"A", {scan::a, false}},
+    {"S", {scan::s, false}},          {"D", {scan::d, false}},          {"F", {scan::f, false}},
+    {"G", {scan::g, false}},          {"H", {scan::h, false}},          {"J", {scan::j, false}},
+    {"K", {scan::k, false}},          {"L", {scan::l, false}},          {";", {scan::semicolon, false}},
+    {"'", {scan::apostrophe, false}},          {"`", {scan::backquote, false}},          {"Shift", {scan::leftShift, false}},
+    {"\\", {scan::backslash, false}},         {"Z", {scan::z, false}},          {"X", {scan::x, false}},
+    {"C", {scan::c, false}},          {"V", {scan::v, false}},          {"B", {scan::b, false}},
+    {"N", {scan::n, false}},          {"M", {scan::m, false}},          {",", {scan::comma, false}},
+    {".", {scan::period, false}},          {"/", {scan::slash, false}},          {"RShift", {scan::rightShift, false}},
+    {"KP*", {scan::keypadStar, false}},        {"Alt", {scan::alt, false}},        {"Space", {scan::space, false}},
+    {"CapsLock", {scan::capsLock, false}},   {"F1", {scan::f1, false}},         {"F2", {scan::f2, false}},
+    {"F3", {scan::f3, false}},         {"F4", {scan::f4, false}},         {"F5", {scan::f5, false}},
+    {"F6", {scan::f6, false}},         {"F7", {scan::f7, false}},         {"F8", {scan::f8, false}},
+    {"F9", {scan::f9, false}},         {"F10", {scan::f10, false}},        {"NumLock", {scan::numLock, false}},
+    {"ScrollLock", {scan::scrollLock, false}}, {"KP7", {scan::home, false}},        {"KP8", {scan::up, false}},
+    {"KP9", {scan::pageUp, false}},        {"KP-", {scan::keypadMinus, false}},        {"KP4", {scan::left, false}},
+    {"KP5", {scan::keypad5, false}},        {"KP6", {scan::right, false}},        {"KP+", {scan::keypadPlus, false}},
+    {"KP1", {scan::end, false}},        {"KP2", {scan::down, false}},        {"KP3", {scan::pageDown, false}},
+    {"KP0", {scan::insert, false}},        {"KP.", {scan::del, false}},        {"F11", {scan::f11, false}},
+    {"F12", {scan::f12, false}},        {"KPEnter", {scan::enter, true}},     {"RCtrl", {scan::ctrl, true}},
+    {"KP/", {scan::slash, true}},         {"RAlt", {scan::alt, true}},        {"Home", {scan::home, true}},
+    {"Up", {scan::up, true}},          {"PgUp", {scan::pageUp, true}},        {"Left", {scan::left, true}},
+    {"Right", {scan::right, true}},       {"End", {scan::end, true}},         {"Down", {scan::down, true}},
+    {"PgDn", {scan::pageDown, true}},        {"Insert", {scan::insert, true}},      {"Ins", {scan::insert, true}},
+    {"Delete", {scan::del, true}},      {"Del", {scan::del, true}},
 };
 
 bool sameName(std::string_view a, std::string_view b) {
@@ -65,16 +66,16 @@ struct TypingKey {
 };
 
 constexpr TypingKey typingKeys[] = {
-    {0x02, '1', '!'}, {0x03, '2', '@'},  {0x04, '3', '#'}, {0x05, '4', '$'},  {0x06, '5', '%'},
-    {0x07, '6', '^'}, {0x08, '7', '&'},  {0x09, '8', '*'}, {0x0A, '9', '('},  {0x0B, '0', ')'},
-    {0x0C, '-', '_'}, {0x0D, '=', '+'},  {0x10, 'q', 'Q'}, {0x11, 'w', 'W'},  {0x12, 'e', 'E'},
-    {0x13, 'r', 'R'}, {0x14, 't', 'T'},  {0x15, 'y', 'Y'}, {0x16, 'u', 'U'},  {0x17, 'i', 'I'},
-    {0x18, 'o', 'O'}, {0x19, 'p', 'P'},  {0x1A, '[', '{'}, {0x1B, ']', '}'},  {0x1E, 'a', 'A'},
-    {0x1F, 's', 'S'}, {0x20, 'd', 'D'},  {0x21, 'f', 'F'}, {0x22, 'g', 'G'},  {0x23, 'h', 'H'},
-    {0x24, 'j', 'J'}, {0x25, 'k', 'K'},  {0x26, 'l', 'L'}, {0x27, ';', ':'},  {0x28, '\'', '"'},
-    {0x29, '`', '~'}, {0x2B, '\\', '|'}, {0x2C, 'z', 'Z'}, {0x2D, 'x', 'X'},  {0x2E, 'c', 'C'},
-    {0x2F, 'v', 'V'}, {0x30, 'b', 'B'},  {0x31, 'n', 'N'}, {0x32, 'm', 'M'},  {0x33, ',', '<'},
-    {0x34, '.', '>'}, {0x35, '/', '?'},  {0x39, ' ', ' '},
+    {scan::digit1, '1', '!'}, {scan::digit2, '2', '@'},  {scan::digit3, '3', '#'}, {scan::digit4, '4', '$'},  {scan::digit5, '5', '%'},
+    {scan::digit6, '6', '^'}, {scan::digit7, '7', '&'},  {scan::digit8, '8', '*'}, {scan::digit9, '9', '('},  {scan::digit0, '0', ')'},
+    {scan::minus, '-', '_'}, {scan::equals, '=', '+'},  {scan::q, 'q', 'Q'}, {scan::w, 'w', 'W'},  {scan::e, 'e', 'E'},
+    {scan::r, 'r', 'R'}, {scan::t, 't', 'T'},  {scan::y, 'y', 'Y'}, {scan::u, 'u', 'U'},  {scan::i, 'i', 'I'},
+    {scan::o, 'o', 'O'}, {scan::p, 'p', 'P'},  {scan::leftBracket, '[', '{'}, {scan::rightBracket, ']', '}'},  {scan::a, 'a', 'A'},
+    {scan::s, 's', 'S'}, {scan::d, 'd', 'D'},  {scan::f, 'f', 'F'}, {scan::g, 'g', 'G'},  {scan::h, 'h', 'H'},
+    {scan::j, 'j', 'J'}, {scan::k, 'k', 'K'},  {scan::l, 'l', 'L'}, {scan::semicolon, ';', ':'},  {scan::apostrophe, '\'', '"'},
+    {scan::backquote, '`', '~'}, {scan::backslash, '\\', '|'}, {scan::z, 'z', 'Z'}, {scan::x, 'x', 'X'},  {scan::c, 'c', 'C'},
+    {scan::v, 'v', 'V'}, {scan::b, 'b', 'B'},  {scan::n, 'n', 'N'}, {scan::m, 'm', 'M'},  {scan::comma, ',', '<'},
+    {scan::period, '.', '>'}, {scan::slash, '/', '?'},  {scan::space, ' ', ' '},
 };
 
 }  // namespace

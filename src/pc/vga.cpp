@@ -4,6 +4,7 @@
 
 #include "pc/memory.h"
 #include "pc/ports.h"
+#include "pc/vga_ports.h"
 #include "pc/vga_render.h"
 #include "pc/vga_state.h"
 
@@ -88,24 +89,24 @@ void setRetraceListener(RetraceListener listener) { card.listener = listener; }
 uint8_t readPort(uint16_t port) {
     if (!decoded(port)) return 0xFF;
     switch (port) {
-    case 0x3B4: case 0x3D4: return card.crtc.index;
-    case 0x3B5: case 0x3D5: return card.crtc.readData();
-    case 0x3BA: case 0x3DA:
+    case vgaport::crtcIndexMono: case vgaport::crtcIndex: return card.crtc.index;
+    case vgaport::crtcDataMono: case vgaport::crtcData: return card.crtc.readData();
+    case vgaport::inputStatus1Mono: case vgaport::inputStatus1:
         card.attribute.dataNext = false;
         return inputStatus1();
-    case 0x3C0: return card.attribute.readIndex();
-    case 0x3C1: return card.attribute.readData();
-    case 0x3C2: return 0x00;  // Input Status 0: no retrace interrupt pending, switch sense low
-    case 0x3C4: return card.sequencer.index;
-    case 0x3C5: return card.sequencer.readData();
-    case 0x3C6: return card.dac.pelMask;
-    case 0x3C7: return card.dac.state;
-    case 0x3C8: return card.dac.writeIndex;
-    case 0x3C9: return card.dac.readData();
-    case 0x3CA: return card.general.featureControl;
-    case 0x3CC: return card.general.miscOutput;
-    case 0x3CE: return card.graphics.index;
-    case 0x3CF: return card.graphics.readData();
+    case vgaport::attributeIndex: return card.attribute.readIndex();
+    case vgaport::attributeRead: return card.attribute.readData();
+    case vgaport::inputStatus0: return 0x00;  // Input Status 0: no retrace interrupt pending, switch sense low
+    case vgaport::sequencerIndex: return card.sequencer.index;
+    case vgaport::sequencerData: return card.sequencer.readData();
+    case vgaport::dacMask: return card.dac.pelMask;
+    case vgaport::dacReadIndex: return card.dac.state;
+    case vgaport::dacWriteIndex: return card.dac.writeIndex;
+    case vgaport::dacData: return card.dac.readData();
+    case vgaport::featureControlRead: return card.general.featureControl;
+    case vgaport::miscOutputRead: return card.general.miscOutput;
+    case vgaport::graphicsIndex: return card.graphics.index;
+    case vgaport::graphicsData: return card.graphics.readData();
     default: return 0xFF;
     }
 }
@@ -113,46 +114,46 @@ uint8_t readPort(uint16_t port) {
 void writePort(uint16_t port, uint8_t value) {
     if (!decoded(port)) return;
     switch (port) {
-    case 0x3B4: case 0x3D4: card.crtc.index = value; break;
-    case 0x3B5: case 0x3D5: {
+    case vgaport::crtcIndexMono: case vgaport::crtcIndex: card.crtc.index = value; break;
+    case vgaport::crtcDataMono: case vgaport::crtcData: {
         int index = card.crtc.index;
         if (!card.crtc.writeData(value)) break;
         if (isTimingRegister(index)) timingChanged();
         if (!isLatchedRegister(index)) displayChanged();
         break;
     }
-    case 0x3BA: case 0x3DA: card.general.featureControl = value; break;
-    case 0x3C0:
+    case vgaport::inputStatus1Mono: case vgaport::inputStatus1: card.general.featureControl = value; break;
+    case vgaport::attributeIndex:
         // Horizontal panning waits for the retrace latch; everything else shows at once.
         if (card.attribute.write(value) && (card.attribute.dataNext || card.attribute.registerIndex() != 0x13))
             displayChanged();
         break;
-    case 0x3C2:
+    case vgaport::miscOutputWrite:
         if (card.general.miscOutput == value) break;
         card.general.miscOutput = value;
         timingChanged();
         displayChanged();
         break;
-    case 0x3C4: card.sequencer.index = value; break;
-    case 0x3C5: {
+    case vgaport::sequencerIndex: card.sequencer.index = value; break;
+    case vgaport::sequencerData: {
         int index = card.sequencer.index;
         if (!card.sequencer.writeData(value)) break;
         if (index == 0x01) timingChanged();
         if (index == 0x01 || index == 0x03) displayChanged();
         break;
     }
-    case 0x3C6:
+    case vgaport::dacMask:
         if (card.dac.pelMask == value) break;
         card.dac.pelMask = value;
         displayChanged();
         break;
-    case 0x3C7: card.dac.setReadIndex(value); break;
-    case 0x3C8: card.dac.setWriteIndex(value); break;
-    case 0x3C9:
+    case vgaport::dacReadIndex: card.dac.setReadIndex(value); break;
+    case vgaport::dacWriteIndex: card.dac.setWriteIndex(value); break;
+    case vgaport::dacData:
         if (card.dac.writeData(value)) displayChanged();
         break;
-    case 0x3CE: card.graphics.index = value; break;
-    case 0x3CF: {
+    case vgaport::graphicsIndex: card.graphics.index = value; break;
+    case vgaport::graphicsData: {
         uint8_t before = card.graphics.graphicsMode;
         if (card.graphics.writeData(value) && card.graphics.index == 0x05 && ((before ^ value) & 0x60))
             displayChanged();

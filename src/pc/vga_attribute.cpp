@@ -1,6 +1,8 @@
 // Attribute Controller: the index/data flip-flop of port 3C0h and its registers.
 #include "pc/vga_attribute.h"
 
+#include "pc/vga_ports.h"
+
 namespace pc::vga {
 
 uint8_t* AttributeController::registerAt(int registerIndex) {
@@ -31,7 +33,7 @@ uint8_t AttributeController::readData() const {
 bool AttributeController::write(uint8_t value) {
     dataNext = !dataNext;
     if (dataNext) {
-        bool sourceChanged = (indexByte ^ value) & 0x20;
+        bool sourceChanged = (indexByte ^ value) & vgaport::attributePaletteSource;
         indexByte = value & 0x3F;
         return sourceChanged;
     }

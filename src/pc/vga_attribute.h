@@ -3,6 +3,8 @@
 #pragma once
 #include <cstdint>
 
+#include "pc/vga_ports.h"
+
 namespace pc::vga {
 
 struct AttributeController {
@@ -41,7 +43,7 @@ struct AttributeController {
     uint8_t colorSelect = 0;
 
     uint8_t registerIndex() const { return indexByte & 0x1F; }
-    bool paletteAddressSource() const { return indexByte & 0x20; }
+    bool paletteAddressSource() const { return indexByte & vgaport::attributePaletteSource; }
     bool graphics() const { return modeControl & 0x01; }
     bool lineGraphics() const { return modeControl & 0x04; }
     bool blink() const { return modeControl & 0x08; }

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 
+#include "pc/vga_ports.h"
 #include "pc/vga_render.h"
 #include "pc/vga_state.h"
 
@@ -58,9 +59,9 @@ uint8_t statusAtDot(uint64_t dot) {
     uint64_t inFrame = dot % timing.frameDots();
     uint64_t line = inFrame / timing.lineDots;
     uint64_t x = inFrame % timing.lineDots;
-    bool displayDisabled = line >= timing.displayLines || x >= timing.displayDots;
+    bool blanking = line >= timing.displayLines || x >= timing.displayDots;
     bool retrace = line >= timing.retraceStart && line < timing.retraceEnd;
-    return uint8_t((displayDisabled ? 0x01 : 0) | (retrace ? 0x08 : 0));
+    return uint8_t((blanking ? vgaport::displayDisabled : 0) | (retrace ? vgaport::verticalRetrace : 0));
 }
 
 void latchDisplay() {

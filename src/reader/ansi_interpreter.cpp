@@ -31,11 +31,6 @@ uint16_t savedColumn = 0;
 uint16_t savedLine = 0;
 uint8_t savedValid = 0;
 
-uint16_t bytesPerCell = 2;
-uint16_t rowBytes = 160;
-uint16_t rowsPerPage = 25;
-uint16_t homeOffset = 0;
-
 const uint8_t ColourMap[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
 namespace {

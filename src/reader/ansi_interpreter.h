@@ -3,6 +3,8 @@
 #pragma once
 #include <cstdint>
 
+#include "reader/layout_state.h"
+
 namespace reader {
 
 constexpr int paramTextSize = 30;
@@ -21,12 +23,6 @@ extern uint16_t savedOffset;
 extern uint16_t savedColumn;
 extern uint16_t savedLine;
 extern uint8_t savedValid;  // an "s" of this picture is there to restore
-
-// Layout geometry, set for the file by the loader.
-extern uint16_t bytesPerCell;
-extern uint16_t rowBytes;
-extern uint16_t rowsPerPage;
-extern uint16_t homeOffset;
 
 // ANSI colour number to PC colour number.
 extern const uint8_t ColourMap[8];

@@ -6,6 +6,7 @@
 #include "pc/machine.h"
 #include "pc/ports.h"
 #include "pc/vga.h"
+#include "pc/vga_ports.h"
 #include "reader/raster_tables.h"
 
 namespace reader {
@@ -14,10 +15,7 @@ DynamicPalette dynamicPalette;
 
 namespace {
 
-constexpr uint16_t inputStatus1 = 0x3DA;
-constexpr uint8_t verticalRetrace = 0x08;
-constexpr uint16_t dacWriteIndex = 0x3C8;
-constexpr uint16_t dacData = 0x3C9;
+using namespace pc::vgaport;
 
 // Palette changes during Ansimation wait for the retrace so the screen does not flicker.
 void writeDacEntry(uint8_t entry, const uint8_t rgb[3]) {

@@ -5,13 +5,14 @@
 
 #include "pc/memory.h"
 #include "pc/ports.h"
+#include "pc/vga_ports.h"
 
 namespace reader {
 
 constexpr uint16_t planarSegment = 0xA000;
 constexpr uint16_t planarLineBytes = 80;
-constexpr uint16_t graphicsIndex = 0x3CE;
-constexpr uint16_t graphicsData = 0x3CF;
+using pc::vgaport::graphicsData;
+using pc::vgaport::graphicsIndex;
 
 // Write mode 0 (Mode register bits 0-1 cleared, the rest kept) with every plane taking its
 // bits from Set/Reset.

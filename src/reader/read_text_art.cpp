@@ -20,7 +20,6 @@
 
 namespace reader {
 
-uint8_t wideFlag = 0;
 uint8_t ansimationAborted = 0;
 uint8_t followAnimationHint = 1;
 

@@ -3,12 +3,13 @@
 #pragma once
 #include <cstdint>
 
+#include "reader/layout_state.h"
+
 namespace reader {
 
 constexpr uint16_t readBlockBytes = 2048;
 constexpr uint16_t fullBar = 112;  // the bar in eighths of a cell: 14 cells
 
-extern uint8_t wideFlag;           // the resolution of this file is a Wide one
 extern uint8_t ansimationAborted;  // a key stopped the Ansimation
 // 1 (the default): a SAUCE file type of ANSiMation shows the file in Ansimation; 0 keeps
 // the display mode of Settings (the PNG render reads every file into scrollback).

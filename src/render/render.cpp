@@ -30,7 +30,9 @@
 #include "pc/dos_names.h"
 #include "pc/machine.h"
 #include "pc/memory.h"
+#include "pc/scan_codes.h"
 #include "pc/vga.h"
+#include "pc/vga_ports.h"
 #include "pc/vga_render.h"
 #include "pc/vga_state.h"
 #include "reader/ansi_interpreter.h"
@@ -53,7 +55,7 @@ namespace {
 namespace fs = std::filesystem;
 using shell::settings;
 
-constexpr uint16_t keyPageDown = 0x5100;
+constexpr uint16_t keyPageDown = pc::scan::keyWordOf(pc::scan::pageDown);
 // A viewer that has not shown its picture after this much virtual time never will.
 constexpr pc::Nanos renderTimeLimit = 30 * 60 * pc::nsPerSecond;
 
@@ -109,13 +111,13 @@ void waitForVisibleBlink() {
 // character clocks for the capture (the sequencer's clocking mode, put back after).
 const pc::vga::Frame& captureScreen(bool eightDot) {
     if (!eightDot || pc::vga::card.attribute.graphics()) return pc::vga::captureFrame();
-    uint8_t index = pc::vga::readPort(0x3C4);
-    pc::vga::writePort(0x3C4, 0x01);
-    uint8_t clocking = pc::vga::readPort(0x3C5);
-    pc::vga::writePort(0x3C5, uint8_t(clocking | 0x01));
+    uint8_t index = pc::vga::readPort(pc::vgaport::sequencerIndex);
+    pc::vga::writePort(pc::vgaport::sequencerIndex, 0x01);
+    uint8_t clocking = pc::vga::readPort(pc::vgaport::sequencerData);
+    pc::vga::writePort(pc::vgaport::sequencerData, uint8_t(clocking | 0x01));
     const pc::vga::Frame& frame = pc::vga::captureFrame();
-    pc::vga::writePort(0x3C5, clocking);
-    pc::vga::writePort(0x3C4, index);
+    pc::vga::writePort(pc::vgaport::sequencerData, clocking);
+    pc::vga::writePort(pc::vgaport::sequencerIndex, index);
     return frame;
 }
 

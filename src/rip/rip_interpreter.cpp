@@ -8,6 +8,7 @@
 #include "pc/machine.h"
 #include "pc/memory.h"
 #include "pc/ports.h"
+#include "pc/scan_codes.h"
 #include "rip/bezier.h"
 #include "rip/rip_calls.h"
 
@@ -18,9 +19,6 @@ uint16_t pixelColour = 0;
 
 namespace {
 
-constexpr uint16_t keyboardData = 0x60;
-constexpr uint8_t escMake = 1;
-constexpr uint8_t enterMake = 28;
 constexpr int maxLevelDigits = 30;
 constexpr int textBufferBytes = 80;
 constexpr int fineBezierAbove = 64;
@@ -337,8 +335,8 @@ bool stopKeyHeld() {
     if (pc::peekw(pc::bda::segment, pc::bda::keyboardHead) == pc::peekw(pc::bda::segment, pc::bda::keyboardTail)) {
         return false;
     }
-    const uint8_t code = pc::inp(keyboardData);
-    return code == escMake || code == enterMake;
+    const uint8_t code = pc::inp(pc::scan::keyboardData);
+    return code == pc::scan::esc || code == pc::scan::enter;
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "pc/machine.h"
 #include "pc/memory.h"
 #include "pc/ports.h"
+#include "pc/vga_ports.h"
 #include "shell/settings.h"
 
 namespace shell {
@@ -23,8 +24,7 @@ const CellBlock* const sprites[spriteCount] = {&sprite0, &sprite1, &sprite2};
 namespace {
 
 constexpr uint16_t videoSegment = 0xB800;
-constexpr uint16_t inputStatus1 = 0x3DA;
-constexpr uint8_t verticalRetrace = 0x08;
+using namespace pc::vgaport;
 constexpr int screenColumns = 80, screenRows = 25;
 
 uint16_t tickCount() { return pc::peekw(pc::bda::segment, pc::bda::tickCount); }

@@ -6,6 +6,7 @@
 #include "pc/conio.h"
 #include "pc/machine.h"
 #include "pc/memory.h"
+#include "pc/scan_codes.h"
 #include "shell/file_list.h"
 #include "shell/idle_animation.h"
 #include "shell/screen_kit.h"
@@ -16,7 +17,10 @@
 namespace shell {
 namespace {
 
-constexpr uint16_t keyEsc = 0x011B;
+namespace scan = pc::scan;
+using scan::keyWordOf;
+
+constexpr uint16_t keyEsc = keyWordOf(scan::esc, 0x1B);
 
 bool keyboardEmpty() {
     return pc::peekw(pc::bda::segment, pc::bda::keyboardHead) == pc::peekw(pc::bda::segment, pc::bda::keyboardTail);
@@ -69,35 +73,35 @@ void mainLoop() {
 bool dispatchKey(uint16_t key) {
     switch (key) {
     case keyEsc: return false;
-    case 0x3B00: case 0x2300: showHelp(); break;                          // F1, Alt+H
-    case 0x3C00: case 0x1300: runMenuRing(MenuResolution); break;         // F2, Alt+R
-    case 0x3D00: case 0x1900: runMenuRing(MenuPath); break;               // F3, Alt+P
-    case 0x3E00: case 0x1E00: runMenuRing(MenuAutoscroll); break;         // F4, Alt+A
-    case 0x3F00: case 0x3000: runMenuRing(MenuDisplayMode); break;        // F5, Alt+B
-    case 0x4000: case 0x1F00: runMenuRing(MenuSpeed); break;              // F6, Alt+S
-    case 0x4100: case 0x2E00: runMenuRing(MenuColour); break;             // F7, Alt+C
-    case 0x4800: moveUp(); break;                                         // Up, keypad 8
-    case 0x5000: moveDown(); break;                                       // Down, keypad 2
-    case 0x4900: pageUp(); break;                                         // PgUp, keypad 9
-    case 0x5100: pageDown(); break;                                       // PgDn, keypad 3
-    case 0x1C0D: openEntry(); break;                                      // Enter
-    case 0x4F31: setResolution(Res80x25); break;                          // keypad 1..6, NumLock on
-    case 0x5032: setResolution(Res80x50); break;
-    case 0x5133: setResolution(Res320x200); break;
-    case 0x4B34: setResolution(Res320Wide); break;
-    case 0x4C35: setResolution(Res640x480); break;
-    case 0x4D36: setResolution(Res640Wide); break;
-    case 0x4737:                                                          // keypad 7
+    case keyWordOf(scan::f1): case keyWordOf(scan::h): showHelp(); break;  // F1, Alt+H
+    case keyWordOf(scan::f2): case keyWordOf(scan::r): runMenuRing(MenuResolution); break;  // F2, Alt+R
+    case keyWordOf(scan::f3): case keyWordOf(scan::p): runMenuRing(MenuPath); break;  // F3, Alt+P
+    case keyWordOf(scan::f4): case keyWordOf(scan::a): runMenuRing(MenuAutoscroll); break;  // F4, Alt+A
+    case keyWordOf(scan::f5): case keyWordOf(scan::b): runMenuRing(MenuDisplayMode); break;  // F5, Alt+B
+    case keyWordOf(scan::f6): case keyWordOf(scan::s): runMenuRing(MenuSpeed); break;  // F6, Alt+S
+    case keyWordOf(scan::f7): case keyWordOf(scan::c): runMenuRing(MenuColour); break;  // F7, Alt+C
+    case keyWordOf(scan::up): moveUp(); break;                             // Up, keypad 8
+    case keyWordOf(scan::down): moveDown(); break;                         // Down, keypad 2
+    case keyWordOf(scan::pageUp): pageUp(); break;                         // PgUp, keypad 9
+    case keyWordOf(scan::pageDown): pageDown(); break;                     // PgDn, keypad 3
+    case keyWordOf(scan::enter, '\r'): openEntry(); break;                 // Enter
+    case keyWordOf(scan::end, '1'): setResolution(Res80x25); break;        // keypad 1..6, NumLock on
+    case keyWordOf(scan::down, '2'): setResolution(Res80x50); break;
+    case keyWordOf(scan::pageDown, '3'): setResolution(Res320x200); break;
+    case keyWordOf(scan::left, '4'): setResolution(Res320Wide); break;
+    case keyWordOf(scan::keypad5, '5'): setResolution(Res640x480); break;
+    case keyWordOf(scan::right, '6'): setResolution(Res640Wide); break;
+    case keyWordOf(scan::home, '7'):                                       // keypad 7
         settings.displayMode = settings.displayMode == Scrollback ? Ansimation : Scrollback;
         drawCheckBoxes();
         break;
-    case 0x4939:                                                          // keypad 9
+    case keyWordOf(scan::pageUp, '9'):                                     // keypad 9
         settings.autoscroll = settings.autoscroll ? 0 : 1;
         drawAutoscrollBox();
         break;
-    case 0x4E2B: setSpeed(uint8_t(settings.speed >= Largo ? Presto : settings.speed + 1)); break;  // keypad +
-    case 0x4A2D: setSpeed(uint8_t(settings.speed == Presto || settings.speed > Largo ? Largo : settings.speed - 1)); break;  // keypad -
-    case 0x372A:                                                          // keypad *
+    case keyWordOf(scan::keypadPlus, '+'): setSpeed(uint8_t(settings.speed >= Largo ? Presto : settings.speed + 1)); break;  // keypad +
+    case keyWordOf(scan::keypadMinus, '-'): setSpeed(uint8_t(settings.speed == Presto || settings.speed > Largo ? Largo : settings.speed - 1)); break;  // keypad -
+    case keyWordOf(scan::keypadStar, '*'):                                 // keypad *
         settings.colourOption = uint8_t(settings.colourOption >= ColourGray ? ColourNormal : settings.colourOption + 1);
         printColourName();
         break;

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "pc/memory.h"
+#include "pc/scan_codes.h"
 #include "shell/screen_kit.h"
 #include "shell/settings.h"
 #include "shell/shell_state.h"
@@ -62,15 +63,15 @@ int popupMenu(int rows, const uint8_t* box, uint16_t units, int boxColumn, int b
         uint16_t key = readKey();
         uint8_t scan = uint8_t(key >> 8);
         uint8_t ch = uint8_t(key & 0xFF);
-        if (scan == 0x48 || scan == 0x50) {
+        if (scan == pc::scan::up || scan == pc::scan::down) {
             paintBar(current, barColumn, barWidth, barOff);
-            if (scan == 0x48) current = current == 0 ? lastItem : current - 1;
+            if (scan == pc::scan::up) current = current == 0 ? lastItem : current - 1;
             else current = current == lastItem ? 0 : current + 1;
             paintBar(current, barColumn, barWidth, barOn);
             continue;
         }
-        if (scan == 0x4B) result = -2;
-        else if (scan == 0x4D) result = -3;
+        if (scan == pc::scan::left) result = -2;
+        else if (scan == pc::scan::right) result = -3;
         else if (ch == 0x0D) result = current;
         else if (ch == 0x1B) result = dialog ? -1 : firstItem;
         else continue;

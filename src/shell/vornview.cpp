@@ -8,6 +8,7 @@
 #include "pc/dos.h"
 #include "pc/machine.h"
 #include "pc/ports.h"
+#include "pc/vga_ports.h"
 #include "shell/file_list.h"
 #include "shell/idle_animation.h"
 #include "shell/main_loop.h"
@@ -47,9 +48,9 @@ void takeCurrentPath() {
 
 // Start and end of a vertical retrace (bit 3 of Input Status 1).
 void waitRetrace() {
-    while (!(pc::inp(0x3DA) & 0x08)) {
+    while (!(pc::inp(pc::vgaport::inputStatus1) & pc::vgaport::verticalRetrace)) {
     }
-    while (pc::inp(0x3DA) & 0x08) {
+    while (pc::inp(pc::vgaport::inputStatus1) & pc::vgaport::verticalRetrace) {
     }
 }
 
@@ -57,14 +58,14 @@ void waitRetrace() {
 void fadeToBlack() {
     uint8_t palette[768];
     waitRetrace();
-    pc::outp(0x3C7, 0);
-    for (auto& component : palette) component = pc::inp(0x3C9);
+    pc::outp(pc::vgaport::dacReadIndex, 0);
+    for (auto& component : palette) component = pc::inp(pc::vgaport::dacData);
     for (int step = 0; step < 63; ++step) {
         for (auto& component : palette)
             if (component) --component;
         waitRetrace();
-        pc::outp(0x3C8, 0);
-        for (uint8_t component : palette) pc::outp(0x3C9, component);
+        pc::outp(pc::vgaport::dacWriteIndex, 0);
+        for (uint8_t component : palette) pc::outp(pc::vgaport::dacData, component);
     }
 }
 

@@ -1,5 +1,5 @@
 // The programs' command lines: --help documents every option of both alike, usage errors
-// exit with 2, renders with 0 or 1.
+// exit with 2, renders with 0 or 1, a window run without a display with 1.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -81,6 +81,31 @@ TEST(CommandLine, WindowRunsNeedTheWindowProgramBesideVornview) {
     // Rendering and headless runs need no window program.
     Outcome r = run(folder.path() + "/vornview --render " VV_CORPUS_DIR "/ansi/BLINK.ANS -o " + folder.path() + "/b.png");
     EXPECT_EQ(r.code, 0) << r.out;
+}
+
+TEST(CommandLine, WithoutADisplayBothProgramsSaySoAndExitWithOne) {
+    struct Case {
+        std::string program;
+        std::string line;
+    };
+    const Case cases[] = {
+        {vornview, "vornview: cannot open a window (no display): use --headless or --render\n"},
+        {vornview + " --scale 2 *.ANS", "vornview: cannot open a window (no display): use --headless or --render\n"},
+        {memberlist, "memberlist: cannot open a window (no display): use --headless\n"},
+    };
+    for (const Case& c : cases) {
+        // timeout ends a run that waits for a window that never comes (exit 124).
+        Outcome o = run("env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER timeout 20 " + c.program);
+        EXPECT_EQ(o.code, 1) << c.program << "\n" << o.out;
+        EXPECT_EQ(o.out, c.line) << c.program;
+    }
+    // A DISPLAY with no server behind it: SDL falls back to a driver that shows nothing. SDL
+    // may print its own lines before ours, and leaves allocations of its probing behind.
+    Outcome o = run("env -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER DISPLAY=:97 ASAN_OPTIONS=detect_leaks=0 timeout 20 " +
+                    memberlist);
+    EXPECT_EQ(o.code, 1) << o.out;
+    EXPECT_NE(o.out.find("memberlist: cannot open a window (no display answers): use --headless\n"), std::string::npos)
+        << o.out;
 }
 
 TEST(CommandLine, RenderExitCodes) {
