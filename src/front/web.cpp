@@ -30,7 +30,9 @@ namespace front {
 namespace {
 
 constexpr pc::Nanos heartbeatNs = 20 * pc::nsPerMs;
-constexpr int64_t lagBeforeResyncNs = 100 * int64_t(pc::nsPerMs);
+// The page's animation frames come less evenly than the window's sleeps end (a busy browser,
+// a hidden tab stops them): the machine catches up on a lag up to this, and starts over after.
+constexpr int64_t lagBeforeResyncNs = 1000 * int64_t(pc::nsPerMs);
 constexpr int64_t longestAheadNs = 100 * int64_t(pc::nsPerMs);
 // In script mode the machine runs as fast as it can, yielding this often to the page.
 constexpr int64_t scriptSliceNs = 30 * int64_t(pc::nsPerMs);

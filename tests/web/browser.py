@@ -133,7 +133,7 @@ class Browser:
                 continue
             try:
                 with open("/proc/%s/cmdline" % pid, "rb") as f:
-                    cmdline = f.read().split(b"\0")
+                    cmdline = f.read()  # Chromium rewrites its arguments as one string
                 with open("/proc/%s/stat" % pid) as f:
                     parent = int(f.read().rsplit(")", 1)[1].split()[1])
             except OSError:
