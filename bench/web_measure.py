@@ -33,16 +33,18 @@ def all_pids(browser):
 
 def measure(browser, name, seconds):
     renderers, everything = browser.renderer_pids(), all_pids(browser)
-    clock_before = browser.evaluate("[performance.now(), vvPage.virtualMs()]")
+    clock_before = browser.evaluate("[performance.now(), vvPage.virtualMs(), vvPage.runs, vvPage.runMs, vvPage.framesDrawn]")
     renderer_before, all_before = cpu_seconds(renderers), cpu_seconds(everything)
     time.sleep(seconds)
     renderer_after, all_after = cpu_seconds(renderers), cpu_seconds(everything)
-    clock_after = browser.evaluate("[performance.now(), vvPage.virtualMs()]")
+    clock_after = browser.evaluate("[performance.now(), vvPage.virtualMs(), vvPage.runs, vvPage.runMs, vvPage.framesDrawn]")
     wall = (clock_after[0] - clock_before[0]) / 1000
     virtual = (clock_after[1] - clock_before[1]) / 1000
-    print("%-26s renderer %5.1f %% of a core, whole browser %5.1f %%, virtual clock %.3f s in %.3f s (%+.2f %%)" % (
-        name, 100 * (renderer_after - renderer_before) / seconds, 100 * (all_after - all_before) / seconds,
-        virtual, wall, 100 * (virtual - wall) / wall), flush=True)
+    runs, run_ms, drawn = (clock_after[i] - clock_before[i] for i in (2, 3, 4))
+    print("%-24s renderer %5.1f %% of a core, whole browser %5.1f %%; virtual clock %.3f s in %.3f s (%+.2f %%); "
+          "%.0f runs/s of %.2f ms, %.0f frames drawn/s" % (
+              name, 100 * (renderer_after - renderer_before) / seconds, 100 * (all_after - all_before) / seconds,
+              virtual, wall, 100 * (virtual - wall) / wall, runs / wall, run_ms / max(runs, 1), drawn / wall), flush=True)
 
 
 def load(browser, server, query=""):
@@ -62,12 +64,14 @@ def main():
         firsts = [load(browser, server, "?first=%d" % i) for i in range(3)]
         print("list screen on the canvas %s ms after the page's navigation started" %
               " / ".join("%.0f" % ms for ms in firsts))
-        # The demo pack's idle delay is 100 ticks (about 5.5 s): the list waits quietly before.
+        # The demo pack's idle delay is 100 ticks (about 5.5 s): the sprites fly after it, and a
+        # key (Up on the first entry moves nothing) lets the list wait quietly again that long.
         load(browser, server, "?list")
+        time.sleep(7)
+        measure(browser, "vornview idle sprites", SECONDS)
+        browser.tap("ArrowUp", vk=38)
         time.sleep(0.5)
         measure(browser, "vornview at the list", min(SECONDS, 4.5))
-        time.sleep(2)
-        measure(browser, "vornview idle sprites", SECONDS)
         browser.tap("F1", vk=112)
         time.sleep(1)
         measure(browser, "vornview help (waiting)", SECONDS)

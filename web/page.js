@@ -12,7 +12,8 @@
   const context = canvas.getContext('2d', { alpha: false });
   const status = document.getElementById('status');
   const help = document.getElementById('help');
-  const page = { state: 'loading', firstFrameMs: null, framesDrawn: 0, shots: 0 };
+  // What the page did, for tests and measurements: runs of the machine and their time.
+  const page = { state: 'loading', firstFrameMs: null, framesDrawn: 0, shots: 0, runs: 0, runMs: 0 };
   window.vvPage = page;
   document.title = program;
   document.getElementById('link-' + program).className = 'current';
@@ -23,6 +24,7 @@
   let ready = false;
   let paused = false;
   let drawnSerial = 0;
+  let image = null;  // the frame's pixels, kept between draws
   const swallowed = new Set();  // keys whose release stays on the page
 
   const Module = {
@@ -32,12 +34,14 @@
     onRuntimeInitialized: () => {
       ready = true;
       page.state = scripted ? 'waiting' : 'running';
+      setTimeout(afterRun, 0);  // the program has run up to its first sleep by then
     },
   };
 
   page.runScript = (text) => {
     page.state = 'running';
     Module.callMain(['--script', text]);
+    afterRun();
   };
   // The canvas as the page shows it: width, height and RGBA bytes in base64.
   page.canvasPixels = () => {
@@ -57,34 +61,49 @@
     const width = Module._vv_frame_width();
     const height = Module._vv_frame_height();
     if (!width || !height) return;
-    if (canvas.width !== width || canvas.height !== height) {
+    if (canvas.width !== width || canvas.height !== height || !image) {
       canvas.width = width;
       canvas.height = height;
+      image = new ImageData(width, height);
     }
     const pointer = Module._vv_frame_pixels();
-    const pixels = new Uint8ClampedArray(Module.HEAPU8.buffer, pointer, width * height * 4);
-    context.putImageData(new ImageData(pixels.slice(), width, height), 0, 0);
+    image.data.set(Module.HEAPU8.subarray(pointer, pointer + width * height * 4));
+    context.putImageData(image, 0, 0);
     drawnSerial = serial;
     page.framesDrawn++;
     if (page.firstFrameMs === null) page.firstFrameMs = performance.now();
   }
 
-  function onAnimationFrame() {
-    if (ready && !paused && Module.vvResume) {
-      const resume = Module.vvResume;
-      Module.vvResume = null;
-      resume();
+  // The machine sleeps on a timer until the page's clock reaches its virtual clock; after each
+  // run a changed picture is drawn on the next animation frame, and only then.
+  let wakeTimer = null;
+  let drawPending = false;
+
+  function afterRun() {
+    if (!drawPending && Module._vv_frame_serial() !== drawnSerial) {
+      drawPending = true;
+      requestAnimationFrame(() => { drawPending = false; draw(); });
     }
-    if (ready) {
-      draw();
-      if (page.state === 'running' && !Module.vvResume && !Module._vv_program_running()) {
-        page.state = 'ended';
-        if (!scripted) say(program + ' has ended; reload the page to start it again.');
-      }
+    if (page.state === 'running' && !Module.vvResume && !Module._vv_program_running()) {
+      draw();  // the last picture is on the canvas before the page says the program ended
+      page.state = 'ended';
+      if (!scripted) say(program + ' has ended; reload the page to start it again.');
     }
-    requestAnimationFrame(onAnimationFrame);
   }
-  requestAnimationFrame(onAnimationFrame);
+
+  function run() {
+    wakeTimer = null;
+    if (paused || !Module.vvResume) return;
+    const resume = Module.vvResume;
+    Module.vvResume = null;
+    const start = performance.now();
+    resume();
+    page.runs++;
+    page.runMs += performance.now() - start;
+    afterRun();
+  }
+
+  Module.vvSleep = (ms) => { wakeTimer = setTimeout(run, ms); };
 
   function withString(text, use) {
     const size = Module.lengthBytesUTF8(text) + 1;
@@ -103,6 +122,7 @@
     paused = !paused;
     if (ready) Module._vv_set_paused(paused ? 1 : 0);
     say(paused ? 'Paused: Pause resumes.' : '');
+    if (!paused && !wakeTimer) run();
   }
 
   function saveScreenshot() {
@@ -182,6 +202,13 @@
   });
   if (program !== 'vornview') picker.disabled = true;
 
+  // The program's files start downloading together, not one after the other.
+  const files = program === 'vornview' ? ['vornview.wasm', 'vornview.data'] : ['memberlist.wasm'];
+  for (const file of files) {
+    const link = document.createElement('link');
+    Object.assign(link, { rel: 'preload', href: file, as: 'fetch', crossOrigin: 'anonymous' });
+    document.head.appendChild(link);
+  }
   const loader = document.createElement('script');
   loader.src = program + '.js';
   loader.onerror = () => say('Cannot load ' + program + '.js.');

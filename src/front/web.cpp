@@ -23,8 +23,8 @@
 #include "pc/keyboard.h"
 #include "pc/vga.h"
 
-// Hands control to the page until its next animation frame (web/library_vv.js).
-extern "C" void vv_web_wait();
+// Hands control to the page for about the given milliseconds (web/library_vv.js).
+extern "C" void vv_web_wait(double ms);
 
 namespace front {
 namespace {
@@ -36,6 +36,10 @@ constexpr int64_t lagBeforeResyncNs = 1000 * int64_t(pc::nsPerMs);
 constexpr int64_t longestAheadNs = 100 * int64_t(pc::nsPerMs);
 // In script mode the machine runs as fast as it can, yielding this often to the page.
 constexpr int64_t scriptSliceNs = 30 * int64_t(pc::nsPerMs);
+// While the picture stands still the machine runs up to this far ahead of the page's clock
+// before it sleeps, so a waiting program wakes the browser less often; a new picture is
+// always shown on time.
+constexpr int64_t runAheadNs = 35 * int64_t(pc::nsPerMs);
 
 const char* const webDriveC = "/c";
 const char* const webDroppedFolder = "/c/YOURS";
@@ -62,6 +66,7 @@ struct WebState {
     std::vector<uint8_t> rgba;    // the same for the canvas
     int width = 0, height = 0;
     uint32_t serial = 0;          // counts the pictures that differ from the one before
+    uint32_t serialAtYield = 0;   // the picture the page had when the machine last slept
 
     std::string droppedFolder = webDroppedFolder;
     std::string message;  // the last file's result, for the page
@@ -99,9 +104,9 @@ void anchorPacing(WebState& s) {
     s.virtualAnchor = pc::now();
 }
 
-void waitForPage(WebState& s) {
-    updatePicture(s);
-    vv_web_wait();
+void waitForPage(WebState& s, int64_t ns) {
+    s.serialAtYield = s.serial;
+    vv_web_wait(double(ns) / 1e6);
     s.lastYieldWall = pageNowNs();
 }
 
@@ -111,14 +116,19 @@ void service(WebState& s) {
     s.lastServiceNs = pc::now();
     int64_t wallNow = pageNowNs();
     if (s.scriptMode) {
-        if (wallNow - s.lastYieldWall >= scriptSliceNs) waitForPage(s);
+        if (wallNow - s.lastYieldWall >= scriptSliceNs) {
+            updatePicture(s);
+            waitForPage(s, 0);
+        }
         return;
     }
+    updatePicture(s);
     auto ahead = int64_t(double(pc::now() - s.virtualAnchor) / s.speed);
     int64_t target = s.wallAnchor + ahead;
     if (target > wallNow) {
-        bool farAhead = target - wallNow > int64_t(double(longestAheadNs) / std::min(s.speed, 1.0));
-        waitForPage(s);
+        if (s.serial == s.serialAtYield && target - wallNow < runAheadNs) return;
+        bool farAhead = target - wallNow > longestAheadNs;
+        waitForPage(s, std::min(target - wallNow, longestAheadNs));
         if (farAhead || s.paused) anchorPacing(s);
     } else if (wallNow - target > lagBeforeResyncNs) {
         anchorPacing(s);
