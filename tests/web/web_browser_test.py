@@ -184,7 +184,12 @@ class Check:
         if not 0.8 < ratio < 1.2:
             self.failures.append("live clock: %.2f virtual seconds a second" % ratio)
         if self.args.screenshot:
+            # The list again, with a file given to the page, in a window of a usual size.
+            self.browser.call("Emulation.setDeviceMetricsOverride", width=960, height=800, deviceScaleFactor=1,
+                              mobile=False)
             self.browser.tap("Escape", vk=27)
+            self.browser.set_files("#files", self.dropped[:1])
+            self.browser.wait_for("vvPage.filesAdded === 1", what="the file to arrive")
             time.sleep(1)
             shot = self.browser.call("Page.captureScreenshot", format="png")
             with open(self.args.screenshot, "wb") as f:
