@@ -1,6 +1,6 @@
 // The page around the programs: loads vornview or memberlist (?program=memberlist), resumes
-// the machine on each animation frame, draws the frame when it changed, passes keys while
-// the canvas has focus, and puts dropped or picked files into C:\YOURS\.
+// the machine when its sleep ends, draws a changed frame on the next animation frame, passes
+// keys while the canvas has focus, and puts dropped or picked files into C:\YOURS\.
 // With ?script the program waits for vvPage.runScript(TEXT), which runs a headless script in
 // virtual time as fast as the page can, as the native headless runner would (for tests).
 'use strict';

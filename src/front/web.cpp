@@ -34,12 +34,16 @@ constexpr pc::Nanos heartbeatNs = 20 * pc::nsPerMs;
 // a hidden tab stops them): the machine catches up on a lag up to this, and starts over after.
 constexpr int64_t lagBeforeResyncNs = 1000 * int64_t(pc::nsPerMs);
 constexpr int64_t longestAheadNs = 100 * int64_t(pc::nsPerMs);
-// In script mode the machine runs as fast as it can, yielding this often to the page.
-constexpr int64_t scriptSliceNs = 30 * int64_t(pc::nsPerMs);
+// A machine that runs without sleeping (a script, or one behind the page's clock) still
+// hands control to the page this often, so the page draws and takes input.
+constexpr int64_t longestRunNs = 30 * int64_t(pc::nsPerMs);
 // While the picture stands still the machine runs up to this far ahead of the page's clock
 // before it sleeps, so a waiting program wakes the browser less often; a new picture is
 // always shown on time.
 constexpr int64_t runAheadNs = 35 * int64_t(pc::nsPerMs);
+// Faster than real speed the machine sleeps no shorter than about a display frame: the
+// browser's timers do not wake much sooner than 4 ms, which would hold the machine back.
+constexpr int64_t fastRunAheadNs = 16 * int64_t(pc::nsPerMs);
 
 const char* const webDriveC = "/c";
 const char* const webDroppedFolder = "/c/YOURS";
@@ -48,6 +52,7 @@ int64_t pageNowNs() { return int64_t(emscripten_get_now() * 1e6); }
 
 struct WebState {
     bool scriptMode = false;
+    bool pictureHeld = false;  // the script has ended: its last picture stays
     bool programRunning = false;
     bool paused = false;
     bool fastForward = false;
@@ -76,6 +81,7 @@ WebState state;
 
 // Takes the VGA's frame when it differs from the one shown.
 void updatePicture(WebState& s) {
+    if (s.pictureHeld) return;
     const pc::vga::Frame& frame = pc::vga::captureFrame();
     uint64_t renders = pc::vga::renderCount();
     if (renders == s.lastRenderCount && s.serial) return;
@@ -105,6 +111,7 @@ void anchorPacing(WebState& s) {
 }
 
 void waitForPage(WebState& s, int64_t ns) {
+    updatePicture(s);
     s.serialAtYield = s.serial;
     vv_web_wait(double(ns) / 1e6);
     s.lastYieldWall = pageNowNs();
@@ -116,23 +123,25 @@ void service(WebState& s) {
     s.lastServiceNs = pc::now();
     int64_t wallNow = pageNowNs();
     if (s.scriptMode) {
-        if (wallNow - s.lastYieldWall >= scriptSliceNs) {
-            updatePicture(s);
-            waitForPage(s, 0);
-        }
+        if (wallNow - s.lastYieldWall >= longestRunNs) waitForPage(s, 0);
         return;
     }
-    updatePicture(s);
+    // At real speed every retrace's picture is looked at, so a still one lets the machine run
+    // ahead; faster, only the pictures the page gets are (as the window shows fewer frames).
+    bool realSpeed = s.speed <= 1;
+    if (realSpeed) updatePicture(s);
     auto ahead = int64_t(double(pc::now() - s.virtualAnchor) / s.speed);
     int64_t target = s.wallAnchor + ahead;
     if (target > wallNow) {
-        if (s.serial == s.serialAtYield && target - wallNow < runAheadNs) return;
+        if (realSpeed && s.serial == s.serialAtYield && target - wallNow < runAheadNs) return;
+        if (!realSpeed && target - wallNow < fastRunAheadNs) return;
         bool farAhead = target - wallNow > longestAheadNs;
         waitForPage(s, std::min(target - wallNow, longestAheadNs));
         if (farAhead || s.paused) anchorPacing(s);
-    } else if (wallNow - target > lagBeforeResyncNs) {
-        anchorPacing(s);
+        return;
     }
+    if (wallNow - target > lagBeforeResyncNs) anchorPacing(s);
+    if (wallNow - s.lastYieldWall >= longestRunNs) waitForPage(s, 0);
 }
 
 void onRetrace() { service(state); }
@@ -164,6 +173,7 @@ void scheduleScript(const Script& script) {
     // before the stop unwinds the program (a viewer may restore the screen on the way out).
     pc::schedule(start + script.endNs, [] {
         updatePicture(state);
+        state.pictureHeld = true;
         if (state.programRunning) pc::requestStop();
     });
 }
@@ -223,7 +233,7 @@ int runWeb(ProgramEntry entry, const WebOptions& options) {
     if (s.heartbeatId) pc::cancel(s.heartbeatId);
     pc::clearStopRequest();
     s.held.clear();
-    if (!s.scriptMode || outcome.ended) updatePicture(s);
+    updatePicture(s);
     if (!outcome.failure.empty()) {
         std::fprintf(stderr, "%s: %s\n", options.programName.c_str(), outcome.failure.c_str());
         return 2;
