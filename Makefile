@@ -15,7 +15,7 @@ PREFIX ?= /usr/local
 CCACHE := $(shell command -v ccache 2>/dev/null)
 LAUNCHER := $(if $(CCACHE),-DCMAKE_CXX_COMPILER_LAUNCHER=$(CCACHE) -DCMAKE_C_COMPILER_LAUNCHER=$(CCACHE))
 
-.PHONY: all deps run intro test bench fuzz install uninstall clean
+.PHONY: all deps run intro test bench fuzz install uninstall clean web web-serve web-test
 
 all: deps
 	cmake -S . -B $(RELEASE_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release -DVV_TESTS=OFF \
@@ -84,6 +84,32 @@ install: all
 # pack's folders once they are empty.
 uninstall:
 	DESTDIR="$(DESTDIR)" cmake -DMANIFEST=$(RELEASE_DIR)/install_manifest.txt -P cmake/Uninstall.cmake
+
+# The web build: build/web holds the page, the two programs' .js/.wasm and the demo pack.
+# The build-time generators run natively (build/web-host); emscripten compiles the rest.
+WEB_PACKAGES := emscripten chromium python3
+WEB_HOST_DIR := build/web-host
+WEB_WASM_DIR := build/web-wasm
+WEB_DIR := build/web
+WEB_ENV := NODE_PATH=/usr/share/nodejs
+web: deps
+	@$(MAKE) --no-print-directory deps DEBIAN_PACKAGES="$(WEB_PACKAGES)"
+	cmake -S . -B $(WEB_HOST_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release -DVV_TESTS=OFF -DVV_BENCH=OFF $(LAUNCHER)
+	ninja -C $(WEB_HOST_DIR) $$(ninja -C $(WEB_HOST_DIR) -t targets all | sed -n 's|^\(generated/[^:]*\): .*|\1|p')
+	$(WEB_ENV) emcmake cmake -S web -B $(WEB_WASM_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release \
+	  -DVV_GENERATED_DIR=$(abspath $(WEB_HOST_DIR))/generated -DVV_WEB_OUT=$(abspath $(WEB_DIR)) $(LAUNCHER)
+	$(WEB_ENV) cmake --build $(WEB_WASM_DIR) -j $(JOBS)
+	@du -cb $(WEB_DIR)/* | tail -n 1 | awk '{printf "build/web: %.2f MB\n", $$1 / 1e6}'
+
+web-serve: web
+	@echo "Serving $(WEB_DIR) on http://127.0.0.1:8000/"
+	cd $(WEB_DIR) && python3 -m http.server 8000 --bind 127.0.0.1
+
+# The browser tests: headless Chromium against the page and the native headless runner.
+web-test: web
+	cmake -S . -B $(TEST_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVV_SANITIZE=ON -DVV_BENCH=OFF $(LAUNCHER)
+	cmake --build $(TEST_DIR) -j $(JOBS) --target vornview memberlist
+	cd $(TEST_DIR) && ctest --output-on-failure -L web
 
 clean:
 	rm -rf build

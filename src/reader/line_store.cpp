@@ -2,7 +2,9 @@
 // be had leaves the store as it is, so the text meant for it overwrites the current line.
 #include "reader/line_store.h"
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "pc/machine.h"
 

@@ -1,0 +1,309 @@
+// The web page's front end. Everything happens on the browser's one thread: the program
+// runs inside main() until, at a vertical retrace (or a 20 ms heartbeat when the VGA sends
+// none), the virtual clock is ahead of the page's clock; then vv_web_wait, an Asyncify
+// import, unwinds the program's stack back to the browser, and the page's next animation
+// frame rewinds it to go on. Between the two the page draws the frame when it changed and
+// calls the vv_* exports below, so keys and files arrive while the machine stands still at
+// a retrace, as the window's do.
+#include "front/web.h"
+
+#include <emscripten.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <set>
+
+#include "front/program_call.h"
+#include "front/script.h"
+#include "front/web_input.h"
+#include "front/window.h"
+#include "pc/keyboard.h"
+#include "pc/vga.h"
+
+// Hands control to the page for about the given milliseconds (web/library_vv.js).
+extern "C" void vv_web_wait(double ms);
+
+namespace front {
+namespace {
+
+constexpr pc::Nanos heartbeatNs = 20 * pc::nsPerMs;
+// The page's animation frames come less evenly than the window's sleeps end (a busy browser,
+// a hidden tab stops them): the machine catches up on a lag up to this, and starts over after.
+constexpr int64_t lagBeforeResyncNs = 1000 * int64_t(pc::nsPerMs);
+constexpr int64_t longestAheadNs = 100 * int64_t(pc::nsPerMs);
+// A machine that runs without sleeping (a script, or one behind the page's clock) still
+// hands control to the page this often, so the page draws and takes input.
+constexpr int64_t longestRunNs = 30 * int64_t(pc::nsPerMs);
+// While the picture stands still the machine runs up to this far ahead of the page's clock
+// before it sleeps, so a waiting program wakes the browser less often; a new picture is
+// always shown on time.
+constexpr int64_t runAheadNs = 35 * int64_t(pc::nsPerMs);
+// Faster than real speed the machine sleeps no shorter than about a display frame: the
+// browser's timers do not wake much sooner than 4 ms, which would hold the machine back.
+constexpr int64_t fastRunAheadNs = 16 * int64_t(pc::nsPerMs);
+
+const char* const webDriveC = "/c";
+const char* const webDroppedFolder = "/c/YOURS";
+
+int64_t pageNowNs() { return int64_t(emscripten_get_now() * 1e6); }
+
+struct WebState {
+    bool scriptMode = false;
+    bool pictureHeld = false;  // the script has ended: its last picture stays
+    bool programRunning = false;
+    bool paused = false;
+    bool fastForward = false;
+    double speed = 1;
+
+    int64_t wallAnchor = 0;
+    pc::Nanos virtualAnchor = 0;
+    int64_t lastYieldWall = 0;
+    pc::Nanos lastServiceNs = 0;
+    pc::EventId heartbeatId = 0;
+
+    std::set<int> held;  // SDL scancodes passed to the PC as pressed
+
+    uint64_t lastRenderCount = ~0ull;
+    std::vector<uint32_t> shown;  // the frame as the VGA drew it, 0x00RRGGBB
+    std::vector<uint8_t> rgba;    // the same for the canvas
+    int width = 0, height = 0;
+    uint32_t serial = 0;          // counts the pictures that differ from the one before
+    uint32_t serialAtYield = 0;   // the picture the page had when the machine last slept
+
+    std::string droppedFolder = webDroppedFolder;
+    std::string message;  // the last file's result, for the page
+};
+
+WebState state;
+
+// Takes the VGA's frame when it differs from the one shown.
+void updatePicture(WebState& s) {
+    if (s.pictureHeld) return;
+    const pc::vga::Frame& frame = pc::vga::captureFrame();
+    uint64_t renders = pc::vga::renderCount();
+    if (renders == s.lastRenderCount && s.serial) return;
+    s.lastRenderCount = renders;
+    if (frame.width <= 0 || frame.height <= 0) return;
+    size_t count = size_t(frame.width) * size_t(frame.height);
+    if (frame.pixels.size() < count) return;
+    bool sameSize = frame.width == s.width && frame.height == s.height;
+    if (sameSize && std::memcmp(s.shown.data(), frame.pixels.data(), count * sizeof(uint32_t)) == 0) return;
+    s.shown.assign(frame.pixels.begin(), frame.pixels.begin() + std::ptrdiff_t(count));
+    s.rgba.resize(count * 4);
+    for (size_t i = 0; i < count; ++i) {
+        uint32_t p = s.shown[i];
+        s.rgba[i * 4 + 0] = uint8_t(p >> 16);
+        s.rgba[i * 4 + 1] = uint8_t(p >> 8);
+        s.rgba[i * 4 + 2] = uint8_t(p);
+        s.rgba[i * 4 + 3] = 255;
+    }
+    s.width = frame.width;
+    s.height = frame.height;
+    ++s.serial;
+}
+
+void anchorPacing(WebState& s) {
+    s.wallAnchor = pageNowNs();
+    s.virtualAnchor = pc::now();
+}
+
+void waitForPage(WebState& s, int64_t ns) {
+    updatePicture(s);
+    s.serialAtYield = s.serial;
+    vv_web_wait(double(ns) / 1e6);
+    s.lastYieldWall = pageNowNs();
+}
+
+// As the window paces: the virtual clock divided by the speed follows the page's clock; a
+// page that fell behind (or a virtual leap) moves the anchors instead of catching up.
+void service(WebState& s) {
+    s.lastServiceNs = pc::now();
+    int64_t wallNow = pageNowNs();
+    if (s.scriptMode) {
+        if (wallNow - s.lastYieldWall >= longestRunNs) waitForPage(s, 0);
+        return;
+    }
+    // At real speed every retrace's picture is looked at, so a still one lets the machine run
+    // ahead; faster, only the pictures the page gets are (as the window shows fewer frames).
+    bool realSpeed = s.speed <= 1;
+    if (realSpeed) updatePicture(s);
+    auto ahead = int64_t(double(pc::now() - s.virtualAnchor) / s.speed);
+    int64_t target = s.wallAnchor + ahead;
+    if (target > wallNow) {
+        if (realSpeed && s.serial == s.serialAtYield && target - wallNow < runAheadNs) return;
+        if (!realSpeed && target - wallNow < fastRunAheadNs) return;
+        bool farAhead = target - wallNow > longestAheadNs;
+        waitForPage(s, std::min(target - wallNow, longestAheadNs));
+        if (farAhead || s.paused) anchorPacing(s);
+        return;
+    }
+    if (wallNow - target > lagBeforeResyncNs) anchorPacing(s);
+    if (wallNow - s.lastYieldWall >= longestRunNs) waitForPage(s, 0);
+}
+
+void onRetrace() { service(state); }
+
+void heartbeat() {
+    if (pc::now() - state.lastServiceNs >= heartbeatNs) service(state);
+    state.heartbeatId = pc::schedule(pc::now() + heartbeatNs, heartbeat);
+}
+
+void releaseHeldKeys(WebState& s) {
+    for (int scancode : s.held)
+        if (auto key = pcKeyForScancode(scancode)) pc::keyboard::release(*key);
+    s.held.clear();
+}
+
+void scheduleScript(const Script& script) {
+    const pc::Nanos start = pc::now();
+    for (const ScriptAction& action : script.actions) {
+        if (action.kind != ActionKind::press && action.kind != ActionKind::release) continue;
+        pc::schedule(start + action.atNs, [action] {
+            if (!state.programRunning) return;
+            if (action.kind == ActionKind::press)
+                pc::keyboard::press(action.key);
+            else
+                pc::keyboard::release(action.key);
+        });
+    }
+    // The picture is taken at the script's end, as the headless runner's `snap` there would,
+    // before the stop unwinds the program (a viewer may restore the screen on the way out).
+    pc::schedule(start + script.endNs, [] {
+        updatePicture(state);
+        state.pictureHeld = true;
+        if (state.programRunning) pc::requestStop();
+    });
+}
+
+}  // namespace
+
+WebOptions webOptionsFromArguments(const char* programName, int argc, char** argv) {
+    WebOptions options;
+    options.programName = programName;
+    options.boot.dos.drives = {{'C', webDriveC}};
+    options.boot.dos.currentDrive = 'C';
+    options.droppedFolder = webDroppedFolder;
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i] ? argv[i] : "";
+        if (arg == "--script" && i + 1 < argc)
+            options.script = argv[++i];
+        else
+            options.programArgs.push_back(arg);
+    }
+    return options;
+}
+
+int runWeb(ProgramEntry entry, const WebOptions& options) {
+    WebState& s = state;
+    s.scriptMode = !options.script.empty();
+    s.droppedFolder = options.droppedFolder;
+    Script script;
+    if (s.scriptMode) {
+        script = parseScript(options.script);
+        if (!script.error.empty()) {
+            std::fprintf(stderr, "%s: script %s\n", options.programName.c_str(), script.error.c_str());
+            return 2;
+        }
+    }
+    std::error_code ec;
+    for (const auto& drive : options.boot.dos.drives) std::filesystem::create_directories(drive.hostPath, ec);
+    if (!s.droppedFolder.empty()) std::filesystem::create_directories(s.droppedFolder, ec);
+
+    pc::boot(options.boot);
+    pc::vga::setRetraceListener(onRetrace);
+    anchorPacing(s);
+    s.lastYieldWall = s.wallAnchor;
+    s.lastServiceNs = pc::now();
+    // A script runs on the retraces alone: the heartbeat's events would move the program's
+    // waits, and the run would no longer match the headless runner's.
+    if (s.scriptMode)
+        scheduleScript(script);
+    else
+        s.heartbeatId = pc::schedule(pc::now() + heartbeatNs, heartbeat);
+
+    s.programRunning = true;
+    ProgramArguments args(options.programName, options.boot.dos.currentDrive, options.programArgs);
+    ProgramOutcome outcome = callProgram(entry, args);
+    s.programRunning = false;
+
+    pc::vga::setRetraceListener(nullptr);
+    if (s.heartbeatId) pc::cancel(s.heartbeatId);
+    pc::clearStopRequest();
+    s.held.clear();
+    updatePicture(s);
+    if (!outcome.failure.empty()) {
+        std::fprintf(stderr, "%s: %s\n", options.programName.c_str(), outcome.failure.c_str());
+        return 2;
+    }
+    return outcome.exitCode;
+}
+
+}  // namespace front
+
+// The page's side. Each is called while the machine stands at a retrace or has ended.
+extern "C" {
+
+EMSCRIPTEN_KEEPALIVE uint32_t vv_frame_serial() { return front::state.serial; }
+EMSCRIPTEN_KEEPALIVE const uint8_t* vv_frame_pixels() { return front::state.rgba.data(); }
+EMSCRIPTEN_KEEPALIVE int vv_frame_width() { return front::state.width; }
+EMSCRIPTEN_KEEPALIVE int vv_frame_height() { return front::state.height; }
+EMSCRIPTEN_KEEPALIVE int vv_program_running() { return front::state.programRunning ? 1 : 0; }
+EMSCRIPTEN_KEEPALIVE double vv_virtual_ms() { return double(pc::now()) / 1e6; }
+
+// A key of the page (KeyboardEvent.code) pressed or let go; 1 when it is a PC key.
+EMSCRIPTEN_KEEPALIVE int vv_key(const char* code, int down) {
+    front::WebState& s = front::state;
+    auto scancode = front::sdlScancodeForCode(code ? code : "");
+    if (!scancode || !front::pcKeyForScancode(*scancode)) return 0;
+    if (!s.programRunning || s.scriptMode) return 1;
+    pc::keyboard::Key key = *front::pcKeyForScancode(*scancode);
+    if (down) {
+        if (s.paused) return 1;
+        // Key repeat arrives as repeated make codes, as the keyboard's typematic sends them.
+        s.held.insert(*scancode);
+        pc::keyboard::press(key);
+    } else if (s.held.erase(*scancode)) {
+        pc::keyboard::release(key);
+    }
+    return 1;
+}
+
+// The page lost the keyboard: nothing stays pressed.
+EMSCRIPTEN_KEEPALIVE void vv_release_keys() {
+    if (front::state.programRunning) front::releaseHeldKeys(front::state);
+}
+
+// Pause stops the virtual clock (the page stops resuming the machine); keys held are let go.
+EMSCRIPTEN_KEEPALIVE void vv_set_paused(int paused) {
+    front::WebState& s = front::state;
+    s.paused = paused != 0;
+    if (s.paused && s.programRunning) front::releaseHeldKeys(s);
+    front::anchorPacing(s);
+}
+
+// F10 held: eight times real speed.
+EMSCRIPTEN_KEEPALIVE void vv_set_fast(int fast) {
+    front::WebState& s = front::state;
+    s.fastForward = fast != 0;
+    double speed = s.fastForward ? front::fastForwardSpeed : 1.0;
+    if (speed == s.speed) return;
+    s.speed = speed;
+    front::anchorPacing(s);
+}
+
+// A file dropped onto the page or picked with the file button, into C:\YOURS\. Returns 1 when
+// stored; vv_message() then holds its name there, otherwise the reason.
+EMSCRIPTEN_KEEPALIVE int vv_add_file(const char* name, const uint8_t* data, uint32_t size) {
+    front::WebState& s = front::state;
+    std::string error;
+    std::string stored = front::storeDroppedFile(s.droppedFolder, name ? name : "", data, size, error);
+    s.message = stored.empty() ? error : stored;
+    return stored.empty() ? 0 : 1;
+}
+
+EMSCRIPTEN_KEEPALIVE const char* vv_message() { return front::state.message.c_str(); }
+
+}  // extern "C"

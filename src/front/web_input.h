@@ -1,0 +1,32 @@
+// The parts of the web page's front end that need no browser: the browser's key names
+// (KeyboardEvent.code) as PC keys, and art files dropped onto the page as files of drive C:.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "pc/keyboard.h"
+
+namespace front {
+
+// The SDL scancode of a KeyboardEvent.code ("KeyA", "ArrowUp", "Numpad5" ...), so that the
+// page maps keys exactly as the window does; nothing for keys the window does not pass on.
+std::optional<int> sdlScancodeForCode(std::string_view code);
+std::optional<pc::keyboard::Key> pcKeyForCode(std::string_view code);
+
+// A dropped file is refused above this size: art files are small, the page's memory is not.
+constexpr size_t largestDroppedFile = 16u << 20;
+
+// The host name a dropped file gets in its folder: the base name without any folder part,
+// control characters, path separators and the characters DOS names cannot hold replaced by
+// '_'; empty when nothing usable is left (".", "..", only dots or blanks).
+std::string droppedFileName(std::string_view name);
+
+// Writes a dropped file into the folder (made when missing), replacing a file of that name.
+// Returns the name it was stored under, or empty with the reason in error.
+std::string storeDroppedFile(const std::string& folder, std::string_view name, const uint8_t* data, size_t size,
+                             std::string& error);
+
+}  // namespace front

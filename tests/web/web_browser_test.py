@@ -1,0 +1,240 @@
+#!/usr/bin/env python3
+"""The web page in headless Chromium: its frames equal the native headless runner's for the
+same key scripts at the same virtual times (list, ANSI in 80x25 and 320x200, a RIP picture
+and a BIN view from files given to the page's file input, memberlist's first scene), and
+real key presses reach the program as the window passes them.
+
+Exit code 77 (skipped) when the web build or Chromium is missing."""
+import argparse
+import base64
+import os
+import shutil
+import struct
+import subprocess
+import sys
+import tempfile
+import time
+import traceback
+import zlib
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from browser import CHROMIUM, Browser, PageServer  # noqa: E402
+
+SKIPPED = 77
+
+LIST = "wait 1s\n"
+OPEN_SKYLINE = "wait 1s\nkey Down\nkey Down\nkey Enter\nwait 6s\n"
+# F2 opens the resolution menu; its third item is 320 x 200 x 256.
+SKYLINE_320 = "wait 1s\nkey F2\nkey Down\nkey Down\nkey Enter\nwait 300ms\nkey Down\nkey Down\nkey Enter\nwait 6s\n"
+# C:\YOURS\ holds the files given to the file input: [..], AV-CORP.BIN, BALLOON.RIP.
+OPEN_YOURS = "wait 1s\nkey Down\nkey Enter\nwait 500ms\n"
+YOURS_BIN = OPEN_YOURS + "key Down\nkey Enter\nwait 4s\n"
+YOURS_RIP = OPEN_YOURS + "key Down\nkey Down\nkey Enter\nwait 4s\n"
+INTRO = "wait 3s\n"
+DROPPED = ("rip/BALLOON.RIP", "bin/AV-CORP.BIN")
+
+
+def read_png(path):
+    """Width, height and RGBA bytes of an 8-bit RGB or RGBA PNG as the PNG writer makes them."""
+    with open(path, "rb") as f:
+        data = f.read()
+    assert data[:8] == b"\x89PNG\r\n\x1a\n", path
+    pos, idat, header = 8, b"", None
+    while pos < len(data):
+        length, kind = struct.unpack(">I4s", data[pos:pos + 8])
+        body = data[pos + 8:pos + 8 + length]
+        if kind == b"IHDR":
+            header = struct.unpack(">IIBBBBB", body)
+        elif kind == b"IDAT":
+            idat += body
+        pos += 12 + length
+    width, height, depth, colour, _, _, interlace = header
+    assert depth == 8 and colour in (2, 6) and interlace == 0, "unexpected PNG format in " + path
+    channels = 3 if colour == 2 else 4
+    raw = zlib.decompress(idat)
+    stride = width * channels
+    rows, previous = [], bytearray(stride)
+    for y in range(height):
+        kind = raw[y * (stride + 1)]
+        row = bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
+        for i in range(stride):
+            left = row[i - channels] if i >= channels else 0
+            up = previous[i]
+            corner = previous[i - channels] if i >= channels else 0
+            if kind == 1:
+                row[i] = (row[i] + left) & 255
+            elif kind == 2:
+                row[i] = (row[i] + up) & 255
+            elif kind == 3:
+                row[i] = (row[i] + (left + up) // 2) & 255
+            elif kind == 4:
+                p = left + up - corner
+                pa, pb, pc = abs(p - left), abs(p - up), abs(p - corner)
+                row[i] = (row[i] + (left if pa <= pb and pa <= pc else up if pb <= pc else corner)) & 255
+        rows.append(bytes(row))
+        previous = row
+    pixels = b"".join(rows)
+    if channels == 3:
+        rgba = bytearray(width * height * 4)
+        rgba[0::4], rgba[1::4], rgba[2::4] = pixels[0::3], pixels[1::3], pixels[2::3]
+        rgba[3::4] = b"\xff" * (width * height)
+        pixels = bytes(rgba)
+    return width, height, pixels
+
+
+class Check:
+    def __init__(self, args, work):
+        self.args = args
+        self.work = work
+        self.drive = os.path.join(work, "c")
+        shutil.copytree(args.demo, self.drive)
+        yours = os.path.join(self.drive, "YOURS")
+        os.makedirs(yours, exist_ok=True)
+        self.dropped = [os.path.join(args.corpus, name) for name in DROPPED]
+        for path in self.dropped:
+            shutil.copy(path, yours)
+        self.server = PageServer(args.web_dir)
+        self.browser = Browser()
+        self.failures = []
+
+    def native_frame(self, program, script, name):
+        """The frame the native headless runner shows at the script's end."""
+        script_path = os.path.join(self.work, name + ".txt")
+        png = os.path.join(self.work, name + ".png")
+        with open(script_path, "w") as f:
+            f.write(script + "snap " + png + "\n")
+        binary = self.args.vornview if program == "vornview" else self.args.memberlist
+        subprocess.run([binary, "--headless", "--script", script_path, "--drive", "C=" + self.drive],
+                       check=True, cwd=self.work, stdout=subprocess.DEVNULL)
+        return read_png(png)
+
+    def canvas(self):
+        value = self.browser.evaluate("vvPage.canvasPixels()")
+        return value["width"], value["height"], base64.b64decode(value["rgba"])
+
+    def load(self, query):
+        # Each load has its own mark, so the page left from the last load is never taken for it.
+        self.loads = getattr(self, "loads", 0) + 1
+        mark = "load=%d" % self.loads
+        self.browser.navigate(self.server.url + "?" + "&".join(filter(None, [query, mark])))
+        self.browser.wait_for("location.search.includes(%r) && window.vvPage && vvPage.state !== 'loading'" % mark,
+                              what="the page to load")
+
+    def scripted_frame(self, program, script, files=()):
+        """The canvas after the page ran the script in virtual time."""
+        self.load("script" + ("&program=memberlist" if program == "memberlist" else ""))
+        if files:
+            self.browser.set_files("#files", files)
+            self.browser.wait_for("vvPage.filesAdded === %d" % len(files), what="the files to arrive")
+        self.browser.evaluate("vvPage.runScript(%r)" % script)
+        self.browser.wait_for("vvPage.state === 'ended'", timeout=120, what="the script's end")
+        return self.canvas()
+
+    def expect_same(self, name, web, native):
+        if web[0] != native[0] or web[1] != native[1]:
+            self.failures.append("%s: the page shows %dx%d, the native runner %dx%d" % (name, web[0], web[1], *native[:2]))
+        elif web[2] != native[2]:
+            differing = sum(1 for i in range(0, len(web[2]), 4) if web[2][i:i + 3] != native[2][i:i + 3])
+            self.failures.append("%s: %d of %d pixels differ" % (name, differing, web[0] * web[1]))
+            with open(os.path.join(self.args.output, name + "-web.rgba"), "wb") as f:
+                f.write(web[2])
+        print(("FAIL " if self.failures and self.failures[-1].startswith(name) else "ok   ") + name, flush=True)
+
+    def scripted_cases(self):
+        cases = [
+            ("list", "vornview", LIST, ()),
+            ("ansi-80x25", "vornview", OPEN_SKYLINE, ()),
+            ("ansi-320x200", "vornview", SKYLINE_320, ()),
+            ("rip-dropped", "vornview", YOURS_RIP, self.dropped),
+            ("bin-dropped", "vornview", YOURS_BIN, self.dropped),
+            ("memberlist-first-scene", "memberlist", INTRO, ()),
+        ]
+        for name, program, script, files in cases:
+            self.expect_same(name, self.scripted_frame(program, script, files), self.native_frame(program, script, name))
+
+    def wait_until_still(self, quiet=1.5, timeout=30):
+        """Waits until the page has drawn no new frame for `quiet` seconds."""
+        end = time.monotonic() + timeout
+        last, since = None, time.monotonic()
+        while time.monotonic() < end:
+            drawn = self.browser.evaluate("vvPage.framesDrawn")
+            if drawn != last:
+                last, since = drawn, time.monotonic()
+            elif time.monotonic() - since >= quiet:
+                return
+            time.sleep(0.1)
+        raise AssertionError("the page kept drawing new frames")
+
+    def live_keys(self):
+        """Keys pressed in the browser reach the program: Down, Down, Enter opens SKYLINE.ANS,
+        Esc goes back to the list, as in the native run."""
+        self.load("")
+        self.browser.wait_for("vvPage.firstFrameMs", what="the list screen")
+        time.sleep(0.5)
+        self.expect_same("live-list", self.canvas(), self.native_frame("vornview", LIST, "live-list"))
+        for code, vk in (("ArrowDown", 40), ("ArrowDown", 40), ("Enter", 13)):
+            self.browser.tap(code, vk=vk)
+            time.sleep(0.15)
+        self.wait_until_still()
+        self.expect_same("live-ansi-80x25", self.canvas(), self.native_frame("vornview", OPEN_SKYLINE, "live-ansi"))
+        virtual_before, wall_before = self.browser.evaluate("vvPage.virtualMs()"), time.monotonic()
+        time.sleep(2)
+        virtual_after, wall_after = self.browser.evaluate("vvPage.virtualMs()"), time.monotonic()
+        ratio = (virtual_after - virtual_before) / 1000 / (wall_after - wall_before)
+        if not 0.8 < ratio < 1.2:
+            self.failures.append("live clock: %.2f virtual seconds a second" % ratio)
+        if self.args.screenshot:
+            # The list again, with a file given to the page, in a window of a usual size.
+            self.browser.call("Emulation.setDeviceMetricsOverride", width=960, height=800, deviceScaleFactor=1,
+                              mobile=False)
+            self.browser.tap("Escape", vk=27)
+            self.browser.set_files("#files", self.dropped[:1])
+            self.browser.wait_for("vvPage.filesAdded === 1", what="the file to arrive")
+            time.sleep(1)
+            shot = self.browser.call("Page.captureScreenshot", format="png")
+            with open(self.args.screenshot, "wb") as f:
+                f.write(base64.b64decode(shot["data"]))
+
+    def close(self):
+        self.browser.close()
+        self.server.close()
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--web-dir", required=True)
+    parser.add_argument("--vornview", required=True)
+    parser.add_argument("--memberlist", required=True)
+    parser.add_argument("--demo", required=True)
+    parser.add_argument("--corpus", required=True)
+    parser.add_argument("--output", default=".", help="where the frames of failed checks go")
+    parser.add_argument("--screenshot", help="save a screenshot of the page here")
+    args = parser.parse_args()
+    for name in ("web_dir", "vornview", "memberlist", "demo", "corpus", "output"):
+        setattr(args, name, os.path.abspath(getattr(args, name)))
+    if not os.path.exists(os.path.join(args.web_dir, "vornview.wasm")):
+        print("no web build in %s (make web); skipped" % args.web_dir)
+        return SKIPPED
+    if not os.access(CHROMIUM, os.X_OK):
+        print("no Chromium at %s; skipped" % CHROMIUM)
+        return SKIPPED
+    work = tempfile.mkdtemp(prefix="vv-web-test-")
+    check = None
+    try:
+        check = Check(args, work)
+        check.scripted_cases()
+        check.live_keys()
+    except Exception:
+        traceback.print_exc()
+        return 1
+    finally:
+        if check:
+            check.close()
+        shutil.rmtree(work, ignore_errors=True)
+    for failure in check.failures:
+        print("FAILED:", failure)
+    return 1 if check.failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,216 @@
+// The page around the programs: loads vornview or memberlist (?program=memberlist), resumes
+// the machine when its sleep ends, draws a changed frame on the next animation frame, passes
+// keys while the canvas has focus, and puts dropped or picked files into C:\YOURS\.
+// With ?script the program waits for vvPage.runScript(TEXT), which runs a headless script in
+// virtual time as fast as the page can, as the native headless runner would (for tests).
+'use strict';
+(function () {
+  const params = new URLSearchParams(location.search);
+  const program = params.get('program') === 'memberlist' ? 'memberlist' : 'vornview';
+  const scripted = params.has('script');
+  const canvas = document.getElementById('screen');
+  const context = canvas.getContext('2d', { alpha: false });
+  const status = document.getElementById('status');
+  const help = document.getElementById('help');
+  // What the page did, for tests and measurements: runs of the machine and their time.
+  const page = { state: 'loading', firstFrameMs: null, framesDrawn: 0, shots: 0, runs: 0, runMs: 0 };
+  window.vvPage = page;
+  document.title = program;
+  document.getElementById('link-' + program).className = 'current';
+  if (program === 'memberlist') {
+    help.textContent = 'Any key ends a scene. Pause stops, F10 held runs 8x, F12 saves a PNG, Alt+Enter full screen.';
+  }
+
+  let ready = false;
+  let paused = false;
+  let drawnSerial = 0;
+  let image = null;  // the frame's pixels, kept between draws
+  const swallowed = new Set();  // keys whose release stays on the page
+
+  const Module = {
+    noInitialRun: scripted,
+    print: (text) => console.log(text),
+    printErr: (text) => console.warn(text),
+    onRuntimeInitialized: () => {
+      ready = true;
+      page.state = scripted ? 'waiting' : 'running';
+      setTimeout(afterRun, 0);  // the program has run up to its first sleep by then
+    },
+  };
+
+  page.runScript = (text) => {
+    page.state = 'running';
+    Module.callMain(['--script', text]);
+    afterRun();
+  };
+  // The canvas as the page shows it: width, height and RGBA bytes in base64.
+  page.canvasPixels = () => {
+    const data = context.getImageData(0, 0, canvas.width, canvas.height).data;
+    let binary = '';
+    for (let i = 0; i < data.length; i += 0x8000) binary += String.fromCharCode.apply(null, data.subarray(i, i + 0x8000));
+    return { width: canvas.width, height: canvas.height, rgba: btoa(binary) };
+  };
+  page.virtualMs = () => Module._vv_virtual_ms();
+  window.Module = Module;
+
+  function say(text) { status.textContent = text; }
+
+  function draw() {
+    const serial = Module._vv_frame_serial();
+    if (serial === drawnSerial) return;
+    const width = Module._vv_frame_width();
+    const height = Module._vv_frame_height();
+    if (!width || !height) return;
+    if (canvas.width !== width || canvas.height !== height || !image) {
+      canvas.width = width;
+      canvas.height = height;
+      image = new ImageData(width, height);
+    }
+    const pointer = Module._vv_frame_pixels();
+    image.data.set(Module.HEAPU8.subarray(pointer, pointer + width * height * 4));
+    context.putImageData(image, 0, 0);
+    drawnSerial = serial;
+    page.framesDrawn++;
+    if (page.firstFrameMs === null) page.firstFrameMs = performance.now();
+  }
+
+  // The machine sleeps on a timer until the page's clock reaches its virtual clock; after each
+  // run a changed picture is drawn on the next animation frame, and only then.
+  let wakeTimer = null;
+  let drawPending = false;
+
+  function afterRun() {
+    if (!drawPending && Module._vv_frame_serial() !== drawnSerial) {
+      drawPending = true;
+      requestAnimationFrame(() => { drawPending = false; draw(); });
+    }
+    if (page.state === 'running' && !Module.vvResume && !Module._vv_program_running()) {
+      draw();  // the last picture is on the canvas before the page says the program ended
+      page.state = 'ended';
+      if (!scripted) say(program + ' has ended; reload the page to start it again.');
+    }
+  }
+
+  function run() {
+    wakeTimer = null;
+    if (paused || !Module.vvResume) return;
+    const resume = Module.vvResume;
+    Module.vvResume = null;
+    const start = performance.now();
+    resume();
+    page.runs++;
+    page.runMs += performance.now() - start;
+    afterRun();
+  }
+
+  Module.vvSleep = (ms) => { wakeTimer = setTimeout(run, ms); };
+
+  function withString(text, use) {
+    const size = Module.lengthBytesUTF8(text) + 1;
+    const pointer = Module._malloc(size);
+    Module.stringToUTF8(text, pointer, size);
+    try { return use(pointer); } finally { Module._free(pointer); }
+  }
+
+  function sendKey(code, down) {
+    return ready && withString(code, (pointer) => Module._vv_key(pointer, down ? 1 : 0)) === 1;
+  }
+
+  function setFast(fast) { if (ready) Module._vv_set_fast(fast ? 1 : 0); }
+
+  function togglePause() {
+    paused = !paused;
+    if (ready) Module._vv_set_paused(paused ? 1 : 0);
+    say(paused ? 'Paused: Pause resumes.' : '');
+    if (!paused && !wakeTimer) run();
+  }
+
+  function saveScreenshot() {
+    const name = 'VVSHOT' + String(page.shots++ % 100).padStart(2, '0') + '.PNG';
+    canvas.toBlob((blob) => {
+      const link = document.createElement('a');
+      link.href = URL.createObjectURL(blob);
+      link.download = name;
+      link.click();
+      setTimeout(() => URL.revokeObjectURL(link.href), 1000);
+      say('Screenshot saved as ' + name + '.');
+    }, 'image/png');
+  }
+
+  function toggleFullscreen() {
+    if (document.fullscreenElement) document.exitFullscreen();
+    else canvas.requestFullscreen().catch(() => {});
+  }
+
+  // The page's keys first, as the window keeps its own; then the PC's.
+  canvas.addEventListener('keydown', (event) => {
+    const code = event.code;
+    if (code === 'F11') return;  // left to the browser
+    event.preventDefault();
+    if (code === 'Pause') { if (!event.repeat) togglePause(); return; }
+    if (code === 'F10') { setFast(true); return; }
+    if (code === 'F12') { if (!event.repeat) saveScreenshot(); return; }
+    if ((code === 'Enter' || code === 'NumpadEnter') && event.altKey) {
+      swallowed.add(code);
+      if (!event.repeat) toggleFullscreen();
+      return;
+    }
+    if (!paused) sendKey(code, true);
+  });
+  canvas.addEventListener('keyup', (event) => {
+    const code = event.code;
+    if (code === 'F11') return;
+    event.preventDefault();
+    if (code === 'F10') { setFast(false); return; }
+    if (code === 'Pause' || code === 'F12' || swallowed.delete(code)) return;
+    sendKey(code, false);
+  });
+  canvas.addEventListener('blur', () => {
+    if (!ready) return;
+    Module._vv_release_keys();
+    setFast(false);
+  });
+  canvas.addEventListener('mousedown', () => canvas.focus());
+  canvas.focus();
+
+  async function addFiles(files) {
+    if (program !== 'vornview' || !ready) return;
+    const added = [];
+    for (const file of files) {
+      const bytes = new Uint8Array(await file.arrayBuffer());
+      const data = Module._malloc(Math.max(bytes.length, 1));
+      Module.HEAPU8.set(bytes, data);
+      const ok = withString(file.name, (name) => Module._vv_add_file(name, data, bytes.length));
+      Module._free(data);
+      const message = Module.UTF8ToString(Module._vv_message());
+      if (ok) added.push(message);
+      else say('Not added: ' + message + '.');
+    }
+    if (added.length) say('In C:\\YOURS\\: ' + added.join(', ') + '.');
+    page.filesAdded = (page.filesAdded || 0) + added.length;
+    canvas.focus();
+  }
+
+  const picker = document.getElementById('files');
+  picker.addEventListener('change', () => { addFiles(Array.from(picker.files)); picker.value = ''; });
+  document.addEventListener('dragover', (event) => { event.preventDefault(); document.body.classList.add('dragging'); });
+  document.addEventListener('dragleave', () => document.body.classList.remove('dragging'));
+  document.addEventListener('drop', (event) => {
+    event.preventDefault();
+    document.body.classList.remove('dragging');
+    addFiles(Array.from(event.dataTransfer.files));
+  });
+  if (program !== 'vornview') picker.disabled = true;
+
+  // The program's files start downloading together, not one after the other.
+  const files = program === 'vornview' ? ['vornview.wasm', 'vornview.data'] : ['memberlist.wasm'];
+  for (const file of files) {
+    const link = document.createElement('link');
+    Object.assign(link, { rel: 'preload', href: file, as: 'fetch', crossOrigin: 'anonymous' });
+    document.head.appendChild(link);
+  }
+  const loader = document.createElement('script');
+  loader.src = program + '.js';
+  loader.onerror = () => say('Cannot load ' + program + '.js.');
+  document.body.appendChild(loader);
+})();
