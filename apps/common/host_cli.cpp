@@ -92,7 +92,7 @@ int runCommandLine(const ProgramInfo& program, int argc, char** argv) {
     cli.add_option("--drive", parsed.drives,
                    "DOS drive L: is the host folder DIR (one a use, repeatable; C: is the current folder unless given)")
         ->type_name("L=DIR")
-        ->expected(1)
+        ->allow_extra_args(false)
         ->check([](const std::string& v) { return checkDrive(v); })
         ->group(run);
     cli.add_option("--record", parsed.recordPath, "record the whole run as an animated GIF (window or headless)")

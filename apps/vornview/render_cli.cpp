@@ -72,9 +72,9 @@ void addOptions(CLI::App& cli) {
                     ->type_name("N")
                     ->check(CLI::Range(2, 510))
                     ->check([](const std::string& v) {
-                        return std::atoi(v.c_str()) % 2 ? "--width " + v +
-                                                              " is odd: the viewer's width is in steps of two columns"
-                                                        : std::string();
+                        return std::atoi(v.c_str()) % 2
+                                   ? v + " is odd: the viewer's width is in steps of two columns"
+                                   : std::string();
                     })
                     ->group(group));
     o.push_back(cli.add_flag("-r,--recursive", args.recursive, "batch: walk the folders below too")->group(group));
@@ -82,7 +82,7 @@ void addOptions(CLI::App& cli) {
                                "batch: render the files this mask selects (one a use, repeatable; default " + masks +
                                    ")")
                     ->type_name("M")
-                    ->expected(1)
+                    ->allow_extra_args(false)
                     ->group(group));
     o.push_back(cli.add_option("-j,--jobs", args.jobs, "batch: worker processes (default: all cores)")
                     ->type_name("N")
@@ -188,7 +188,8 @@ ExtraMode* renderMode() {
                           "\n"
                           "Rendering: the whole picture, page after page as the viewer shows it, stitched into\n"
                           "one palette PNG (4-bit for 16 colours, 8-bit for 256); SAUCE hints apply as in the\n"
-                          "viewer. Exit codes: 0 all rendered, 1 some failed, 2 bad command line.\n"
+                          "viewer. Exit codes: 0 all rendered, 1 some failed or nothing to render, 2 bad\n"
+                          "command line.\n"
                           "  vornview --render PICTURE.ANS -o PICTURE.png --resolution 80x50 --colour ice\n"
                           "  vornview --render ART -o PNG -r -j 4          # a collection, in parallel\n"};
     return &mode;

@@ -31,7 +31,7 @@ struct RunState {
     // is kept at each retrace shortly before a snap is due (times of the snaps to come).
     std::deque<pc::Nanos> snapTimes;
     pc::vga::Frame retraceFrame;
-    bool haveRetraceFrame = false;
+    uint64_t retraceFrameNumber = ~uint64_t(0);  // frameCount() when it was taken
     // The whole run (--record) and the script's `record` ... `stop`, each with the line
     // that started it (0 for the whole run).
     GifRecorder recorders[2];
@@ -48,7 +48,7 @@ void atRetrace() {
     const std::deque<pc::Nanos>& snaps = retraceRun->snapTimes;
     if (!snaps.empty() && snaps.front() - pc::now() <= snapLead) {
         retraceRun->retraceFrame = pc::vga::captureFrame();
-        retraceRun->haveRetraceFrame = true;
+        retraceRun->retraceFrameNumber = pc::vga::frameCount();
     }
 }
 
@@ -107,13 +107,13 @@ void perform(RunState& state, const ScriptAction& action, const std::string& out
                 noteError(state, action.line, cannotWrite(resolve(outputDir, action.file)));
             return;
         case ActionKind::snap: {
-            // Before the first retrace (or once the display stopped) the frame is taken as it is.
+            // Without a frame from this retrace (before the first one) the screen is taken as it is.
             if (!state.snapTimes.empty()) state.snapTimes.pop_front();
-            const pc::vga::Frame& frame = state.haveRetraceFrame ? state.retraceFrame : pc::vga::captureFrame();
+            const bool fromRetrace = state.retraceFrameNumber == pc::vga::frameCount();
+            const pc::vga::Frame& frame = fromRetrace ? state.retraceFrame : pc::vga::captureFrame();
             std::string path = resolve(outputDir, action.file);
             errno = 0;
             if (!writePng(path, frame)) noteError(state, action.line, cannotWrite(path));
-            state.haveRetraceFrame = false;
             return;
         }
         case ActionKind::record:
