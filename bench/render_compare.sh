@@ -1,15 +1,15 @@
 #!/usr/bin/env bash
 # Times `vornview --render` against `ansilove -b 9` on the same files, side by side: every
 # file of the ANSI corpus and a synthetic 1,000-line file. Prints the wall time of each
-# (best of RUNS), the height of both pictures, the median ratio ours/theirs, the worst
-# ratio among files whose two pictures have the same height (the same work) and the peak
-# resident memory of both.
+# (best of RUNS, default 5, the two taking turns), the height of both pictures, the median
+# ratio ours/theirs, the worst ratio among files whose two pictures have the same height
+# (the same work) and the peak resident memory of both.
 # Usage: bench/render_compare.sh [BUILD_DIR] [CORPUS_DIR]   (run from the project folder)
 # Installs Debian's ansilove when it is missing; meant for `make bench`, never for CI.
 set -u
 BUILD_DIR=${1:-build/release}
 CORPUS_DIR=${2:-../shared/corpus/ansi}
-RUNS=${RUNS:-3}
+RUNS=${RUNS:-5}
 VORNVIEW=$BUILD_DIR/apps/vornview
 
 if [ ! -x "$VORNVIEW" ]; then echo "render_compare: no $VORNVIEW (build it first)" >&2; exit 1; fi
@@ -31,17 +31,26 @@ awk 'BEGIN { for (i = 0; i < 1000; i++) {
     for (j = 0; j < 8; j++) line = line sprintf("\033[%d;%dm%s", 30 + (i + j) % 8, 40 + (i * 3 + j) % 8, "#=-.:+*%@$");
     printf "%s\033[0m\r\n", line } }' > "$SYNTH"
 
-# Best wall time of RUNS runs in milliseconds (bash's microsecond clock).
-best_ms() {
-    local best= start end us
+# Wall time of one run in microseconds (bash's microsecond clock).
+run_us() {
+    local start end
+    start=${EPOCHREALTIME/./}
+    "$@" >/dev/null 2>&1
+    end=${EPOCHREALTIME/./}
+    echo $((end - start))
+}
+
+# Best wall times of RUNS runs of each program in milliseconds, "OURS THEIRS": the two take
+# turns, so that a busy machine slows both alike.
+best_pair_ms() {
+    local file=$1 ours= theirs= us
     for _ in $(seq "$RUNS"); do
-        start=${EPOCHREALTIME/./}
-        "$@" >/dev/null 2>&1
-        end=${EPOCHREALTIME/./}
-        us=$((end - start))
-        if [ -z "$best" ] || [ "$us" -lt "$best" ]; then best=$us; fi
+        us=$(run_us "$VORNVIEW" --render "$file" -o "$WORK/ours.png")
+        if [ -z "$ours" ] || [ "$us" -lt "$ours" ]; then ours=$us; fi
+        us=$(run_us ansilove -b 9 "$file" -o "$WORK/theirs.png")
+        if [ -z "$theirs" ] || [ "$us" -lt "$theirs" ]; then theirs=$us; fi
     done
-    awk -v us="$best" 'BEGIN { printf "%.2f", us / 1000 }'
+    awk -v a="$ours" -v b="$theirs" 'BEGIN { printf "%.2f %.2f", a / 1000, b / 1000 }'
 }
 
 # The height of a PNG: bytes 20-23, big-endian, of its IHDR chunk.
@@ -57,8 +66,7 @@ THEIRS_PEAK=0
 for f in "$CORPUS_DIR"/* "$SYNTH"; do
     [ -f "$f" ] || continue
     name=$(basename "$f")
-    ours=$(best_ms "$VORNVIEW" --render "$f" -o "$WORK/ours.png")
-    theirs=$(best_ms ansilove -b 9 "$f" -o "$WORK/theirs.png")
+    read -r ours theirs <<< "$(best_pair_ms "$f")"
     ours_kb=$(peak_kb "$VORNVIEW" --render "$f" -o "$WORK/ours.png")
     theirs_kb=$(peak_kb ansilove -b 9 "$f" -o "$WORK/theirs.png")
     ratio=$(awk -v a="$ours" -v b="$theirs" 'BEGIN { printf "%.3f", (b > 0 ? a / b : 0) }')

@@ -78,7 +78,8 @@ bool PalettePngWriter::open(const std::string& path, int width, int height, cons
     errno = 0;
     png_write_info(png, info);
     closing_ = false;
-    compressor_ = std::thread([this] { compressLoop(); });
+    // A short picture compresses in less time than a thread takes to start.
+    if (height > threadedRows) compressor_ = std::thread([this] { compressLoop(); });
     return true;
 }
 
@@ -120,7 +121,10 @@ bool PalettePngWriter::writeRow(const uint8_t* indices) {
 }
 
 bool PalettePngWriter::handOver() {
-    if (batchRows_ > 0) {
+    if (batchRows_ > 0 && !compressor_.joinable()) {
+        if (!failed_ && !compressRows(batch_.data(), batchRows_)) failed_ = true;
+        batchRows_ = 0;
+    } else if (batchRows_ > 0) {
         batch_.resize(size_t(batchRows_) * rowBytes_);
         std::unique_lock<std::mutex> lock(mutex_);
         changed_.wait(lock, [this] { return waiting_.size() < batchesWaiting || failed_; });
