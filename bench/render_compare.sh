@@ -40,17 +40,18 @@ run_us() {
     echo $((end - start))
 }
 
-# Best wall times of RUNS runs of each program in milliseconds, "OURS THEIRS": the two take
-# turns, so that a busy machine slows both alike.
+# RUNS turns of the two programs, one right after the other, so that a busy machine slows
+# both alike: "OURS THEIRS RATIO", the best wall time of each in milliseconds and the
+# median of the turns' ratios.
 best_pair_ms() {
-    local file=$1 ours= theirs= us
+    local file=$1 ours theirs
     for _ in $(seq "$RUNS"); do
-        us=$(run_us "$VORNVIEW" --render "$file" -o "$WORK/ours.png")
-        if [ -z "$ours" ] || [ "$us" -lt "$ours" ]; then ours=$us; fi
-        us=$(run_us ansilove -b 9 "$file" -o "$WORK/theirs.png")
-        if [ -z "$theirs" ] || [ "$us" -lt "$theirs" ]; then theirs=$us; fi
-    done
-    awk -v a="$ours" -v b="$theirs" 'BEGIN { printf "%.2f %.2f", a / 1000, b / 1000 }'
+        ours=$(run_us "$VORNVIEW" --render "$file" -o "$WORK/ours.png")
+        theirs=$(run_us ansilove -b 9 "$file" -o "$WORK/theirs.png")
+        awk -v a="$ours" -v b="$theirs" 'BEGIN { printf "%.6f %d %d\n", (b > 0 ? a / b : 0), a, b }'
+    done | sort -n | awk '{ r[NR] = $1; if (NR == 1 || $2 < bo) bo = $2; if (NR == 1 || $3 < bt) bt = $3 }
+        END { m = (NR % 2 ? r[(NR + 1) / 2] : (r[NR / 2] + r[NR / 2 + 1]) / 2);
+              printf "%.2f %.2f %.3f", bo / 1000, bt / 1000, m }'
 }
 
 # The height of a PNG: bytes 20-23, big-endian, of its IHDR chunk.
@@ -66,10 +67,9 @@ THEIRS_PEAK=0
 for f in "$CORPUS_DIR"/* "$SYNTH"; do
     [ -f "$f" ] || continue
     name=$(basename "$f")
-    read -r ours theirs <<< "$(best_pair_ms "$f")"
+    read -r ours theirs ratio <<< "$(best_pair_ms "$f")"
     ours_kb=$(peak_kb "$VORNVIEW" --render "$f" -o "$WORK/ours.png")
     theirs_kb=$(peak_kb ansilove -b 9 "$f" -o "$WORK/theirs.png")
-    ratio=$(awk -v a="$ours" -v b="$theirs" 'BEGIN { printf "%.3f", (b > 0 ? a / b : 0) }')
     ours_h=$(png_height "$WORK/ours.png")
     theirs_h=$(png_height "$WORK/theirs.png")
     echo "$ratio" >> "$RATIOS"
