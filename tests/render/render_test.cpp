@@ -34,6 +34,7 @@ TEST_P(AnsiMatchesViewer, RenderIsTheViewersPagesStitched) {
     render::RenderOptions options;
     options.resolution = c.resolution;
     options.colourOption = c.colour;
+    options.keepBlank = true;  // exactly the viewer's pages
     Picture rendered = renderOf(path, options);
     ASSERT_TRUE(rendered.ok) << rendered.error;
 
@@ -44,6 +45,13 @@ TEST_P(AnsiMatchesViewer, RenderIsTheViewersPagesStitched) {
     EXPECT_EQ(rendered.height, viewed.height);
     EXPECT_EQ(differingPixels(rendered, viewed), 0u);
     EXPECT_EQ(rendered.palette.size(), c.resolution == 2 || c.resolution == 3 ? 256u : 16u);
+    // By default the same rows, without the blank lines at the end (here the cursor's).
+    options.keepBlank = false;
+    Picture trimmed = renderOf(path, options);
+    ASSERT_TRUE(trimmed.ok) << trimmed.error;
+    EXPECT_EQ(trimmed.width, rendered.width);
+    EXPECT_LT(trimmed.height, rendered.height);
+    EXPECT_TRUE(std::equal(trimmed.rgb.begin(), trimmed.rgb.end(), rendered.rgb.begin()));
 }
 
 // Long and short pictures, every colour option, both text resolutions and the four
@@ -108,7 +116,7 @@ TEST(RenderSauce, FiftyLineHintRendersInEightPixelRows) {
     Picture hinted = renderOf(folder.path() + "/TALL.ANS", render::RenderOptions{});
     Picture chosen = renderOf(folder.path() + "/PLAIN.ANS", fifty);
     ASSERT_TRUE(hinted.ok && chosen.ok);
-    EXPECT_EQ(hinted.height, 31 * 8);  // 30 lines and the line the cursor ended on
+    EXPECT_EQ(hinted.height, 30 * 8);  // 30 lines; the empty line the cursor ended on goes
     EXPECT_EQ(differingPixels(hinted, chosen), 0u);
 }
 
@@ -398,7 +406,8 @@ TEST(RenderNames, LongHostNamesOpenUnderTheirDosAlias) {
     folder.write("another long name.ans", "\x1b[32mOther\r\n");
     Picture p = renderOf(folder.path() + "/a long picture name.ans", render::RenderOptions{});
     ASSERT_TRUE(p.ok) << p.error;
-    EXPECT_EQ(p.height, 32);
+    EXPECT_EQ(p.height, 16);
+    EXPECT_NE(std::count(p.rgb.begin(), p.rgb.end(), 0xAA0000u), 0) << "red: the first file's text";
 }
 
 TEST(RenderPng, FailedRenderLeavesNoFileAndGoodOneIsComplete) {
