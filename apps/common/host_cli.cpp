@@ -81,6 +81,8 @@ int runCommandLine(const ProgramInfo& program, int argc, char** argv) {
     CLI::App cli{program.description, program.name};
     cli.get_formatter()->column_width(30);
     Parsed parsed;
+    cli.set_version_flag("--version", std::string(program.name) + " " VV_VERSION " (" VV_YEAR ")",
+                         "print the program's name, version and year, and exit");
 
     const char* run = "Running";
     cli.add_flag("--headless", parsed.headless, "run without a window, driven by --script")->group(run);
@@ -88,8 +90,9 @@ int runCommandLine(const ProgramInfo& program, int argc, char** argv) {
         ->type_name("FILE")
         ->group(run);
     cli.add_option("--drive", parsed.drives,
-                   "DOS drive L: is the host folder DIR (repeatable; C: is the current folder unless given)")
+                   "DOS drive L: is the host folder DIR (one a use, repeatable; C: is the current folder unless given)")
         ->type_name("L=DIR")
+        ->allow_extra_args(false)
         ->check([](const std::string& v) { return checkDrive(v); })
         ->group(run);
     cli.add_option("--record", parsed.recordPath, "record the whole run as an animated GIF (window or headless)")
@@ -120,6 +123,9 @@ int runCommandLine(const ProgramInfo& program, int argc, char** argv) {
     } catch (const CLI::CallForHelp&) {
         std::fputs(cli.help().c_str(), stdout);
         return 0;
+    } catch (const CLI::CallForVersion& e) {
+        std::printf("%s\n", e.what());
+        return 0;
     } catch (const CLI::ParseError& e) {
         return usageError(program, e.what());
     }
@@ -134,6 +140,9 @@ int runCommandLine(const ProgramInfo& program, int argc, char** argv) {
                                             ": is given twice");
 
     if (program.extra && program.extra->chosen()) {
+        if (!parsed.argument.empty())
+            return usageError(program, "'" + parsed.argument + "': a file mask is not an argument of " +
+                                           program.extra->option + " (use --mask with " + program.extra->option + ")");
         if (parsed.headless || !parsed.scriptPath.empty() || !parsed.drives.empty() || parsed.scale ||
             parsed.fullscreen || cli.count("--speed") || !parsed.recordPath.empty() || !parsed.argument.empty())
             return usageError(program, std::string(program.extra->option) + " takes none of the running and window options");

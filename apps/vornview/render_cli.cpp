@@ -2,6 +2,7 @@
 #include "vornview/render_cli.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 
 #include "render/batch.h"
@@ -18,6 +19,7 @@ struct RenderArgs {
     std::string resolution;
     std::string colour;
     bool eightDot = false;
+    bool keepBlank = false;
     int width = 0;
     bool recursive = false;
     std::vector<std::string> masks;
@@ -27,8 +29,12 @@ struct RenderArgs {
 };
 
 RenderArgs args;
+CLI::App* parser = nullptr;
+
+size_t count(const char* option) { return parser ? parser->count(option) : 0; }
 
 void addOptions(CLI::App& cli) {
+    parser = &cli;
     const char* group = "Rendering";
     std::string resolutions, colours, masks;
     for (const char* w : render::resolutionWords) resolutions += std::string(resolutions.empty() ? "" : ", ") + w;
@@ -59,20 +65,47 @@ void addOptions(CLI::App& cli) {
                     ->group(group));
     o.push_back(cli.add_flag("--8dot", args.eightDot, "text modes in 8-dot cells (default: 9-dot VGA cells)")
                     ->group(group));
-    o.push_back(cli.add_option("--width", args.width, "columns of BIN files (default: the SAUCE width, else 80)")
+    o.push_back(cli.add_flag("--keep-blank", args.keepBlank,
+                             "keep the wholly blank lines at the end of an ANSI picture (default: left out)")
+                    ->group(group));
+    o.push_back(cli.add_option("--width", args.width, "columns of BIN files, even (default: the SAUCE width, else 80)")
                     ->type_name("N")
                     ->check(CLI::Range(2, 510))
+                    ->check([](const std::string& v) {
+                        return std::atoi(v.c_str()) % 2
+                                   ? v + " is odd: the viewer's width is in steps of two columns"
+                                   : std::string();
+                    })
                     ->group(group));
     o.push_back(cli.add_flag("-r,--recursive", args.recursive, "batch: walk the folders below too")->group(group));
     o.push_back(cli.add_option("--mask", args.masks,
-                               "batch: render the files this mask selects (repeatable; default " + masks + ")")
+                               "batch: render the files this mask selects (one a use, repeatable; default " + masks +
+                                   ")")
                     ->type_name("M")
+                    ->allow_extra_args(false)
                     ->group(group));
     o.push_back(cli.add_option("-j,--jobs", args.jobs, "batch: worker processes (default: all cores)")
                     ->type_name("N")
                     ->check(CLI::Range(1, 256))
                     ->group(group));
-    o.push_back(cli.add_flag("-q,--quiet", args.quiet, "batch: no progress bar and no summary")->group(group));
+    o.push_back(cli.add_flag("-q,--quiet", args.quiet, "batch: no progress bar and no summary (failures still shown)")
+                    ->group(group));
+}
+
+// Options given that do nothing for some of the files at hand (counted by kind in ArtKind
+// order), each said once on standard error.
+void noteIdleOptions(const char* programName, const int (&kinds)[3], bool singleFile) {
+    const bool ansi = kinds[0] > 0, rip = kinds[1] > 0, bin = kinds[2] > 0;
+    auto note = [&](const char* option, bool idle, const char* why) {
+        if (idle) std::fprintf(stderr, "%s: note: %s does nothing %s\n", programName, option, why);
+    };
+    note("--width", args.width && (ansi || rip), "for ANSI and RIP files (it gives the columns of BIN files)");
+    note("--resolution", !args.resolution.empty() && rip, "for RIP files (always 640 x 350)");
+    note("--colour", !args.colour.empty() && rip, "for RIP files (they set their own palette)");
+    note("--keep-blank", args.keepBlank && (rip || bin) && (singleFile || !ansi),
+         "for RIP and BIN files (it keeps the blank lines at the end of ANSI files)");
+    for (const char* batchOnly : {"-j", "-r", "--mask"})
+        note(batchOnly, singleFile && count(batchOnly), "for a single file (it is for a folder)");
 }
 
 std::string strayOption() {
@@ -97,11 +130,22 @@ int runBatch(const char* programName, const render::RenderOptions& options) {
             std::fprintf(stderr, "%s: %s: %s\n", programName, f.first.c_str(), f.second.c_str());
         return 2;
     }
+    const int(&selected)[3] = report.selected;
+    noteIdleOptions(programName, selected, false);
+    if (selected[0] + selected[1] + selected[2] == 0)
+        std::fprintf(stderr, "%s: nothing to render: no file in '%s' is selected by the masks\n", programName,
+                     args.renderPath.c_str());
     if (!args.quiet) {
-        std::printf("rendered %d, skipped %zu, failed %zu\n", report.rendered, report.skipped.size(),
-                    report.failed.size());
+        std::printf("rendered %d, skipped %zu, failed %zu, cut %zu\n", report.rendered, report.skipped.size(),
+                    report.failed.size(), report.cut.size());
         for (const auto& s : report.skipped) std::printf("skipped %s: %s\n", s.first.c_str(), s.second.c_str());
         for (const auto& f : report.failed) std::printf("failed  %s: %s\n", f.first.c_str(), f.second.c_str());
+        if (!report.cut.empty()) std::printf("rendered in part, as far as DOS memory held them:\n");
+        for (const auto& c : report.cut) std::printf("cut     %s: %s\n", c.first.c_str(), c.second.c_str());
+    } else {
+        // Quiet hides the summary, never the failures.
+        for (const auto& f : report.failed)
+            std::fprintf(stderr, "%s: %s: %s\n", programName, f.first.c_str(), f.second.c_str());
     }
     return code;
 }
@@ -112,6 +156,7 @@ int run(const char* programName) {
     if (!args.colour.empty()) render::parseColour(args.colour, options.colourOption);
     options.eightDot = args.eightDot;
     options.binWidth = args.width;
+    options.keepBlank = args.keepBlank;
     std::error_code ec;
     if (fs::is_directory(args.renderPath, ec)) {
         if (args.outputPath.empty()) {
@@ -120,13 +165,19 @@ int run(const char* programName) {
         }
         return runBatch(programName, options);
     }
-    std::string output = args.outputPath;
-    if (output.empty()) output = fs::path(args.renderPath).filename().string() + ".png";
-    std::string error;
-    if (!render::renderToPng(args.renderPath, output, options, error)) {
+    int kinds[3] = {0, 0, 0};
+    ++kinds[int(render::kindOf(args.renderPath))];
+    noteIdleOptions(programName, kinds, true);
+    // An existing folder as -o takes the picture under the file's name + .png.
+    std::string name = fs::path(args.renderPath).filename().string() + ".png";
+    std::string output = args.outputPath.empty() ? name : args.outputPath;
+    if (fs::is_directory(output, ec)) output = (fs::path(output) / name).string();
+    std::string error, cut;
+    if (!render::renderToPng(args.renderPath, output, options, error, &cut)) {
         std::fprintf(stderr, "%s: %s: %s\n", programName, args.renderPath.c_str(), error.c_str());
         return 1;
     }
+    if (!cut.empty()) std::fprintf(stderr, "%s: %s: %s\n", programName, args.renderPath.c_str(), cut.c_str());
     return 0;
 }
 
@@ -137,7 +188,8 @@ ExtraMode* renderMode() {
                           "\n"
                           "Rendering: the whole picture, page after page as the viewer shows it, stitched into\n"
                           "one palette PNG (4-bit for 16 colours, 8-bit for 256); SAUCE hints apply as in the\n"
-                          "viewer. Exit codes: 0 all rendered, 1 some failed, 2 bad command line.\n"
+                          "viewer. Exit codes: 0 all rendered, 1 some failed or nothing to render, 2 bad\n"
+                          "command line.\n"
                           "  vornview --render PICTURE.ANS -o PICTURE.png --resolution 80x50 --colour ice\n"
                           "  vornview --render ART -o PNG -r -j 4          # a collection, in parallel\n"};
     return &mode;

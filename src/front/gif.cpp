@@ -68,14 +68,14 @@ bool GifRecorder::start(const std::string& path, pc::Nanos at, std::string& erro
     // Opened here rather than by giflib, which would make the file readable by its owner only.
     int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | (replace ? 0 : O_EXCL), 0666);
     if (fd < 0) {
-        error = "cannot write '" + path + "' (" + std::strerror(errno) + ")";
+        error = "cannot write '" + path + "': " + std::strerror(errno);
         return false;
     }
     int code = 0;
     gif_ = EGifOpenFileHandle(fd, &code);
     if (!gif_) {
         close(fd);
-        error = "cannot write '" + path + "' (" + GifErrorString(code) + ")";
+        error = "cannot write '" + path + "': " + GifErrorString(code);
         return false;
     }
     EGifSetGifVersion(gif_, true);
@@ -132,9 +132,9 @@ bool GifRecorder::stop(pc::Nanos at, std::string& error) {
     }
     holding_ = false;
     int code = 0;
-    if (EGifCloseFile(gif_, &code) != GIF_OK) fail("cannot write '" + path_ + "' (" + GifErrorString(code) + ")");
+    if (EGifCloseFile(gif_, &code) != GIF_OK) fail("cannot write '" + path_ + "': " + GifErrorString(code));
     gif_ = nullptr;
-    if (error_.empty() && !patchScreenSize(path_, screenWidth_, screenHeight_)) fail("cannot write '" + path_ + "'");
+    if (error_.empty() && !patchScreenSize(path_, screenWidth_, screenHeight_)) fail("cannot write '" + path_ + "': " + (errno ? std::strerror(errno) : "write error"));
     error = error_;
     return error_.empty();
 }
@@ -160,7 +160,7 @@ bool GifRecorder::writeHeld(uint32_t delayHundredths) {
         if (result == GIF_OK) result = EGifPutExtensionBlock(gif_, 3, loop);
         if (result == GIF_OK) result = EGifPutExtensionTrailer(gif_);
         if (result != GIF_OK) {
-            fail("cannot write '" + path_ + "'");
+            fail("cannot write '" + path_ + "': " + (errno ? std::strerror(errno) : "write error"));
             return false;
         }
     }
@@ -298,7 +298,7 @@ bool GifRecorder::writeImage(int left, int top, int width, int height, uint32_t 
         result = EGifPutLine(gif_, rowIndexes_.data(), width);
     }
     if (result != GIF_OK) {
-        fail("cannot write '" + path_ + "'");
+        fail("cannot write '" + path_ + "': " + (errno ? std::strerror(errno) : "write error"));
         return false;
     }
     ++imagesWritten_;

@@ -3,6 +3,9 @@
 // has to record after an early end runs against the screen the program left.
 #include "front/headless.h"
 
+#include <cerrno>
+#include <cstring>
+#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -17,26 +20,47 @@
 namespace front {
 namespace {
 
+// How long before a snap the frames at retrace are kept: more than one frame of any mode.
+constexpr pc::Nanos snapLead = 50 * pc::nsPerMs;
+
 struct RunState {
     bool programDone = false;  // keys are no longer delivered once set
     std::string firstError;
+    int firstErrorLine = 0;
+    // `snap` writes the frame of the last retrace start, as the window shows it: the frame
+    // is kept at each retrace shortly before a snap is due (times of the snaps to come).
+    std::deque<pc::Nanos> snapTimes;
+    pc::vga::Frame retraceFrame;
+    uint64_t retraceFrameNumber = ~uint64_t(0);  // frameCount() when it was taken
     // The whole run (--record) and the script's `record` ... `stop`, each with the line
     // that started it (0 for the whole run).
     GifRecorder recorders[2];
     int recordLines[2] = {0, 0};
 };
 
-// The run whose recorders take a frame at every vertical retrace.
-RunState* recordingRun = nullptr;
+// The run whose recorders and snaps take frames at vertical retraces.
+RunState* retraceRun = nullptr;
 
-void offerFrame() {
-    if (!recordingRun) return;
-    for (GifRecorder& r : recordingRun->recorders)
+void atRetrace() {
+    if (!retraceRun) return;
+    for (GifRecorder& r : retraceRun->recorders)
         if (r.recording()) r.offer(pc::vga::captureFrame(), pc::now());
+    const std::deque<pc::Nanos>& snaps = retraceRun->snapTimes;
+    if (!snaps.empty() && snaps.front() - pc::now() <= snapLead) {
+        retraceRun->retraceFrame = pc::vga::captureFrame();
+        retraceRun->retraceFrameNumber = pc::vga::frameCount();
+    }
 }
 
 void noteError(RunState& state, int line, const std::string& message) {
-    if (state.firstError.empty()) state.firstError = line ? "line " + std::to_string(line) + ": " + message : message;
+    if (!state.firstError.empty()) return;
+    state.firstError = line ? "line " + std::to_string(line) + ": " + message : message;
+    state.firstErrorLine = line;
+}
+
+// "cannot write 'PATH': the system's reason".
+std::string cannotWrite(const std::string& path) {
+    return "cannot write '" + path + "': " + (errno ? std::strerror(errno) : "write error");
 }
 
 void startRecording(RunState& state, int slot, const std::string& path, int line) {
@@ -46,8 +70,6 @@ void startRecording(RunState& state, int slot, const std::string& path, int line
         return;
     }
     state.recordLines[slot] = line;
-    recordingRun = &state;
-    pc::vga::setRetraceListener(offerFrame);
     state.recorders[slot].offer(pc::vga::captureFrame(), pc::now());
 }
 
@@ -64,6 +86,7 @@ std::string resolve(const std::string& outputDir, const std::string& file) {
 }
 
 bool writeText(const std::string& path) {
+    errno = 0;
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     if (!out) return false;
     std::string screen = textScreen();
@@ -80,10 +103,17 @@ void perform(RunState& state, const ScriptAction& action, const std::string& out
             if (!state.programDone) pc::keyboard::release(action.key);
             return;
         case ActionKind::text:
+            if (!writeText(resolve(outputDir, action.file)))
+                noteError(state, action.line, cannotWrite(resolve(outputDir, action.file)));
+            return;
         case ActionKind::snap: {
+            // Without a frame from this retrace (before the first one) the screen is taken as it is.
+            if (!state.snapTimes.empty()) state.snapTimes.pop_front();
+            const bool fromRetrace = state.retraceFrameNumber == pc::vga::frameCount();
+            const pc::vga::Frame& frame = fromRetrace ? state.retraceFrame : pc::vga::captureFrame();
             std::string path = resolve(outputDir, action.file);
-            bool written = action.kind == ActionKind::text ? writeText(path) : writePng(path, pc::vga::captureFrame());
-            if (!written) noteError(state, action.line, "cannot write '" + path + "'");
+            errno = 0;
+            if (!writePng(path, frame)) noteError(state, action.line, cannotWrite(path));
             return;
         }
         case ActionKind::record:
@@ -103,6 +133,7 @@ HeadlessResult runHeadless(ProgramEntry entry, const HeadlessOptions& options) {
     if (!script.error.empty()) {
         result.ok = false;
         result.error = script.error;
+        result.scriptLine = true;
         return result;
     }
 
@@ -113,8 +144,12 @@ HeadlessResult runHeadless(ProgramEntry entry, const HeadlessOptions& options) {
     auto state = std::make_shared<RunState>();
     const pc::Nanos start = pc::now();
     const pc::Nanos end = start + script.endNs;
-    for (const ScriptAction& action : script.actions)
+    for (const ScriptAction& action : script.actions) {
         pc::schedule(start + action.atNs, [state, action, dir = options.outputDir] { perform(*state, action, dir); });
+        if (action.kind == ActionKind::snap) state->snapTimes.push_back(start + action.atNs);
+    }
+    retraceRun = state.get();
+    pc::vga::setRetraceListener(atRetrace);
     pc::schedule(end, [state] {
         for (int slot : {0, 1}) stopRecording(*state, slot);
         if (!state->programDone) pc::requestStop();
@@ -137,7 +172,7 @@ HeadlessResult runHeadless(ProgramEntry entry, const HeadlessOptions& options) {
     // Leave the machine usable for whoever looks at it after the run.
     for (int slot : {0, 1}) stopRecording(*state, slot);
     pc::vga::setRetraceListener(nullptr);
-    recordingRun = nullptr;
+    retraceRun = nullptr;
     pc::clearStopRequest();
     result.programEnded = outcome.ended;
     result.exitCode = outcome.exitCode;
@@ -147,6 +182,7 @@ HeadlessResult runHeadless(ProgramEntry entry, const HeadlessOptions& options) {
     } else if (!state->firstError.empty()) {
         result.ok = false;
         result.error = state->firstError;
+        result.scriptLine = state->firstErrorLine != 0;
     }
     return result;
 }

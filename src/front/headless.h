@@ -22,6 +22,7 @@ struct HeadlessOptions {
 struct HeadlessResult {
     bool ok = true;           // false: the script had an error (see error)
     std::string error;        // "line N: ..." for a bad script line or a file not written
+    bool scriptLine = false;  // the error belongs to a line of the script (else: --record)
     bool programEnded = false;  // the program returned or called DOS 4Ch by itself
     int exitCode = 0;
 };
@@ -30,8 +31,9 @@ struct HeadlessResult {
 // the script is done (stopping the program if it still runs).
 HeadlessResult runHeadless(ProgramEntry entry, const HeadlessOptions& options);
 
-// The current text screen (from the BIOS's columns and rows and B800h), code page 437
-// shown as Unicode, one line per row with trailing blanks kept.
+// The text screen the display shows now (the CRTC's rows over video memory; in graphics
+// modes the BIOS's columns and rows at B800h), code page 437 shown as Unicode, one line
+// per row with trailing blanks kept.
 std::string textScreen();
 
 }  // namespace front

@@ -58,7 +58,11 @@ int runHeadlessFromOptions(const char* programName, ProgramEntry entry, const Ho
     }
     HeadlessResult result = runHeadless(entry, headless);
     if (!result.ok) {
-        std::fprintf(stderr, "%s: %s: %s\n", programName, options.scriptPath.c_str(), result.error.c_str());
+        // A script line's error names the script; the whole run's recording is not the script's.
+        if (result.scriptLine)
+            std::fprintf(stderr, "%s: %s: %s\n", programName, options.scriptPath.c_str(), result.error.c_str());
+        else
+            std::fprintf(stderr, "%s: %s\n", programName, result.error.c_str());
         return 2;
     }
     return result.exitCode;

@@ -1,11 +1,14 @@
-// The text screen as the BIOS describes it (columns at 0040:004A, rows-1 at 0040:0084)
-// read from B800h without costing the program virtual time.
+// The text screen as the display shows it (the CRTC's start address, offset and rows over
+// the planes, whatever window the program maps them at); in graphics modes, the text the
+// BIOS describes (columns at 0040:004A, rows-1 at 0040:0084) at B800h. Neither costs the
+// program virtual time.
 #include "front/text_dump.h"
 
 #include "front/headless.h"
 #include "pc/bios_data.h"
 #include "pc/cp437.h"
 #include "pc/memory.h"
+#include "pc/vga_render.h"
 
 namespace front {
 
@@ -31,6 +34,17 @@ void appendUtf8(std::string& out, char32_t c) {
 }
 
 std::string textScreen() {
+    const pc::vga::TextCells shown = pc::vga::shownText();
+    if (shown.rows > 0) {
+        std::string out;
+        out.reserve(shown.cells.size() * 2 + size_t(shown.rows));
+        for (int row = 0; row < shown.rows; ++row) {
+            for (int column = 0; column < shown.columns; ++column)
+                appendUtf8(out, cp437ToUnicode(uint8_t(shown.cells[size_t(row * shown.columns + column)])));
+            out += '\n';
+        }
+        return out;
+    }
     auto bdaByte = [](uint16_t offset) { return pc::inspectLinear(pc::FarPtr{pc::bda::segment, offset}.linear()); };
     int columns = bdaByte(pc::bda::screenColumns) | (bdaByte(pc::bda::screenColumns + 1) << 8);
     int rows = bdaByte(pc::bda::screenRowsMinus1) + 1;

@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -184,10 +185,12 @@ void takeScreenshot(WindowState& s) {
         std::fprintf(stderr, "screenshot not saved: VVSHOT00.PNG to VVSHOT99.PNG all exist\n");
         return;
     }
+    errno = 0;
     if (writePng(path, pc::vga::captureFrame()))
         std::fprintf(stderr, "screenshot saved as %s\n", path.c_str());
     else
-        std::fprintf(stderr, "screenshot not saved: cannot write %s\n", path.c_str());
+        std::fprintf(stderr, "screenshot not saved: cannot write '%s': %s\n", path.c_str(),
+                     errno ? std::strerror(errno) : "write error");
 }
 
 bool startRecording(WindowState& s, const std::string& path, bool replace, std::string& error) {

@@ -438,4 +438,45 @@ const Frame& renderFrame() {
 
 uint64_t renderCount() { return rendered; }
 
+TextCells shownText() {
+    TextCells text;
+    const Layout l = layoutFromRegisters();
+    if (!l.text) return text;
+    text.columns = l.chars;
+    auto addRow = [&](uint32_t rowAddress, int rowScan) {
+        for (int i = 0; i < l.chars; ++i) {
+            uint32_t word = card.memory.planes[displayAddress(l, rowAddress + (uint32_t(i) >> l.countShift), rowScan)];
+            text.cells.push_back(uint16_t(word & 0xFFFF));
+        }
+        ++text.rows;
+    };
+    // The scan lines walked as the renderer walks them; a row is listed at its first line.
+    uint32_t rowAddress = (card.latched.startAddress + (card.latched.presetRowScan >> 5 & 3)) & 0xFFFF;
+    int rowScan = card.latched.presetRowScan & 0x1F;
+    bool secondOfPair = false, rowStarts = true;
+    for (int line = 0; line < l.rawLines; ++line) {
+        if (rowStarts) addRow(rowAddress, rowScan);
+        rowStarts = false;
+        if (line == l.lineCompare) {
+            rowAddress = 0;
+            rowScan = 0;
+            secondOfPair = false;
+            rowStarts = true;
+            continue;
+        }
+        if (l.doubleScan) {
+            secondOfPair = !secondOfPair;
+            if (secondOfPair) continue;
+        }
+        if (rowScan == l.maxScan) {
+            rowScan = 0;
+            rowAddress = (rowAddress + l.rowStep) & 0xFFFF;
+            rowStarts = true;
+        } else {
+            rowScan = (rowScan + 1) & 0x1F;
+        }
+    }
+    return text;
+}
+
 }  // namespace pc::vga

@@ -80,6 +80,7 @@ void walk(const fs::path& folder, const fs::path& skipFolder, const BatchOptions
             continue;
         }
         work.push_back({entry.path().string(), outputPathFor(options.inputDir, options.outputDir, entry.path().string())});
+        ++report.selected[int(kindOf(name))];
     }
 }
 
@@ -118,19 +119,22 @@ private:
     std::chrono::steady_clock::time_point start_;
 };
 
-// The worker: renders one file and writes "ok" or the reason to the pipe.
+// The worker: renders one file and writes "ok" (then a line saying what was cut, if
+// anything) or the reason to the pipe.
 [[noreturn]] void workerMain(const Work& work, const RenderOptions& options, int pipe) {
     ::alarm(workerSeconds);
-    std::string error;
+    std::string error, cut;
     std::error_code ec;
     fs::create_directories(fs::path(work.output).parent_path(), ec);
-    bool ok = renderToPng(work.file, work.output, options, error);
-    std::string answer = ok ? "ok" : error;
+    bool ok = renderToPng(work.file, work.output, options, error, &cut);
+    std::string answer = ok ? (cut.empty() ? "ok" : "ok\n" + cut) : error;
     ssize_t written = ::write(pipe, answer.data(), answer.size());
     (void)written;
     ::close(pipe);
     ::_exit(ok ? 0 : 1);
 }
+
+bool renderedOk(const std::string& answer) { return answer == "ok" || answer.rfind("ok\n", 0) == 0; }
 
 std::string reasonForStatus(int status, const std::string& answer) {
     if (WIFSIGNALED(status)) {
@@ -138,7 +142,7 @@ std::string reasonForStatus(int status, const std::string& answer) {
             return "the render took longer than " + std::to_string(workerSeconds) + " s and was stopped";
         return std::string("the render crashed (") + strsignal(WTERMSIG(status)) + ")";
     }
-    if (WIFEXITED(status) && WEXITSTATUS(status) == 0 && answer == "ok") return "";
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 0 && renderedOk(answer)) return "";
     return answer.empty() ? "the render ended without an answer" : answer;
 }
 
@@ -236,8 +240,13 @@ int runBatch(const BatchOptions& options, BatchReport& report) {
             ::waitpid(running[i].pid, &status, 0);
             const Work& w = work[running[i].work];
             std::string reason = reasonForStatus(status, running[i].answer);
+            std::string outcome = "rendered";
             if (reason.empty()) {
                 ++report.rendered;
+                if (running[i].answer.size() > 3) {
+                    report.cut.push_back({w.file, running[i].answer.substr(3)});
+                    outcome += ", " + report.cut.back().second;
+                }
             } else {
                 // A worker that died mid-write leaves its temporary file: it goes, and the
                 // final name never held a picture.
@@ -246,12 +255,12 @@ int runBatch(const BatchOptions& options, BatchReport& report) {
                 report.failed.push_back({w.file, reason});
             }
             ++done;
-            progress.update(done, report.failed.size(), w.file, reason.empty() ? "rendered" : "failed: " + reason);
+            progress.update(done, report.failed.size(), w.file, reason.empty() ? outcome : "failed: " + reason);
             running.erase(running.begin() + long(i));
         }
     }
     progress.end();
-    return report.failed.empty() ? 0 : 1;
+    return report.failed.empty() && !work.empty() ? 0 : 1;
 }
 
 }  // namespace render

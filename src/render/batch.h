@@ -28,12 +28,14 @@ std::string outputPathFor(const std::string& inputDir, const std::string& output
 
 struct BatchReport {
     int rendered = 0;
+    int selected[3] = {0, 0, 0};  // files selected by kind: ANSI, RIP, BIN (ArtKind order)
     std::vector<std::pair<std::string, std::string>> skipped;  // file, reason
     std::vector<std::pair<std::string, std::string>> failed;   // file, reason
+    std::vector<std::pair<std::string, std::string>> cut;      // file, what was left out (rendered too)
 };
 
-// Renders every selected file; returns 0 when all rendered, 1 when some failed, 2 when the
-// folders cannot be used (message in report.failed).
+// Renders every selected file; returns 0 when all rendered, 1 when some failed or nothing
+// was selected, 2 when the folders cannot be used (message in report.failed).
 int runBatch(const BatchOptions& options, BatchReport& report);
 
 }  // namespace render

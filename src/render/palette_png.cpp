@@ -8,6 +8,7 @@
 #include <emmintrin.h>
 #endif
 
+#include <cerrno>
 #include <csetjmp>
 #include <cstring>
 
@@ -20,6 +21,10 @@ png_structp asPng(void* p) { return static_cast<png_structp>(p); }
 [[noreturn]] void quietError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
 void quietWarning(png_structp, png_const_charp) {}
 png_infop asInfo(void* p) { return static_cast<png_infop>(p); }
+
+// What the system said about the last failed call ("Permission denied", "No space left on
+// device"); libpng's own failures leave errno as it was.
+std::string systemReason() { return errno ? std::strerror(errno) : "write error"; }
 
 }  // namespace
 
@@ -35,14 +40,16 @@ bool PalettePngWriter::open(const std::string& path, int width, int height, cons
     path_ = path;
     width_ = width;
     bitDepth_ = palette.size() <= 16 ? 4 : 8;
-    packed_.assign(bitDepth_ == 4 ? size_t(width + 1) / 2 : size_t(width), 0);
+    rowBytes_ = bitDepth_ == 4 ? size_t(width + 1) / 2 : size_t(width);
+    batch_.assign(rowBytes_ * rowsPerBatch, 0);
+    batchRows_ = 0;
     png_color colours[256];
     for (size_t i = 0; i < palette.size(); ++i)
         colours[i] = {png_byte(palette[i] >> 16), png_byte(palette[i] >> 8), png_byte(palette[i])};
 
     file_ = std::fopen(path.c_str(), "wb");
     if (!file_) {
-        error = "cannot create '" + path + "'";
+        error = systemReason();
         return false;
     }
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, quietError, quietWarning);
@@ -55,7 +62,7 @@ bool PalettePngWriter::open(const std::string& path, int width, int height, cons
         return false;
     }
     if (setjmp(png_jmpbuf(png))) {
-        error = "cannot write '" + path + "'";
+        error = systemReason();
         abandon();
         return false;
     }
@@ -68,14 +75,19 @@ bool PalettePngWriter::open(const std::string& path, int width, int height, cons
     png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), bitDepth_, PNG_COLOR_TYPE_PALETTE,
                  PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_set_PLTE(png, info, colours, int(palette.size()));
+    errno = 0;
     png_write_info(png, info);
+    closing_ = false;
+    // A short picture compresses in less time than a thread takes to start.
+    if (height > threadedRows) compressor_ = std::thread([this] { compressLoop(); });
     return true;
 }
 
 bool PalettePngWriter::writeRow(const uint8_t* indices) {
     if (!png_ || failed_) return false;
+    uint8_t* const packed = batch_.data() + size_t(batchRows_) * rowBytes_;
     if (bitDepth_ == 4) {
-        uint8_t* out = packed_.data();
+        uint8_t* out = packed;
         int x = 0;
 #if defined(__SSE2__)
         // Sixteen indices at a time: each even one shifted into the high nibble of its 16-bit
@@ -103,41 +115,92 @@ bool PalettePngWriter::writeRow(const uint8_t* indices) {
         for (; x + 1 < width_; x += 2) *out++ = uint8_t(indices[x] << 4 | (indices[x + 1] & 15));
         if (x < width_) *out = uint8_t(indices[x] << 4);
     } else {
-        std::memcpy(packed_.data(), indices, size_t(width_));
+        std::memcpy(packed, indices, size_t(width_));
     }
-    return writePacked();
+    return ++batchRows_ < rowsPerBatch ? true : handOver();
 }
 
-bool PalettePngWriter::writePacked() {
+bool PalettePngWriter::handOver() {
+    if (batchRows_ > 0 && !compressor_.joinable()) {
+        if (!failed_ && !compressRows(batch_.data(), batchRows_)) failed_ = true;
+        batchRows_ = 0;
+    } else if (batchRows_ > 0) {
+        batch_.resize(size_t(batchRows_) * rowBytes_);
+        std::unique_lock<std::mutex> lock(mutex_);
+        changed_.wait(lock, [this] { return waiting_.size() < batchesWaiting || failed_; });
+        waiting_.push_back(std::move(batch_));
+        changed_.notify_all();
+        batch_.assign(rowBytes_ * rowsPerBatch, 0);
+        batchRows_ = 0;
+    }
+    return !failed_;
+}
+
+void PalettePngWriter::compressLoop() {
+    for (;;) {
+        std::unique_lock<std::mutex> lock(mutex_);
+        changed_.wait(lock, [this] { return !waiting_.empty() || closing_; });
+        if (waiting_.empty()) return;
+        std::vector<uint8_t> rows = std::move(waiting_.front());
+        waiting_.pop_front();
+        changed_.notify_all();
+        lock.unlock();
+        if (!failed_ && !compressRows(rows.data(), int(rows.size() / rowBytes_))) {
+            lock.lock();
+            failed_ = true;
+            changed_.notify_all();
+        }
+    }
+}
+
+bool PalettePngWriter::compressRows(const uint8_t* rows, int count) {
     png_structp png = asPng(png_);
     if (setjmp(png_jmpbuf(png))) {
-        failed_ = true;
+        failedErrno_ = errno;
         return false;
     }
-    png_write_row(png, packed_.data());
+    errno = 0;
+    for (int i = 0; i < count; ++i) png_write_row(png, const_cast<uint8_t*>(rows + size_t(i) * rowBytes_));
     return true;
 }
 
+void PalettePngWriter::stopCompressor() {
+    if (!compressor_.joinable()) return;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        closing_ = true;
+        changed_.notify_all();
+    }
+    compressor_.join();
+}
+
+std::string PalettePngWriter::failure() const {
+    return failedErrno_ ? std::strerror(failedErrno_) : "write error";
+}
+
 bool PalettePngWriter::finish(std::string& error) {
+    if (png_) handOver();
+    stopCompressor();
     if (!png_ || failed_) {
-        error = "cannot write '" + path_ + "'";
+        error = failure();
         abandon();
         return false;
     }
     png_structp png = asPng(png_);
     png_infop info = asInfo(info_);
     if (setjmp(png_jmpbuf(png))) {
-        error = "cannot write '" + path_ + "'";
+        error = systemReason();
         abandon();
         return false;
     }
+    errno = 0;
     png_write_end(png, info);
     png_destroy_write_struct(&png, &info);
     png_ = info_ = nullptr;
     bool closed = std::fclose(file_) == 0;
     file_ = nullptr;
     if (!closed) {
-        error = "cannot write '" + path_ + "'";
+        error = systemReason();
         std::remove(path_.c_str());
         return false;
     }
@@ -145,6 +208,12 @@ bool PalettePngWriter::finish(std::string& error) {
 }
 
 void PalettePngWriter::abandon() {
+    {
+        // Batches still waiting are dropped, not compressed.
+        std::lock_guard<std::mutex> lock(mutex_);
+        waiting_.clear();
+    }
+    stopCompressor();
     if (png_) {
         png_structp png = asPng(png_);
         png_infop info = asInfo(info_);
@@ -157,6 +226,8 @@ void PalettePngWriter::abandon() {
         std::remove(path_.c_str());
     }
     failed_ = false;
+    failedErrno_ = 0;
+    closing_ = false;
 }
 
 }  // namespace render

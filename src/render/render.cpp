@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <unordered_map>
 
@@ -169,6 +170,7 @@ struct Job {
     ArtKind kind = ArtKind::Ansi;
     RenderOptions options;
     const PictureSink* sink = nullptr;
+    std::string hostPath;
     std::string dosName;
     std::string error;
     bool begun = false;  // the sink has the header
@@ -178,10 +180,13 @@ struct Job {
     // ANSI: the store's lines by segment, the rows of one text line, the page's lines.
     std::unordered_map<uint16_t, int> lineIndex;
     int lines = 0, rowsPerLine = 0, pageLines = 0, linesEmitted = 0, stalls = 0;
-    // BIN text: the tiles of one page and where the view stands.
+    // BIN text: the tiles of one page and where the view stands; the bytes of picture data
+    // in the file, and what to say when the viewer could hold only part of it.
     int binTile = 0, binTiles = 1, binPageTop = 0, binSettle = 0, dots = 9;
     bool binStarted = false;
     std::vector<uint8_t> pageBuffer;
+    uint64_t binBytes = 0;
+    std::string cut;
 };
 
 Job* job = nullptr;
@@ -250,6 +255,26 @@ void captureWholeScreen() {
         job->done = true;
 }
 
+// A stored line that shows nothing: in the cell layout every cell a space, NUL or FFh on
+// background 0 (blink or bright background bit clear too); in the pixel layout every pixel
+// an entry the DAC shows as black.
+bool blankLine(uint16_t line) {
+    const uint8_t* bytes = reader::lineBytes(line);
+    const int payload = reader::ansiLineSize - 4;
+    if (settings.resolution == shell::Res320x200 || settings.resolution == shell::Res320Wide) {
+        for (int i = 0; i < payload; ++i) {
+            const uint8_t* c = pc::vga::card.dac.colours[bytes[i] & pc::vga::card.dac.pelMask];
+            if (c[0] | c[1] | c[2]) return false;
+        }
+        return true;
+    }
+    for (int i = 0; i < payload; i += 2) {
+        uint8_t character = bytes[i];
+        if ((character != 0x00 && character != 0x20 && character != 0xFF) || (bytes[i + 1] & 0xF0)) return false;
+    }
+    return true;
+}
+
 // The scrollback viewer waits with a page on the screen: its new lines go to the picture.
 void ansiPageShown() {
     if (reader::firstLine == 0 || display::topLine == 0) {
@@ -257,10 +282,14 @@ void ansiPageShown() {
         return;
     }
     if (!job->begun) {
-        int index = 0;
-        for (uint16_t line = reader::firstLine; line != 0 && index < 0x10000; line = reader::nextSeg(line))
+        // The picture ends at its last line that shows something (one line at least),
+        // unless the blank lines are to be kept.
+        int index = 0, shown = 1;
+        for (uint16_t line = reader::firstLine; line != 0 && index < 0x10000; line = reader::nextSeg(line)) {
             job->lineIndex[line] = index++;
-        job->lines = index;
+            if (job->options.keepBlank || !blankLine(line)) shown = index;
+        }
+        job->lines = std::min(index, shown);
         job->pageLines = reader::rowsPerPage;
         waitForRetrace();
     }
@@ -343,12 +372,18 @@ void binTextRetrace() {
     };
     if (!job->binStarted) {
         job->binStarted = true;
-        if (binView.lineCount == 0) {
+        // The picture's rows are those of its data; the viewer's count also takes in the
+        // SAUCE record and comments, and falls short when DOS memory ran out.
+        const uint64_t fileRows = width > 0 ? job->binBytes / (uint64_t(width) * 2) : 0;
+        job->lines = int(std::min<uint64_t>(binView.lineCount, fileRows));
+        if (job->lines == 0) {
             fail("the file holds no complete row");
             bin::quitRequested = 1;
             return;
         }
-        job->lines = binView.lineCount;
+        if (uint64_t(binView.lineCount) < fileRows)
+            job->cut = "cut at " + withThousands(binView.lineCount) + " of " + withThousands((long long)fileRows) +
+                       " rows: DOS memory is full";
         job->binTiles = (width + 79) / 80;
         aim();
         return;
@@ -367,7 +402,14 @@ void binTextRetrace() {
     if (blinkHidden()) return;
 
     std::vector<uint32_t> palette = job->begun ? std::vector<uint32_t>() : screenPalette();
+    // The view stands on whole cells (x is a multiple of 8), but its panning value 0 moves
+    // 9-dot cells one dot left; the capture takes the cells where they begin (value 8).
+    auto& latched = pc::vga::card.latched;
+    const uint8_t keptPanning = latched.pixelPanning;
+    latched.pixelPanning = 8;
     const pc::vga::Frame& frame = captureValues(job->options.eightDot);
+    latched.pixelPanning = keptPanning;
+    pc::vga::displayChanged();
     const int rowHeight = frame.height / rows;
     if (!job->begun) {
         job->dots = frame.width / 80;
@@ -435,6 +477,7 @@ void viewBin(uint16_t handle) {
     }
     if (job->options.binWidth > 0)
         halfWidth = bin::halfWidthFromAnswer(std::to_string(job->options.binWidth).c_str());
+    job->binBytes = binPictureBytes(job->hostPath);
     shell::seekToStart(handle);
     if (halfWidth == 0)
         fail("the picture is 0 columns wide (give --width)");
@@ -539,8 +582,39 @@ bool parseColour(const std::string& word, int& colourOption) {
     return false;
 }
 
+uint64_t binPictureBytes(const std::string& hostPath) {
+    std::ifstream in(hostPath, std::ios::binary | std::ios::ate);
+    if (!in) return 0;
+    const auto size = uint64_t(std::max<std::streamoff>(0, in.tellg()));
+    auto bytesAt = [&](uint64_t offset, size_t count) {
+        std::string bytes(count, '\0');
+        in.seekg(std::streamoff(offset));
+        in.read(&bytes[0], std::streamsize(count));
+        return in ? bytes : std::string();
+    };
+    uint64_t end = size;
+    if (size >= 128) {
+        std::string record = bytesAt(size - 128, 128);
+        if (record.compare(0, 5, "SAUCE") == 0) {
+            end = size - 128;
+            // Byte 104: the number of 64-byte comment lines, after "COMNT" before the record.
+            const uint64_t commentBytes = 5 + 64 * uint64_t(uint8_t(record[104]));
+            if (record[104] != 0 && end >= commentBytes && bytesAt(end - commentBytes, 5) == "COMNT")
+                end -= commentBytes;
+        }
+    }
+    if (end > 0 && bytesAt(end - 1, 1) == "\x1a") --end;
+    return end;
+}
+
+std::string withThousands(long long count) {
+    std::string digits = std::to_string(count < 0 ? -count : count);
+    for (int at = int(digits.size()) - 3; at > 0; at -= 3) digits.insert(size_t(at), ",");
+    return (count < 0 ? "-" : "") + digits;
+}
+
 bool renderPicture(const std::string& hostPath, const RenderOptions& options, const PictureSink& sink,
-                   std::string& error) {
+                   std::string& error, std::string* cut) {
     std::error_code ec;
     fs::path file = fs::absolute(hostPath, ec);
     if (ec || !fs::is_regular_file(file, ec)) {
@@ -559,6 +633,7 @@ bool renderPicture(const std::string& hostPath, const RenderOptions& options, co
     current.kind = kindOf(file.filename().string());
     current.options = options;
     current.sink = &sink;
+    current.hostPath = file.string();
     if (!dosNameOf(file, current.dosName)) {
         error = "cannot list the file's folder";
         return false;
@@ -600,6 +675,7 @@ bool renderPicture(const std::string& hostPath, const RenderOptions& options, co
         error = "the viewer showed no picture";
         return false;
     }
+    if (cut) *cut = current.cut;
     return true;
 }
 
@@ -609,7 +685,7 @@ std::string temporaryPathFor(const std::string& pngPath, long pid) {
 }
 
 bool renderToPng(const std::string& hostPath, const std::string& pngPath, const RenderOptions& options,
-                 std::string& error) {
+                 std::string& error, std::string* cut) {
     fs::path target(pngPath);
     std::string temporary = temporaryPathFor(pngPath, long(::getpid()));
     PalettePngWriter writer;
@@ -618,21 +694,25 @@ bool renderToPng(const std::string& hostPath, const std::string& pngPath, const 
     sink.begin = [&](const PictureHeader& header) {
         return writer.open(temporary, header.width, header.height, header.palette, writeError);
     };
-    sink.row = [&](const uint8_t* indices) { return writer.writeRow(indices); };
-    if (!renderPicture(hostPath, options, sink, error)) {
-        if (!writeError.empty()) error = "cannot write '" + pngPath + "'";
+    sink.row = [&](const uint8_t* indices) {
+        if (writer.writeRow(indices)) return true;
+        writeError = writer.failure();
+        return false;
+    };
+    if (!renderPicture(hostPath, options, sink, error, cut)) {
+        if (!writeError.empty()) error = "cannot write '" + pngPath + "': " + writeError;
         writer.abandon();
         return false;
     }
     if (!writer.finish(writeError)) {
-        error = "cannot write '" + pngPath + "'";
+        error = "cannot write '" + pngPath + "': " + writeError;
         return false;
     }
     std::error_code ec;
     fs::rename(temporary, target, ec);
     if (ec) {
+        error = "cannot write '" + pngPath + "': " + ec.message();
         fs::remove(temporary, ec);
-        error = "cannot write '" + pngPath + "'";
         return false;
     }
     return true;

@@ -19,6 +19,7 @@ struct RenderOptions {
     int colourOption = -1;   // ColourOption 0-3; -1: Normal, or iCE when SAUCE hints it
     bool eightDot = false;   // text modes in 8-dot cells instead of 9
     int binWidth = 0;        // BIN columns; 0: the SAUCE width, else 80
+    bool keepBlank = false;  // ANSI: keep the wholly blank lines at the picture's end
 };
 
 // Option words of the command line: 80x25 80x50 320x200 320wide 640x480 640wide, and
@@ -42,14 +43,23 @@ struct PictureSink {
 };
 
 // Renders the host file; false with a reason when it cannot be read or shows no picture.
+// A picture the viewer could only show in part is still rendered; `cut` (when given) then
+// says so ("cut at 1,768 of 6,600 rows: DOS memory is full"), else it is left empty.
 bool renderPicture(const std::string& hostPath, const RenderOptions& options, const PictureSink& sink,
-                   std::string& error);
+                   std::string& error, std::string* cut = nullptr);
 
 // Renders into a palette PNG (4-bit for 16 colours, 8-bit for 256). The file is written
 // under a temporary name beside pngPath and renamed when complete, so pngPath never holds
 // a partial picture.
 bool renderToPng(const std::string& hostPath, const std::string& pngPath, const RenderOptions& options,
-                 std::string& error);
+                 std::string& error, std::string* cut = nullptr);
+
+// The bytes of a BIN file that hold the picture: the file without its SAUCE record, the
+// comment block before it and the end-of-file byte before those.
+uint64_t binPictureBytes(const std::string& hostPath);
+
+// A count with thousands separators: 6600 -> "6,600".
+std::string withThousands(long long count);
 
 // The temporary name a render by process `pid` writes before renaming to pngPath.
 std::string temporaryPathFor(const std::string& pngPath, long pid);

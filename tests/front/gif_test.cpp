@@ -4,6 +4,7 @@
 #include <png.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -239,6 +240,23 @@ int drawsOnce(int, char**) {
     for (;;) pc::idle();
 }
 
+// Repaints the whole text screen in a new background colour 3 ms after each vertical
+// retrace, so that between a repaint and the next retrace the screen is half a frame
+// ahead of what the display showed; notes each retrace's time and first pixel.
+std::vector<Nanos> retraceTimes;  // from the program's start
+std::vector<uint32_t> retracePixels;
+int repaintsMidFrame(int, char**) {
+    const Nanos start = pc::now();
+    for (int colour = 1;; colour = colour % 7 + 1) {
+        const uint64_t frames = pc::vga::frameCount();
+        while (pc::vga::frameCount() == frames) pc::idleUntil(pc::vga::nextStatusChangeNs());
+        retraceTimes.push_back(pc::now() - start);
+        retracePixels.push_back(pc::vga::captureFrame().pixels[0]);
+        pc::idleUntil(pc::now() + 3 * nsPerMs);
+        for (uint16_t cell = 0; cell < 80 * 25; ++cell) pc::pokew(0xB800, uint16_t(cell * 2), uint16_t(colour << 12 | 0x20));
+    }
+}
+
 bool readPng(const std::string& path, pc::vga::Frame& frame) {
     png_image image{};
     image.version = PNG_IMAGE_VERSION;
@@ -333,6 +351,36 @@ TEST_F(HeadlessRecording, ARecordingThatCannotBeWrittenIsAnErrorWithItsLine) {
     front::HeadlessResult result = front::runHeadless(drawsOnce, options);
     EXPECT_FALSE(result.ok);
     EXPECT_EQ(result.error.rfind("line 2: cannot write", 0), 0u) << result.error;
+}
+
+TEST_F(HeadlessRecording, SnapTakesTheFrameOfTheLastRetraceNeverAHalfUpdatedOne) {
+    // Snaps every 2.5 ms from 100 ms: some fall between a repaint and the next retrace.
+    std::string script = "wait 100ms\n";
+    const int snaps = 12;
+    for (int i = 0; i < snaps; ++i) script += "snap s" + std::to_string(i) + ".png\nwait 2500us\n";
+    options.script = script;
+    retraceTimes.clear();
+    retracePixels.clear();
+    front::HeadlessResult result = front::runHeadless(repaintsMidFrame, options);
+    ASSERT_TRUE(result.ok) << result.error;
+    int afterRepaint = 0;
+    for (int i = 0; i < snaps; ++i) {
+        const Nanos at = 100 * nsPerMs + Nanos(i) * 2500 * nsPerMs / 1000;
+        size_t last = 0;
+        while (last + 1 < retraceTimes.size() && retraceTimes[last + 1] <= at) ++last;
+        ASSERT_LE(retraceTimes[last], at);
+        // Snaps within 0.1 ms of a retrace or a repaint are left out: the program's start
+        // and the script's may differ by that much.
+        const Nanos sinceRetrace = at - retraceTimes[last], margin = nsPerMs / 10;
+        const bool nearNext = last + 1 < retraceTimes.size() && retraceTimes[last + 1] - at < margin;
+        const bool nearRepaint = std::llabs(int64_t(sinceRetrace) - int64_t(3 * nsPerMs)) < int64_t(margin);
+        if (sinceRetrace < margin || nearRepaint || nearNext) continue;
+        if (sinceRetrace > 3 * nsPerMs) ++afterRepaint;
+        pc::vga::Frame snap;
+        ASSERT_TRUE(readPng(path("s" + std::to_string(i) + ".png"), snap)) << i;
+        EXPECT_EQ(snap.pixels[0], retracePixels[last]) << "snap " << i;
+    }
+    EXPECT_GE(afterRepaint, 3) << "some snaps fall where the screen is ahead of the display";
 }
 
 }  // namespace

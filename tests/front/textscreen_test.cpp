@@ -11,6 +11,7 @@
 #include "pc/bios_data.h"
 #include "pc/machine.h"
 #include "pc/memory.h"
+#include "pc/vga.h"
 #include "support/test_machine.h"
 
 namespace {
@@ -110,18 +111,42 @@ TEST_F(TextScreen, BoxDrawingAndBlanks) {
     EXPECT_EQ(screen[0][0], U' ');  // cells never written
 }
 
-TEST_F(TextScreen, FollowsTheBiosColumnsAndRows) {
-    struct Geometry {
+// The dump is what the display shows: the mode's columns and rows as the CRTC scans them.
+TEST_F(TextScreen, FollowsTheDisplaysColumnsAndRows) {
+    struct Mode {
+        const char* name;
+        uint16_t mode;
+        bool fiftyRows;
         int columns, rows;
     };
-    for (Geometry g : {Geometry{80, 25}, Geometry{80, 50}, Geometry{40, 25}, Geometry{80, 43}}) {
-        setGeometry(g.columns, g.rows);
-        putCell(g.columns, g.columns - 1, g.rows - 1, 'Z');
+    for (Mode m : {Mode{"80 x 25", 0x03, false, 80, 25}, Mode{"80 x 50", 0x03, true, 80, 50}}) {
+        testsupport::int10(m.mode);
+        if (m.fiftyRows) testsupport::int10(0x1112);
+        putCell(m.columns, m.columns - 1, m.rows - 1, 'Z');
         auto screen = rows();
-        ASSERT_EQ(int(screen.size()), g.rows);
-        ASSERT_EQ(int(screen.back().size()), g.columns);
-        EXPECT_EQ(screen.back().back(), U'Z');
+        ASSERT_EQ(int(screen.size()), m.rows) << m.name;
+        ASSERT_EQ(int(screen.back().size()), m.columns) << m.name;
+        EXPECT_EQ(screen.back().back(), U'Z') << m.name;
     }
+}
+
+// A view that maps text memory at A000h and moves the start address (as the binary-text
+// viewer does) shows its picture, and the dump shows the same.
+TEST_F(TextScreen, ShowsThePictureAtTheStartAddressWhateverTheMemoryMap) {
+    testsupport::int10(0x0003);
+    pc::vga::writePort(0x3CE, 0x06);
+    pc::vga::writePort(0x3CF, 0x06);  // A000h, 64 KiB: B800h no longer reaches the planes
+    for (int row = 0; row < 40; ++row) pc::pokeb(0xA000, uint16_t(row * 160), uint8_t('A' + row % 26));
+    pc::vga::writePort(0x3D4, 0x0C);
+    pc::vga::writePort(0x3D5, 0x00);
+    pc::vga::writePort(0x3D4, 0x0D);
+    pc::vga::writePort(0x3D5, 80 * 3);  // three rows down
+    const uint64_t frames = pc::vga::frameCount();  // the start address is taken at retrace
+    while (pc::vga::frameCount() == frames) pc::idleUntil(pc::vga::nextStatusChangeNs());
+    auto screen = rows();
+    ASSERT_EQ(screen.size(), 25u);
+    EXPECT_EQ(screen[0][0], U'D');
+    EXPECT_EQ(screen[24][0], U'B');  // row 27: 'A' + 27 % 26
 }
 
 TEST_F(TextScreen, ReadingTheScreenCostsTheProgramNoTime) {

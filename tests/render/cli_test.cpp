@@ -6,8 +6,11 @@
 #include <array>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <string>
+#include <vector>
 
+#include "front/text_dump.h"
 #include "support/test_machine.h"
 
 namespace {
@@ -28,6 +31,11 @@ Outcome run(const std::string& command) {
     int status = ::pclose(p);
     o.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return o;
+}
+
+std::string bytesOf(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 const std::string vornview = VORNVIEW_BINARY;
@@ -124,9 +132,89 @@ TEST(CommandLine, RenderExitCodes) {
     EXPECT_NE(batch.out.find("B.ANS: the file is empty"), std::string::npos) << batch.out;
     // Standard error is not a terminal here: progress comes as plain lines.
     EXPECT_NE(batch.out.find("[2/2]"), std::string::npos) << batch.out;
+    // Quiet: no progress and no summary, but the failure and its reason.
     Outcome quiet = run(vornview + " --render " + folder.path() + "/in -o " + folder.path() + "/out -q");
     EXPECT_EQ(quiet.code, 1);
-    EXPECT_EQ(quiet.out, "");
+    EXPECT_EQ(quiet.out, "vornview: " + folder.path() + "/in/B.ANS: the file is empty\n");
+}
+
+size_t occurrences(const std::string& text, const std::string& words) {
+    size_t n = 0;
+    for (size_t at = text.find(words); at != std::string::npos; at = text.find(words, at + 1)) ++n;
+    return n;
+}
+
+// Each case: the arguments, the exit code, words the output holds once, words it holds
+// (at least once) and words it must not hold. F stands for the test's folder.
+TEST(CommandLine, CasesANewUserMeets) {
+    testsupport::TempFolder folder;
+    const std::string f = folder.path();
+    folder.write("in/A.ANS", "\x1b[36mA\r\n");
+    folder.write("in/B.ANS", "");
+    folder.write("only/NOTES.TXT", "not art");
+    folder.write("out/.keep", "");
+    folder.write("bin/SKARTEXT.BIN", bytesOf(VV_CORPUS_DIR "/bin/SKARTEXT.BIN"));
+    folder.write("view.txt.script", "wait 500ms\nkey Enter\nwait 500ms\ntext " + f + "/view.txt\nkey Esc\nwait 300ms\n");
+    folder.write("short.script", "wait 100ms\n");
+    // 6,600 rows of 160 columns (2 MB) with a SAUCE record giving the width.
+    std::string huge;
+    for (int i = 0; i < 6600 * 160; ++i) huge += std::string("\xb1") + char(0x10 + i % 7);
+    std::string sauce(128, '\0');
+    sauce.replace(0, 7, "SAUCE00");
+    sauce[94] = 5;
+    sauce[95] = 80;
+    folder.write("big/HUGE.BIN", huge + "\x1a" + sauce);
+    const std::string blink = VV_CORPUS_DIR "/ansi/BLINK.ANS", rip = VV_CORPUS_DIR "/rip/V_ARC.RIP";
+    struct Case {
+        std::string program, args;
+        int code;
+        std::vector<std::string> once, holds, lacks;
+    };
+    const std::string v = vornview, m = memberlist;
+    const std::string version = " " VV_VERSION " (" VV_YEAR ")\n";
+    for (const Case& c : std::vector<Case>{
+             // --drive and --mask take one value each: options and the mask in any order.
+             {v, "--headless --script " + f + "/view.txt.script --drive C=" + f + "/bin '*.BIN'", 0, {}, {}, {"--drive"}},
+             {v, "--mask '*.ANS' --render " + f + "/in -o " + f + "/o1 --mask 'X*'", 1, {"rendered 1, skipped 0, failed 1"}, {}, {}},
+             {v, "--version", 0, {"vornview" + version}, {}, {}},
+             {m, "--version", 0, {"memberlist" + version}, {}, {}},
+             {v, "--render " + f + "/in -o " + f + "/o2 -q", 1, {"B.ANS: the file is empty"}, {}, {"rendered", "[2/2]"}},
+             {v, "--render " + blink + " -o " + f + "/out", 0, {}, {}, {"note"}},
+             {v, "--render " + blink + " -o " + f + "/none/x.png", 1,
+              {"cannot write '" + f + "/none/x.png': No such file or directory"}, {}, {}},
+             {m, "--headless --script " + f + "/short.script --record " + f + "/none/x.gif", 2,
+              {"memberlist: cannot write '" + f + "/none/x.gif': No such file or directory"}, {}, {"short.script"}},
+             // Options that do nothing for the files at hand say so once.
+             {v, "--render " + blink + " -o " + f + "/w.png --width 100", 0, {"--width does nothing"}, {}, {}},
+             {v, "--render " + rip + " -o " + f + "/r.png --resolution 80x50 --colour ice", 0,
+              {"--resolution does nothing", "--colour does nothing"}, {}, {}},
+             {v, "--render " + blink + " -o " + f + "/j.png -j 2 -r --mask '*.ANS'", 0,
+              {"-j does nothing", "-r does nothing", "--mask does nothing"}, {}, {}},
+             {v, "--render " + f + "/in -o " + f + "/o3 --width 80", 1, {"--width does nothing"}, {}, {}},
+             {v, "--render " + f + "/bin/SKARTEXT.BIN -o " + f + "/k.png --width 81", 2, {"steps of two columns"}, {}, {}},
+             {v, "--render " + f + "/only -o " + f + "/o4", 1, {"nothing to render"}, {"skipped 1"}, {}},
+             {v, "--render " + blink + " '*.ANS'", 2, {"use --mask with --render"}, {}, {"window"}},
+             // Too large for DOS memory: rendered in part, said, and still a success.
+             {v, "--render " + f + "/big/HUGE.BIN -o " + f + "/h.png", 0, {"HUGE.BIN: cut at "}, {"of 6,600 rows: DOS memory is full"}, {}},
+             {v, "--render " + f + "/big -o " + f + "/o5", 0, {"rendered in part", "cut     " + f + "/big/HUGE.BIN: cut at "},
+              {"rendered 1, skipped 0, failed 0, cut 1"}, {}},
+         }) {
+        Outcome o = run(c.program + " " + c.args);
+        SCOPED_TRACE(c.args + "\n" + o.out);
+        EXPECT_EQ(o.code, c.code);
+        for (const std::string& w : c.once) EXPECT_EQ(occurrences(o.out, w), 1u) << w;
+        for (const std::string& w : c.holds) EXPECT_NE(o.out.find(w), std::string::npos) << w;
+        for (const std::string& w : c.lacks) EXPECT_EQ(o.out.find(w), std::string::npos) << w;
+    }
+    EXPECT_TRUE(std::filesystem::exists(f + "/out/BLINK.ANS.png")) << "-o naming a folder";
+    // The headless text dump during the BIN view is the picture as the screen shows it.
+    const std::string picture = bytesOf(VV_CORPUS_DIR "/bin/SKARTEXT.BIN");
+    std::string firstRow;
+    for (int column = 0; column < 80; ++column)
+        front::appendUtf8(firstRow, front::cp437ToUnicode(uint8_t(picture[size_t(2 * column)])));
+    const std::string view = bytesOf(f + "/view.txt");
+    EXPECT_EQ(occurrences(view, "\n"), 25u);
+    EXPECT_EQ(view.substr(0, view.find('\n')), firstRow);
 }
 
 }  // namespace

@@ -50,15 +50,17 @@ Decoded decode(const std::string& path) {
 
 TEST(PalettePng, RowsReadBackAtFourAndEightBits) {
     testsupport::TempFolder folder;
+    // Five rows are compressed as they come, a thousand on the compressor thread.
+    for (int height : {5, 1000})
     for (int colours : {2, 16, 17, 256}) {
         for (int width : {1, 7, 720}) {
-            SCOPED_TRACE(std::to_string(colours) + " colours, width " + std::to_string(width));
+            SCOPED_TRACE(std::to_string(colours) + " colours, width " + std::to_string(width) + ", height " +
+                         std::to_string(height));
             std::vector<uint32_t> palette;
             for (int i = 0; i < colours; ++i) palette.push_back(uint32_t(i * 0x010203 + 0x0A0000 * (i & 1)) & 0xFFFFFF);
             std::string path = folder.path() + "/p.png";
             render::PalettePngWriter writer;
             std::string error;
-            const int height = 5;
             ASSERT_TRUE(writer.open(path, width, height, palette, error)) << error;
             EXPECT_EQ(writer.bitDepth(), colours <= 16 ? 4 : 8);
             std::vector<uint32_t> expected;
@@ -89,17 +91,20 @@ TEST(PalettePng, BadPicturesAndAbandonedFilesLeaveNothing) {
     EXPECT_FALSE(writer.open(folder.path() + "/a.png", 5, 5, {}, error));
     EXPECT_FALSE(writer.open(folder.path() + "/a.png", 5, 5, std::vector<uint32_t>(257, 0), error));
     EXPECT_FALSE(writer.open(folder.path() + "/missing/a.png", 5, 5, {0, 1}, error));
-    EXPECT_FALSE(error.empty());
-    ASSERT_TRUE(writer.open(folder.path() + "/b.png", 4, 4, {0, 0xFFFFFF}, error));
-    uint8_t row[4] = {0, 1, 0, 1};
-    ASSERT_TRUE(writer.writeRow(row));
-    writer.abandon();
-    EXPECT_FALSE(std::filesystem::exists(folder.path() + "/b.png"));
-    // Finishing before every row is there is a libpng error: the file goes.
-    ASSERT_TRUE(writer.open(folder.path() + "/c.png", 4, 4, {0, 0xFFFFFF}, error));
-    ASSERT_TRUE(writer.writeRow(row));
-    EXPECT_FALSE(writer.finish(error));
-    EXPECT_FALSE(std::filesystem::exists(folder.path() + "/c.png"));
+    EXPECT_EQ(error, "No such file or directory");
+    for (int height : {4, 1000}) {
+        SCOPED_TRACE(height);
+        uint8_t row[4] = {0, 1, 0, 1};
+        ASSERT_TRUE(writer.open(folder.path() + "/b.png", 4, height, {0, 0xFFFFFF}, error));
+        for (int y = 0; y < height / 2; ++y) ASSERT_TRUE(writer.writeRow(row));
+        writer.abandon();
+        EXPECT_FALSE(std::filesystem::exists(folder.path() + "/b.png"));
+        // Finishing before every row is there is a libpng error: the file goes.
+        ASSERT_TRUE(writer.open(folder.path() + "/c.png", 4, height, {0, 0xFFFFFF}, error));
+        for (int y = 0; y < height / 2; ++y) ASSERT_TRUE(writer.writeRow(row));
+        EXPECT_FALSE(writer.finish(error));
+        EXPECT_FALSE(std::filesystem::exists(folder.path() + "/c.png"));
+    }
 }
 
 }  // namespace

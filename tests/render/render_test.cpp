@@ -2,6 +2,7 @@
 // stitched, a RIP render the RIP viewer's screen, a BIN render the binary-text viewer's.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -33,6 +34,7 @@ TEST_P(AnsiMatchesViewer, RenderIsTheViewersPagesStitched) {
     render::RenderOptions options;
     options.resolution = c.resolution;
     options.colourOption = c.colour;
+    options.keepBlank = true;  // exactly the viewer's pages
     Picture rendered = renderOf(path, options);
     ASSERT_TRUE(rendered.ok) << rendered.error;
 
@@ -43,6 +45,13 @@ TEST_P(AnsiMatchesViewer, RenderIsTheViewersPagesStitched) {
     EXPECT_EQ(rendered.height, viewed.height);
     EXPECT_EQ(differingPixels(rendered, viewed), 0u);
     EXPECT_EQ(rendered.palette.size(), c.resolution == 2 || c.resolution == 3 ? 256u : 16u);
+    // By default the same rows, without the blank lines at the end (here the cursor's).
+    options.keepBlank = false;
+    Picture trimmed = renderOf(path, options);
+    ASSERT_TRUE(trimmed.ok) << trimmed.error;
+    EXPECT_EQ(trimmed.width, rendered.width);
+    EXPECT_LT(trimmed.height, rendered.height);
+    EXPECT_TRUE(std::equal(trimmed.rgb.begin(), trimmed.rgb.end(), rendered.rgb.begin()));
 }
 
 // Long and short pictures, every colour option, both text resolutions and the four
@@ -107,7 +116,7 @@ TEST(RenderSauce, FiftyLineHintRendersInEightPixelRows) {
     Picture hinted = renderOf(folder.path() + "/TALL.ANS", render::RenderOptions{});
     Picture chosen = renderOf(folder.path() + "/PLAIN.ANS", fifty);
     ASSERT_TRUE(hinted.ok && chosen.ok);
-    EXPECT_EQ(hinted.height, 31 * 8);  // 30 lines and the line the cursor ended on
+    EXPECT_EQ(hinted.height, 30 * 8);  // 30 lines; the empty line the cursor ended on goes
     EXPECT_EQ(differingPixels(hinted, chosen), 0u);
 }
 
@@ -191,10 +200,12 @@ TEST(RenderBin, TextPictureStartsWithTheViewersFirstScreenAtItsWidth) {
         ASSERT_EQ(run.screens.size(), 1u);
         const pc::vga::Frame& f = run.screens[0].frame;
         int rows = std::min(rendered.height, f.height);
+        // The viewer's panning value 0 shows 9-dot cells one dot to the left; the render
+        // takes them where they begin, so its dot x + 1 is the screen's dot x.
         size_t differing = 0;
         for (int y = 0; y < rows; ++y)
-            for (int x = 0; x < rendered.width; ++x)
-                differing += rendered.rgb[size_t(y) * size_t(rendered.width) + size_t(x)] !=
+            for (int x = 0; x + 1 < rendered.width; ++x)
+                differing += rendered.rgb[size_t(y) * size_t(rendered.width) + size_t(x + 1)] !=
                              f.pixels[size_t(y) * size_t(f.width) + size_t(x)];
         EXPECT_EQ(differing, 0u);
     }
@@ -218,6 +229,142 @@ TEST(RenderBin, WidthOptionOverridesSauceAndTallPicturesComeWhole) {
     ASSERT_TRUE(wide.ok) << wide.error;
     EXPECT_EQ(wide.width, 160 * 9);
     EXPECT_GT(wide.height, 25 * 16);
+}
+
+TEST(RenderBin, PictureEndsAtItsLastRowOfData) {
+    // Three rows of 80 columns, then the end-of-file byte, two comment lines and the record.
+    std::string body;
+    for (int i = 0; i < 3 * 80; ++i) body += std::string("\xdb") + char(0x01 + i % 15);
+    std::string commented = body + "\x1a" + "COMNT" + std::string(128, ' ') + withSauce("", 40, 0, 2).substr(1);
+    testsupport::TempFolder folder;
+    folder.write("COMMENTS.BIN", commented);
+    struct Case {
+        std::string path;
+        int columns, rows;
+    };
+    // The viewer itself also shows the SAUCE bytes as rows: AV-CORP 337, AV-ANIML 71, MINELOSE 14.
+    for (const Case& c : {Case{corpusFile("bin/AV-CORP.BIN"), 10, 216}, Case{corpusFile("bin/AV-ANIML.BIN"), 10, 42},
+                          Case{corpusFile("bin/MINELOSE.BIN"), 28, 12}, Case{corpusFile("bin/SKARTEXT.BIN"), 80, 25},
+                          Case{corpusFile("bin/CHESBG50.BIN"), 80, 50}, Case{folder.path() + "/COMMENTS.BIN", 80, 3}}) {
+        SCOPED_TRACE(c.path);
+        Picture p = renderOf(c.path, render::RenderOptions{});
+        ASSERT_TRUE(p.ok) << p.error;
+        EXPECT_EQ(p.width, c.columns * 9);
+        EXPECT_EQ(p.height, c.rows * 16);
+    }
+}
+
+TEST(RenderBin, ScreensTileAtExactCellBoundaries) {
+    // One row of 160 columns: full blocks in blue at column 79, red at 80, green at 159.
+    std::string row;
+    for (int column = 0; column < 160; ++column) {
+        const char attribute = column == 79 ? 0x01 : column == 80 ? 0x04 : column == 159 ? 0x02 : 0x07;
+        row += std::string(1, column == 79 || column == 80 || column == 159 ? '\xdb' : ' ') + attribute;
+    }
+    testsupport::TempFolder folder;
+    folder.write("WIDE.BIN", row);
+    const uint32_t blue = 0x0000AA, red = 0xAA0000, green = 0x00AA00, black = 0;
+    for (bool eightDot : {false, true}) {
+        SCOPED_TRACE(eightDot ? "8-dot" : "9-dot");
+        render::RenderOptions options;
+        options.binWidth = 160;
+        options.eightDot = eightDot;
+        Picture p = renderOf(folder.path() + "/WIDE.BIN", options);
+        ASSERT_TRUE(p.ok) << p.error;
+        const int dots = eightDot ? 8 : 9;
+        ASSERT_EQ(p.width, 160 * dots);
+        ASSERT_EQ(p.height, 16);
+        auto cellColour = [&](int column, int dot) { return p.rgb[size_t(8 * p.width + column * dots + dot)]; };
+        for (int dot = 0; dot < dots; ++dot) {
+            EXPECT_EQ(cellColour(78, dot), black) << dot;
+            EXPECT_EQ(cellColour(79, dot), blue) << dot;
+            EXPECT_EQ(cellColour(80, dot), red) << dot;
+            EXPECT_EQ(cellColour(81, dot), black) << dot;
+            EXPECT_EQ(cellColour(159, dot), green) << dot;
+        }
+    }
+}
+
+TEST(RenderBin, PictureTooLargeForDosMemoryIsCutAndSaysSo) {
+    // 6,600 rows of 160 columns (2 MB): more than the viewer's line chain can hold.
+    std::string row;
+    for (int column = 0; column < 160; ++column) row += std::string("\xb1") + char(0x10 + column % 7);
+    std::string file;
+    for (int i = 0; i < 6600; ++i) file += row;
+    testsupport::TempFolder folder;
+    folder.write("HUGE.BIN", file);
+    render::RenderOptions options;
+    options.binWidth = 160;
+    int height = 0, rows = 0;
+    render::PictureSink sink;
+    sink.begin = [&](const render::PictureHeader& header) {
+        height = header.height;
+        return true;
+    };
+    sink.row = [&](const uint8_t*) { return ++rows > 0; };
+    std::string error, cut;
+    ASSERT_TRUE(render::renderPicture(folder.path() + "/HUGE.BIN", options, sink, error, &cut)) << error;
+    EXPECT_EQ(rows, height);
+    ASSERT_EQ(height % 16, 0);
+    const int shown = height / 16;
+    EXPECT_GT(shown, 1000);
+    EXPECT_LT(shown, 6600);
+    EXPECT_EQ(cut, "cut at " + render::withThousands(shown) + " of 6,600 rows: DOS memory is full");
+    // A picture the line chain holds whole says nothing.
+    std::string none = "unset";
+    ASSERT_TRUE(render::renderPicture(corpusFile("bin/DY-REVIV.BIN"), options, sink, error, &none)) << error;
+    EXPECT_EQ(none, "");
+}
+
+// The height a render gives, with the rows only counted (0 when it fails).
+int renderedHeight(const std::string& path, const render::RenderOptions& options) {
+    int height = 0, rows = 0;
+    render::PictureSink sink;
+    sink.begin = [&](const render::PictureHeader& header) {
+        height = header.height;
+        return true;
+    };
+    sink.row = [&](const uint8_t*) { return ++rows > 0; };
+    std::string error;
+    return render::renderPicture(path, options, sink, error) && rows == height ? height : 0;
+}
+
+TEST(RenderAnsi, BlankLinesAtTheEndAreLeftOutUnlessKept) {
+    testsupport::TempFolder folder;
+    folder.write("TEXT.ANS", "A\r\nB\r\n\r\n\r\n");
+    folder.write("BLANKS.ANS", std::string("A\r\n \xff\x00 \r\n", 9));  // spaces, FFh and NUL on black
+    folder.write("BLUE.ANS", "A\r\n\x1b[44m \x1b[0m\r\n\r\n");  // a space on blue shows
+    folder.write("NOTHING.ANS", "\r\n\r\n\r\n");
+    struct Case {
+        std::string path;
+        uint8_t resolution;
+        bool keepBlank;
+        int height;
+    };
+    for (const Case& c : {Case{corpusFile("ansi/MOVE.ANS"), 0, false, 16}, Case{corpusFile("ansi/MOVE.ANS"), 0, true, 16016},
+                          Case{corpusFile("ansi/MOVE.ANS"), 1, false, 8}, Case{corpusFile("ansi/MOVE.ANS"), 2, false, 2},
+                          Case{folder.path() + "/TEXT.ANS", 0, false, 32}, Case{folder.path() + "/TEXT.ANS", 0, true, 80},
+                          Case{folder.path() + "/BLANKS.ANS", 0, false, 16}, Case{folder.path() + "/BLUE.ANS", 0, false, 32},
+                          Case{folder.path() + "/NOTHING.ANS", 0, false, 16}}) {
+        SCOPED_TRACE(c.path + " " + render::resolutionWords[c.resolution] + (c.keepBlank ? " keeping blanks" : ""));
+        render::RenderOptions options;
+        options.resolution = c.resolution;
+        options.keepBlank = c.keepBlank;
+        EXPECT_EQ(renderedHeight(c.path, options), c.height);
+    }
+    // What is left is the picture as it was: the kept render's first rows.
+    render::RenderOptions keepText;
+    keepText.keepBlank = true;
+    Picture trimmed = renderOf(folder.path() + "/TEXT.ANS", render::RenderOptions{});
+    Picture kept = renderOf(folder.path() + "/TEXT.ANS", keepText);
+    ASSERT_TRUE(trimmed.ok && kept.ok);
+    EXPECT_TRUE(std::equal(trimmed.rgb.begin(), trimmed.rgb.end(), kept.rgb.begin()));
+    // Blank lines before the picture stay: SCROLL-W's picture is its last lines, and only
+    // the empty line of the cursor below them goes.
+    render::RenderOptions keep;
+    keep.keepBlank = true;
+    EXPECT_EQ(renderedHeight(corpusFile("ansi/SCROLL-W.ANS"), render::RenderOptions{}),
+              renderedHeight(corpusFile("ansi/SCROLL-W.ANS"), keep) - 16);
 }
 
 TEST(RenderBin, ThumbnailIsTheViewersScreen) {
@@ -259,7 +406,8 @@ TEST(RenderNames, LongHostNamesOpenUnderTheirDosAlias) {
     folder.write("another long name.ans", "\x1b[32mOther\r\n");
     Picture p = renderOf(folder.path() + "/a long picture name.ans", render::RenderOptions{});
     ASSERT_TRUE(p.ok) << p.error;
-    EXPECT_EQ(p.height, 32);
+    EXPECT_EQ(p.height, 16);
+    EXPECT_NE(std::count(p.rgb.begin(), p.rgb.end(), 0xAA0000u), 0) << "red: the first file's text";
 }
 
 TEST(RenderPng, FailedRenderLeavesNoFileAndGoodOneIsComplete) {
@@ -271,7 +419,7 @@ TEST(RenderPng, FailedRenderLeavesNoFileAndGoodOneIsComplete) {
     EXPECT_FALSE(fs::exists(out));
     EXPECT_FALSE(render::renderToPng(corpusFile("ansi/BLINK.ANS"), folder.path() + "/none/x.png",
                                      render::RenderOptions{}, error));
-    EXPECT_EQ(error, "cannot write '" + folder.path() + "/none/x.png'");
+    EXPECT_EQ(error, "cannot write '" + folder.path() + "/none/x.png': No such file or directory");
     ASSERT_TRUE(render::renderToPng(corpusFile("ansi/BLINK.ANS"), out, render::RenderOptions{}, error)) << error;
     EXPECT_TRUE(fs::exists(out));
     size_t files = 0;
