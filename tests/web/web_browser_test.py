@@ -23,11 +23,13 @@ from browser import CHROMIUM, Browser, PageServer  # noqa: E402
 SKIPPED = 77
 
 LIST = "wait 1s\n"
-OPEN_SKYLINE = "wait 1s\nkey Down\nkey Down\nkey Enter\nwait 6s\n"
+# The list of drive C: is [ANSI], [BIN], [RIP], [YOURS], SKYLINE.ANS ...; the autoscroll
+# has ended on SKYLINE.ANS's last page well before 6 s.
+OPEN_SKYLINE = "wait 1s\nkey Down\nkey Down\nkey Down\nkey Down\nkey Enter\nwait 6s\n"
 # F2 opens the resolution menu; its third item is 320 x 200 x 256.
-SKYLINE_320 = "wait 1s\nkey F2\nkey Down\nkey Down\nkey Enter\nwait 300ms\nkey Down\nkey Down\nkey Enter\nwait 6s\n"
+SKYLINE_320 = "wait 1s\nkey F2\nkey Down\nkey Down\nkey Enter\nwait 300ms\nkey Down\nkey Down\nkey Down\nkey Down\nkey Enter\nwait 6s\n"
 # C:\YOURS\ holds the files given to the file input: [..], AV-CORP.BIN, BALLOON.RIP.
-OPEN_YOURS = "wait 1s\nkey Down\nkey Enter\nwait 500ms\n"
+OPEN_YOURS = "wait 1s\nkey Down\nkey Down\nkey Down\nkey Enter\nwait 500ms\n"
 YOURS_BIN = OPEN_YOURS + "key Down\nkey Enter\nwait 4s\n"
 YOURS_RIP = OPEN_YOURS + "key Down\nkey Down\nkey Enter\nwait 4s\n"
 INTRO = "wait 3s\n"
@@ -166,13 +168,13 @@ class Check:
         raise AssertionError("the page kept drawing new frames")
 
     def live_keys(self):
-        """Keys pressed in the browser reach the program: Down, Down, Enter opens SKYLINE.ANS,
+        """Keys pressed in the browser reach the program: Down four times and Enter opens SKYLINE.ANS,
         Esc goes back to the list, as in the native run."""
         self.load("")
         self.browser.wait_for("vvPage.firstFrameMs", what="the list screen")
         time.sleep(0.5)
         self.expect_same("live-list", self.canvas(), self.native_frame("vornview", LIST, "live-list"))
-        for code, vk in (("ArrowDown", 40), ("ArrowDown", 40), ("Enter", 13)):
+        for code, vk in [("ArrowDown", 40)] * 4 + [("Enter", 13)]:
             self.browser.tap(code, vk=vk)
             time.sleep(0.15)
         self.wait_until_still()
