@@ -5,14 +5,17 @@
 // for eight lines only. Second byte: bits 0-2 a graphic resolution (2-5: 320 x 200, 320
 // Wide, 640 x 480, 640 Wide; other values keep the text layout). After each input: the
 // store's chain is sound, no write left the blocks, the text window or the graphic page
-// with its staging row, and the arena, vector 08h and the timer are as they were.
+// with its staging row, and the arena, the handles, the vectors and the timer are as they
+// were. A paced Ansimation is stopped by Esc after half a second of virtual time.
 #include <algorithm>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "fuzz_support.h"
 #include "pc/boot.h"
 #include "pc/dos.h"
+#include "pc/keyboard.h"
 #include "pc/machine.h"
 #include "pc/memory.h"
 #include "pc/pit.h"
@@ -67,9 +70,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     bool smallArena = input.options & 0x80;
 
     static fuzz::HostFolder folder("ansi");
+    static bool written = [] {
+        folder.write("PIC.ANS", std::string("art"));
+        return true;
+    }();
+    (void)written;
     pc::BootConfig config = fuzz::bootConfig(folder.path());
     if (smallArena) config.dos.arenaLast = uint16_t(config.dos.arenaFirst + 8 * 12 - 1);
-    pc::boot(config);
+    fuzz::bootOnce(smallArena, config);
     shell::resetSettings();
     uint8_t layout = display::viewLayoutOf(resolution, reader::wideFlag);
     shell::settings.resolution = layout;
@@ -78,8 +86,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     shell::settings.speed = paced ? shell::Allegro : shell::Presto;
     shell::settings.scrollDelay = shell::speedToDelay(shell::settings.speed);
 
-    fuzz::ArenaState arenaBefore = fuzz::arenaState();
-    pc::Isr timerBefore = pc::getVector(0x08);
+    const fuzz::MachineState machineBefore = fuzz::machineState("C:\\PIC.ANS");
+    // A paced Ansimation prints one character a tick; a key after half a second of virtual
+    // time stops it, as the user would.
+    if (paced && ansimation)
+        pc::schedule(pc::now() + 500 * pc::nsPerMs, [] { pc::keyboard::press(*pc::keyboard::keyByName("Esc")); });
     std::vector<uint8_t> outsideBefore;
     std::vector<uint8_t> belowBefore;
 
@@ -122,8 +133,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     reader::wideFlag = 0;
 
     FUZZ_CHECK(outsideBefore.empty() || outsideTextWindow() == outsideBefore);
-    FUZZ_CHECK(fuzz::arenaState() == arenaBefore);
-    FUZZ_CHECK(pc::getVector(0x08) == timerBefore);
+    FUZZ_CHECK(fuzz::machineState("C:\\PIC.ANS") == machineBefore);
     FUZZ_CHECK(pc::pit::divisor() == 65536);
     return 0;
 }

@@ -5,6 +5,7 @@
 // have changed off the screen in the planes or outside the viewports drawn in; after
 // closegraph the text mode and every byte of DOS memory and heap are back.
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "bgi/graphics.h"
@@ -167,9 +168,14 @@ void call(Reader& in) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static fuzz::HostFolder folder("bgi");
     fuzz::Input input = fuzz::split(data, size);
-    pc::boot(fuzz::bootConfig(folder.path()));
+    static bool written = [] {
+        folder.write("FILE.TXT", std::string("text"));
+        return true;
+    }();
+    (void)written;
+    fuzz::bootOnce(0, fuzz::bootConfig(folder.path()));
     size_t heapBefore = fuzz::heapRoom();
-    fuzz::ArenaState arenaBefore = fuzz::arenaState();
+    const fuzz::MachineState machineBefore = fuzz::machineState("C:\\FILE.TXT");
 
     uint16_t largest = 0;
     FUZZ_CHECK(pc::dos::allocate(uint16_t(imageBytes / 16), imageSegment, largest) == pc::dos::ok);
@@ -213,6 +219,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_CHECK((r.al() & 0x7F) == 0x03);
     pc::dos::free(imageSegment);
     FUZZ_CHECK(fuzz::heapRoom() == heapBefore);
-    FUZZ_CHECK(fuzz::arenaState() == arenaBefore);
+    FUZZ_CHECK(fuzz::machineState("C:\\FILE.TXT") == machineBefore);
     return 0;
 }

@@ -64,7 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         config.dos.arenaLast = uint16_t(config.dos.arenaFirst + 0x0180);
     else if (options & 0x10)
         config.dos.arenaLast = uint16_t(config.dos.arenaFirst + 0x0E00);
-    pc::boot(config);
+    fuzz::bootOnce(options & 0x30, config);
     shell::resetSettings();
     shell::settings.resolution = resolutions[options & 3];
     shell::settings.colourOption = uint8_t((options >> 2) & 3);
@@ -72,9 +72,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     bin::binView = bin::BinView{};
     bin::thumbnailView = bin::ThumbnailView{};
-    const pc::Isr keyVector = pc::getVector(0x09);
     const size_t heapBefore = fuzz::heapRoom();
-    const fuzz::ArenaState arenaBefore = fuzz::arenaState();
+    const fuzz::MachineState machineBefore = fuzz::machineState("C:\\PIC.BIN");
 
     uint16_t handle = shell::openReadOnly("C:\\PIC.BIN");
     FUZZ_CHECK(handle != 0);
@@ -119,7 +118,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     pc::cancel(watchdog);
     FUZZ_CHECK(!hung);
 
-    FUZZ_CHECK(pc::getVector(0x09) == keyVector);
     FUZZ_CHECK(bin::savedKeyVector == nullptr);
     FUZZ_CHECK((bin::heldLeft | bin::heldRight | bin::heldUp | bin::heldDown | bin::quitRequested) == 0);
     FUZZ_CHECK(bin::panVelocity == 0 && bin::scrollVelocity == 0);
@@ -130,8 +128,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (halfWidth != 0 && !throughEntry) FUZZ_CHECK(pc::peekb(pc::bda::segment, pc::bda::videoMode) == 0x03);
     if (bin::binView.storage == bin::SingleBlock)
         FUZZ_CHECK(uint32_t(bin::binView.lineCount) * bin::binView.lineLength <= input.size);
-    FUZZ_CHECK(fuzz::nextHandle("C:\\PIC.BIN") == 5);
     FUZZ_CHECK(fuzz::heapRoom() == heapBefore);
-    FUZZ_CHECK(fuzz::arenaState() == arenaBefore);
+    FUZZ_CHECK(fuzz::machineState("C:\\PIC.BIN") == machineBefore);
     return 0;
 }

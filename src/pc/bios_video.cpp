@@ -12,6 +12,7 @@
 #include "pc/memory.h"
 #include "pc/ports.h"
 #include "pc/romfont.h"
+#include "pc/snapshot_parts.h"
 
 namespace pc::bios {
 namespace {
@@ -523,5 +524,8 @@ void installVideo() {
 }
 
 void setVideoMode(uint8_t mode) { setMode(mode); }
+
+std::any saveVideo() { return activeMode; }
+void restoreVideo(const std::any& saved) { activeMode = std::any_cast<const VideoMode*>(saved); }
 
 }  // namespace pc::bios

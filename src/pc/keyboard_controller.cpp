@@ -10,6 +10,7 @@
 #include "pc/keyboard_internal.h"
 #include "pc/pic.h"
 #include "pc/ports.h"
+#include "pc/snapshot_parts.h"
 
 namespace pc::keyboard {
 namespace {
@@ -104,5 +105,8 @@ void release(Key key) {
 }
 
 void sendScanCode(uint8_t code) { enqueue({code}); }
+
+std::any saveController() { return kbc; }
+void restoreController(const std::any& saved) { kbc = std::any_cast<const Controller&>(saved); }
 
 }  // namespace pc::keyboard
