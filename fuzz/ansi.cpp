@@ -6,7 +6,7 @@
 // Wide, 640 x 480, 640 Wide; other values keep the text layout). After each input: the
 // store's chain is sound, no write left the blocks, the text window or the graphic page
 // with its staging row, and the arena, the handles, the vectors and the timer are as they
-// were. A paced Ansimation is stopped by Esc after half a second of virtual time.
+// were. An Ansimation is stopped by Esc after half a second of virtual time.
 #include <algorithm>
 #include <cstring>
 #include <string>
@@ -32,7 +32,7 @@ namespace {
 constexpr uint16_t blockSizes[4] = {2048, 1, 7, 333};
 
 // The bytes from two rows below the 50-row text screen to the end of the ROM area.
-std::vector<uint8_t> outsideTextWindow() {
+FUZZ_NO_COVERAGE std::vector<uint8_t> outsideTextWindow() {
     std::vector<uint8_t> bytes;
     for (uint32_t a = 0xB8000 + 51 * 160; a < 0xC8000; ++a) bytes.push_back(pc::inspectLinear(a));
     return bytes;
@@ -41,7 +41,7 @@ std::vector<uint8_t> outsideTextWindow() {
 // The plane bytes below the last row a graphic Ansimation may draw: 320 x 200 stages its
 // next text row in pixel rows 200-201 (chained, 320 bytes a row), 640 x 480 in scan lines
 // 480-483.
-std::vector<uint8_t> belowGraphicPage(uint8_t layout) {
+FUZZ_NO_COVERAGE std::vector<uint8_t> belowGraphicPage(uint8_t layout) {
     std::vector<uint8_t> bytes;
     if (layout == display::Chunky320) {
         for (uint32_t a = 0xA0000 + 202 * 320; a < 0xB0000; ++a) bytes.push_back(pc::inspectLinear(a));
@@ -87,9 +87,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     shell::settings.scrollDelay = shell::speedToDelay(shell::settings.speed);
 
     const fuzz::MachineState machineBefore = fuzz::machineState("C:\\PIC.ANS");
-    // A paced Ansimation prints one character a tick; a key after half a second of virtual
-    // time stops it, as the user would.
-    if (paced && ansimation)
+    // An Ansimation draws on the screen (one character a tick when paced); a key after half a
+    // second of virtual time stops it, as the user would.
+    if (ansimation)
         pc::schedule(pc::now() + 500 * pc::nsPerMs, [] { pc::keyboard::press(*pc::keyboard::keyByName("Esc")); });
     std::vector<uint8_t> outsideBefore;
     std::vector<uint8_t> belowBefore;

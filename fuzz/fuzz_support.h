@@ -80,6 +80,10 @@ MachineState machineState(const char* existingFile);
 
 }  // namespace fuzz
 
+// For the targets' own checking loops over memory and planes: their comparisons are not
+// code under test, and tracing them cost more than the input.
+#define FUZZ_NO_COVERAGE __attribute__((no_sanitize("coverage")))
+
 // An invariant of the code under test; a failure aborts, so libFuzzer keeps the input.
 #define FUZZ_CHECK(condition) \
     do { \
