@@ -49,8 +49,9 @@ bench: all
 
 # Builds the libFuzzer targets with clang and runs each for FUZZ_SECONDS on a fresh copy
 # of its seeds; logs go to build/fuzz/logs/, findings to build/fuzz/artifacts/<target>/.
-# Prints each target's executions a second, total executions and findings; exits non-zero
-# when any target found something (or did not run).
+# Prints each target's executions a second, total executions and findings (crashes, leaks,
+# timeouts; slow inputs are kept but are no finding); exits non-zero when any target found
+# something or did not run.
 FUZZ_PACKAGES := clang libclang-rt-14-dev
 FUZZ_SECONDS ?= 60
 fuzz: deps
@@ -68,7 +69,7 @@ fuzz: deps
 	  runs=$$(sed -n 's/^stat::number_of_executed_units: *//p' $$log); \
 	  rate=$$(sed -n 's/^stat::average_exec_per_sec: *//p' $$log); \
 	  if [ -z "$$runs" ]; then runs=$$(sed -n 's/^#\([0-9]*\).*/\1/p' $$log | tail -n 1); fi; \
-	  findings=$$(ls $$artifacts | wc -l); \
+	  findings=$$(ls $$artifacts | grep -vc '^slow-unit-'); \
 	  printf 'fuzz_%-10s %4s s: %8s per second, %10s runs, %s findings\n' $$t $(FUZZ_SECONDS) \
 	    "$${rate:-?}" "$${runs:-?}" $$findings; \
 	  if [ $$status -ne 0 ] || [ $$findings -ne 0 ]; then \
