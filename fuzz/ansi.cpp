@@ -6,7 +6,7 @@
 // Wide, 640 x 480, 640 Wide; other values keep the text layout). After each input: the
 // store's chain is sound, no write left the blocks, the text window or the graphic page
 // with its staging row, and the arena, the handles, the vectors and the timer are as they
-// were. An Ansimation is stopped by Esc after half a second of virtual time.
+// were. An Ansimation is stopped by Esc after 20 ms of virtual time.
 #include <algorithm>
 #include <cstring>
 #include <string>
@@ -87,10 +87,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     shell::settings.scrollDelay = shell::speedToDelay(shell::settings.speed);
 
     const fuzz::MachineState machineBefore = fuzz::machineState("C:\\PIC.ANS");
-    // An Ansimation draws on the screen (one character a tick when paced); a key after half a
-    // second of virtual time stops it, as the user would.
+    // An Ansimation draws on the screen (one character a tick when paced); a key after 20 ms
+    // of virtual time stops it, as the user would, before the graphic views' scrolling (a
+    // whole screen copied a byte at a time) costs seconds of host time.
     if (ansimation)
-        pc::schedule(pc::now() + 500 * pc::nsPerMs, [] { pc::keyboard::press(*pc::keyboard::keyByName("Esc")); });
+        pc::schedule(pc::now() + 20 * pc::nsPerMs, [] { pc::keyboard::press(*pc::keyboard::keyByName("Esc")); });
     std::vector<uint8_t> outsideBefore;
     std::vector<uint8_t> belowBefore;
 
