@@ -72,6 +72,12 @@ void resetFiles() {
     }
 }
 
+int openFileCount() {
+    int count = 0;
+    for (const OpenFile& f : handles) count += f.fd >= 0;
+    return count;
+}
+
 }  // namespace detail
 
 uint16_t open(const char* path, uint8_t accessMode, uint16_t& handle) {
