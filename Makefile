@@ -52,8 +52,11 @@ bench: all
 
 # Builds the libFuzzer targets with clang and runs each for FUZZ_SECONDS on a fresh copy
 # of its seeds; logs go to build/fuzz/logs/, findings to build/fuzz/artifacts/<target>/.
+# Prints each target's executions a second, total executions and findings (crashes, leaks,
+# timeouts; slow inputs are kept but are no finding); exits non-zero when any target found
+# something or did not run.
 FUZZ_PACKAGES := clang libclang-rt-14-dev
-FUZZ_SECONDS ?= 20
+FUZZ_SECONDS ?= 60
 fuzz: deps
 	@$(MAKE) --no-print-directory deps DEBIAN_PACKAGES="$(FUZZ_PACKAGES)"
 	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug \
@@ -64,13 +67,16 @@ fuzz: deps
 	  rm -rf $$corpus $$artifacts && mkdir -p $$corpus $$artifacts $(FUZZ_DIR)/logs && cp fuzz/seeds/$$t/* $$corpus/; \
 	  if [ $$t = sauce ] && [ -d $(CORPUS_DIR) ]; then cp $(CORPUS_DIR)/*/* $$corpus/; fi; \
 	  if [ -d $(CORPUS_DIR)/$$t ]; then cp $(CORPUS_DIR)/$$t/* $$corpus/; fi; \
-	  printf 'fuzz_%s, %s s: ' $$t $(FUZZ_SECONDS); \
-	  if $(FUZZ_DIR)/fuzz/fuzz_$$t $$corpus -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 \
-	      -artifact_prefix=$$artifacts/ >$$log 2>&1; then \
-	    echo "$$(sed -n 's/^stat::number_of_executed_units: *//p' $$log) runs," \
-	      "$$(sed -n 's/^stat::average_exec_per_sec: *//p' $$log) per second"; \
-	  else \
-	    echo "FAILED (log: $$log)"; tail -n 30 $$log; failed="$$failed $$t"; \
+	  $(FUZZ_DIR)/fuzz/fuzz_$$t $$corpus -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 \
+	    -artifact_prefix=$$artifacts/ >$$log 2>&1; status=$$?; \
+	  runs=$$(sed -n 's/^stat::number_of_executed_units: *//p' $$log); \
+	  rate=$$(sed -n 's/^stat::average_exec_per_sec: *//p' $$log); \
+	  if [ -z "$$runs" ]; then runs=$$(sed -n 's/^#\([0-9]*\).*/\1/p' $$log | tail -n 1); fi; \
+	  findings=$$(ls $$artifacts | grep -vc '^slow-unit-'); \
+	  printf 'fuzz_%-10s %4s s: %8s per second, %10s runs, %s findings\n' $$t $(FUZZ_SECONDS) \
+	    "$${rate:-?}" "$${runs:-?}" $$findings; \
+	  if [ $$status -ne 0 ] || [ $$findings -ne 0 ]; then \
+	    echo "fuzz_$$t FAILED (log: $$log)"; tail -n 30 $$log; failed="$$failed $$t"; \
 	  fi; \
 	done; \
 	if [ -n "$$failed" ]; then echo "Fuzzing found problems in:$$failed"; exit 1; fi

@@ -5,14 +5,17 @@
 // for eight lines only. Second byte: bits 0-2 a graphic resolution (2-5: 320 x 200, 320
 // Wide, 640 x 480, 640 Wide; other values keep the text layout). After each input: the
 // store's chain is sound, no write left the blocks, the text window or the graphic page
-// with its staging row, and the arena, vector 08h and the timer are as they were.
+// with its staging row, and the arena, the handles, the vectors and the timer are as they
+// were. An Ansimation is stopped by Esc after 20 ms of virtual time.
 #include <algorithm>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "fuzz_support.h"
 #include "pc/boot.h"
 #include "pc/dos.h"
+#include "pc/keyboard.h"
 #include "pc/machine.h"
 #include "pc/memory.h"
 #include "pc/pit.h"
@@ -29,7 +32,7 @@ namespace {
 constexpr uint16_t blockSizes[4] = {2048, 1, 7, 333};
 
 // The bytes from two rows below the 50-row text screen to the end of the ROM area.
-std::vector<uint8_t> outsideTextWindow() {
+FUZZ_NO_COVERAGE std::vector<uint8_t> outsideTextWindow() {
     std::vector<uint8_t> bytes;
     for (uint32_t a = 0xB8000 + 51 * 160; a < 0xC8000; ++a) bytes.push_back(pc::inspectLinear(a));
     return bytes;
@@ -38,7 +41,7 @@ std::vector<uint8_t> outsideTextWindow() {
 // The plane bytes below the last row a graphic Ansimation may draw: 320 x 200 stages its
 // next text row in pixel rows 200-201 (chained, 320 bytes a row), 640 x 480 in scan lines
 // 480-483.
-std::vector<uint8_t> belowGraphicPage(uint8_t layout) {
+FUZZ_NO_COVERAGE std::vector<uint8_t> belowGraphicPage(uint8_t layout) {
     std::vector<uint8_t> bytes;
     if (layout == display::Chunky320) {
         for (uint32_t a = 0xA0000 + 202 * 320; a < 0xB0000; ++a) bytes.push_back(pc::inspectLinear(a));
@@ -67,9 +70,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     bool smallArena = input.options & 0x80;
 
     static fuzz::HostFolder folder("ansi");
+    static bool written = [] {
+        folder.write("PIC.ANS", std::string("art"));
+        return true;
+    }();
+    (void)written;
     pc::BootConfig config = fuzz::bootConfig(folder.path());
     if (smallArena) config.dos.arenaLast = uint16_t(config.dos.arenaFirst + 8 * 12 - 1);
-    pc::boot(config);
+    fuzz::bootOnce(smallArena, config);
     shell::resetSettings();
     uint8_t layout = display::viewLayoutOf(resolution, reader::wideFlag);
     shell::settings.resolution = layout;
@@ -78,8 +86,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     shell::settings.speed = paced ? shell::Allegro : shell::Presto;
     shell::settings.scrollDelay = shell::speedToDelay(shell::settings.speed);
 
-    fuzz::ArenaState arenaBefore = fuzz::arenaState();
-    pc::Isr timerBefore = pc::getVector(0x08);
+    const fuzz::MachineState machineBefore = fuzz::machineState("C:\\PIC.ANS");
+    // An Ansimation draws on the screen (one character a tick when paced); a key after 20 ms
+    // of virtual time stops it, as the user would, before the graphic views' scrolling (a
+    // whole screen copied a byte at a time) costs seconds of host time.
+    if (ansimation)
+        pc::schedule(pc::now() + 20 * pc::nsPerMs, [] { pc::keyboard::press(*pc::keyboard::keyByName("Esc")); });
     std::vector<uint8_t> outsideBefore;
     std::vector<uint8_t> belowBefore;
 
@@ -122,8 +134,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     reader::wideFlag = 0;
 
     FUZZ_CHECK(outsideBefore.empty() || outsideTextWindow() == outsideBefore);
-    FUZZ_CHECK(fuzz::arenaState() == arenaBefore);
-    FUZZ_CHECK(pc::getVector(0x08) == timerBefore);
+    FUZZ_CHECK(fuzz::machineState("C:\\PIC.ANS") == machineBefore);
     FUZZ_CHECK(pc::pit::divisor() == 65536);
     return 0;
 }

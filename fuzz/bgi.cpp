@@ -5,6 +5,7 @@
 // have changed off the screen in the planes or outside the viewports drawn in; after
 // closegraph the text mode and every byte of DOS memory and heap are back.
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "bgi/graphics.h"
@@ -37,7 +38,7 @@ std::vector<uint8_t> ramBefore;
 uint16_t imageSegment = 0;
 constexpr uint32_t imageBytes = 0x10000;
 
-void allowViewport() {
+FUZZ_NO_COVERAGE void allowViewport() {
     bgi::viewporttype vp;
     bgi::getviewsettings(&vp);
     bool clip = vp.clip != 0;
@@ -46,7 +47,7 @@ void allowViewport() {
             drawable[size_t(y * 80 + (x >> 3))] |= uint8_t(0x80 >> (x & 7));
 }
 
-bool outsideVideoUnchanged() {
+FUZZ_NO_COVERAGE bool outsideVideoUnchanged() {
     const uint8_t* ram = pc::ramBase();
     // Everything but the BIOS data area (it moves with time), video memory and the image buffer.
     uint32_t imageFirst = uint32_t(imageSegment) << 4, imageEnd = imageFirst + imageBytes;
@@ -57,7 +58,12 @@ bool outsideVideoUnchanged() {
            same(pc::videoLast + 1, pc::memorySize);
 }
 
-bool planesHold() {
+FUZZ_NO_COVERAGE void fillGuard() {
+    for (int p = 0; p < 4; ++p)
+        for (uint32_t o = 0; o < 0x10000; ++o) pc::vga::setPlaneByte(p, uint16_t(o), guardByte(p, o));
+}
+
+FUZZ_NO_COVERAGE bool planesHold() {
     for (int p = 0; p < 4; ++p) {
         for (uint32_t o = 0; o < 0x10000; ++o) {
             uint8_t changed = uint8_t(pc::vga::planeByte(p, uint16_t(o)) ^ guardByte(p, o));
@@ -167,9 +173,14 @@ void call(Reader& in) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static fuzz::HostFolder folder("bgi");
     fuzz::Input input = fuzz::split(data, size);
-    pc::boot(fuzz::bootConfig(folder.path()));
+    static bool written = [] {
+        folder.write("FILE.TXT", std::string("text"));
+        return true;
+    }();
+    (void)written;
+    fuzz::bootOnce(0, fuzz::bootConfig(folder.path()));
     size_t heapBefore = fuzz::heapRoom();
-    fuzz::ArenaState arenaBefore = fuzz::arenaState();
+    const fuzz::MachineState machineBefore = fuzz::machineState("C:\\FILE.TXT");
 
     uint16_t largest = 0;
     FUZZ_CHECK(pc::dos::allocate(uint16_t(imageBytes / 16), imageSegment, largest) == pc::dos::ok);
@@ -183,8 +194,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     bgi::initgraph(&driver, &mode, "");
     FUZZ_CHECK(bgi::graphresult() == bgi::grOk);
 
-    for (int p = 0; p < 4; ++p)
-        for (uint32_t o = 0; o < 0x10000; ++o) pc::vga::setPlaneByte(p, uint16_t(o), guardByte(p, o));
+    fillGuard();
     static const int viewports[4][4] = {{0, 0, 639, 349}, {100, 50, 300, 200}, {0, 0, 0, 0}, {637, 1, 639, 348}};
     const int* v = viewports[input.options & 3];
     bgi::setviewport(v[0], v[1], v[2], v[3], (input.options & 4) ? 0 : 1);
@@ -213,6 +223,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_CHECK((r.al() & 0x7F) == 0x03);
     pc::dos::free(imageSegment);
     FUZZ_CHECK(fuzz::heapRoom() == heapBefore);
-    FUZZ_CHECK(fuzz::arenaState() == arenaBefore);
+    FUZZ_CHECK(fuzz::machineState("C:\\FILE.TXT") == machineBefore);
     return 0;
 }

@@ -31,12 +31,17 @@ const uint8_t resolutions[4] = {shell::Res80x25, shell::Res80x50, shell::Res320x
 
 pc::keyboard::Key key(const char* name) { return *pc::keyboard::keyByName(name); }
 
+// When the last key was pressed.
+pc::Nanos lastPress = 0;
+
 void at(pc::Nanos ms, pc::keyboard::Key k, bool press) {
     pc::schedule(pc::now() + ms * pc::nsPerMs, [k, press] {
-        if (press)
+        if (press) {
+            lastPress = pc::now();
             pc::keyboard::press(k);
-        else
+        } else {
             pc::keyboard::release(k);
+        }
     });
 }
 
@@ -64,7 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         config.dos.arenaLast = uint16_t(config.dos.arenaFirst + 0x0180);
     else if (options & 0x10)
         config.dos.arenaLast = uint16_t(config.dos.arenaFirst + 0x0E00);
-    pc::boot(config);
+    fuzz::bootOnce(options & 0x30, config);
     shell::resetSettings();
     shell::settings.resolution = resolutions[options & 3];
     shell::settings.colourOption = uint8_t((options >> 2) & 3);
@@ -72,9 +77,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     bin::binView = bin::BinView{};
     bin::thumbnailView = bin::ThumbnailView{};
-    const pc::Isr keyVector = pc::getVector(0x09);
     const size_t heapBefore = fuzz::heapRoom();
-    const fuzz::ArenaState arenaBefore = fuzz::arenaState();
+    const fuzz::MachineState machineBefore = fuzz::machineState("C:\\PIC.BIN");
 
     uint16_t handle = shell::openReadOnly("C:\\PIC.BIN");
     FUZZ_CHECK(handle != 0);
@@ -101,6 +105,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     tap(t + 300, key("Esc"));
     tap(t + 400, key("Esc"));  // for a first Esc taken by the prompt
 
+    lastPress = 0;
     bool hung = false;
     pc::EventId watchdog = pc::schedule(pc::now() + 60 * pc::nsPerSecond, [&hung] {
         hung = true;
@@ -118,20 +123,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     pc::cancel(watchdog);
     FUZZ_CHECK(!hung);
+    // The view empties the keyboard buffer as its last step. A key pressed within the last
+    // 2 ms (its byte takes 1 ms) may have come after that, while the file was closed.
+    const bool lateKey = lastPress != 0 && lastPress + 2 * pc::nsPerMs >= pc::now();
 
-    FUZZ_CHECK(pc::getVector(0x09) == keyVector);
     FUZZ_CHECK(bin::savedKeyVector == nullptr);
     FUZZ_CHECK((bin::heldLeft | bin::heldRight | bin::heldUp | bin::heldDown | bin::quitRequested) == 0);
     FUZZ_CHECK(bin::panVelocity == 0 && bin::scrollVelocity == 0);
     FUZZ_CHECK(shell::settings.colourOption == colourBefore);
     FUZZ_CHECK(reader::firstLine == 0 && reader::lastLine == 0 && reader::lineSize == reader::ansiLineSize);
     FUZZ_CHECK(pc::peekw(pc::bda::segment, pc::bda::keyboardHead) ==
-               pc::peekw(pc::bda::segment, pc::bda::keyboardTail) || halfWidth == 0);
+                   pc::peekw(pc::bda::segment, pc::bda::keyboardTail) ||
+               halfWidth == 0 || lateKey);
     if (halfWidth != 0 && !throughEntry) FUZZ_CHECK(pc::peekb(pc::bda::segment, pc::bda::videoMode) == 0x03);
     if (bin::binView.storage == bin::SingleBlock)
         FUZZ_CHECK(uint32_t(bin::binView.lineCount) * bin::binView.lineLength <= input.size);
-    FUZZ_CHECK(fuzz::nextHandle("C:\\PIC.BIN") == 5);
     FUZZ_CHECK(fuzz::heapRoom() == heapBefore);
-    FUZZ_CHECK(fuzz::arenaState() == arenaBefore);
+    FUZZ_CHECK(fuzz::machineState("C:\\PIC.BIN") == machineBefore);
     return 0;
 }

@@ -1,6 +1,6 @@
-// VORNVIEW.CFG from the input: the file is written on the host, then a freshly booted PC
-// reads it. Option byte: bits 0-2 where the file lies and what PATH says, bit 3 a heap
-// too small for the read buffer, bit 4 a lower-case host name.
+// VORNVIEW.CFG from the input: the file is written on the host, then the PC, put back to
+// its booted state, reads it. Option byte: bits 0-2 where the file lies and what PATH
+// says, bit 3 a heap too small for the read buffer, bit 4 a lower-case host name.
 #include <cstring>
 #include <string>
 
@@ -82,20 +82,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (placement.hasPath) config.dos.environment.push_back("PATH=" + placement.path);
     // Less than the 10,000-byte read buffer: the file is found but not read.
     if (smallHeap) config.dos.heapBytes = 8 * 1024;
-    pc::boot(config);
+    fuzz::bootOnce(input.options & 0x0F, config);
     shell::resetSettings();
     // Copied as bytes, padding included, for the comparisons below.
     shell::Settings defaults;
     std::memcpy(&defaults, &shell::settings, sizeof defaults);
     size_t heapBefore = fuzz::heapRoom();
-    fuzz::ArenaState arenaBefore = fuzz::arenaState();
+    const fuzz::MachineState machineBefore = fuzz::machineState("C:\\OTHER.TXT");
 
     shell::loadConfig();
 
     checkRanges(shell::settings, defaults);
     if (smallHeap || !placement.reachable) FUZZ_CHECK(std::memcmp(&shell::settings, &defaults, sizeof defaults) == 0);
     FUZZ_CHECK(fuzz::heapRoom() == heapBefore);
-    FUZZ_CHECK(fuzz::arenaState() == arenaBefore);
-    FUZZ_CHECK(fuzz::nextHandle("C:\\OTHER.TXT") == 5);
+    FUZZ_CHECK(fuzz::machineState("C:\\OTHER.TXT") == machineBefore);
     return 0;
 }

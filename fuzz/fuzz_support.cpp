@@ -5,11 +5,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <system_error>
 
 #include <sanitizer/common_interface_defs.h>
 
 #include "pc/dos.h"
+#include "pc/snapshot.h"
 
 namespace fs = std::filesystem;
 
@@ -84,6 +86,17 @@ pc::BootConfig bootConfig(const std::string& driveC) {
     return config;
 }
 
+void bootOnce(unsigned key, const pc::BootConfig& config) {
+    static std::map<unsigned, pc::Snapshot> booted;
+    auto it = booted.find(key);
+    if (it != booted.end()) {
+        pc::restoreSnapshot(it->second);
+        return;
+    }
+    pc::boot(config);
+    booted.emplace(key, pc::takeSnapshot());
+}
+
 Input split(const uint8_t* data, size_t size) {
     if (size == 0) return {};
     return {data[0], data + 1, size - 1};
@@ -127,6 +140,18 @@ uint16_t nextHandle(const char* existingFile) {
     if (pc::dos::open(existingFile, 0, handle) != pc::dos::ok) return 0;
     pc::dos::close(handle);
     return handle;
+}
+
+bool MachineState::operator==(const MachineState& other) const {
+    return arena == other.arena && nextHandle == other.nextHandle && vectors == other.vectors;
+}
+
+MachineState machineState(const char* existingFile) {
+    MachineState state;
+    state.arena = arenaState();
+    state.nextHandle = nextHandle(existingFile);
+    for (int v = 0; v < 256; ++v) state.vectors[size_t(v)] = pc::getVector(uint8_t(v));
+    return state;
 }
 
 }  // namespace fuzz

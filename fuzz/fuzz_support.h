@@ -1,6 +1,7 @@
 // What the fuzz targets share: a host folder per process for the drives, the split of an
 // input into its option byte and the rest, and checks that stop the run with a message.
 #pragma once
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -8,6 +9,7 @@
 
 #include "pc/arena.h"
 #include "pc/boot.h"
+#include "pc/machine.h"
 
 namespace fuzz {
 
@@ -36,6 +38,12 @@ private:
 // set keeps video memory as reset left it (bit 7): clearing it cost most of a boot.
 pc::BootConfig bootConfig(const std::string& driveC);
 
+// Puts the PC into the state a boot with this configuration gives. The first input with a
+// given key boots and takes a snapshot; later ones restore it, which costs a copy of
+// memory instead of a boot. The key names the configuration (the target's option bits
+// that change it).
+void bootOnce(unsigned key, const pc::BootConfig& config);
+
 // The first byte chooses the options; the rest is what the target parses.
 struct Input {
     uint8_t options = 0;
@@ -60,7 +68,21 @@ ArenaState arenaState();
 // The handle the next open gets: 5 when no file was left open.
 uint16_t nextHandle(const char* existingFile);
 
+// What no input may change: the arena, the open handles (probed with a file that exists)
+// and the 256 interrupt vectors.
+struct MachineState {
+    ArenaState arena;
+    uint16_t nextHandle = 0;
+    std::array<pc::Isr, 256> vectors{};
+    bool operator==(const MachineState& other) const;
+};
+MachineState machineState(const char* existingFile);
+
 }  // namespace fuzz
+
+// For the targets' own checking loops over memory and planes: their comparisons are not
+// code under test, and tracing them cost more than the input.
+#define FUZZ_NO_COVERAGE __attribute__((no_sanitize("coverage")))
 
 // An invariant of the code under test; a failure aborts, so libFuzzer keeps the input.
 #define FUZZ_CHECK(condition) \

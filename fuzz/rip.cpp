@@ -3,7 +3,8 @@
 // (0 Space pressed and released, 1 Esc held, 2 Enter held, 3 Space already waiting),
 // bits 2-3 when it comes (0 to 1.5 s of virtual time), bit 4 a near heap too small for
 // most per-command arrays, bit 5 a DOS arena too small for large clipboard images.
-// After each picture the heap, the DOS memory, the handles and the text mode are back.
+// After each picture the heap, the DOS memory, the handles, the vectors and the text mode
+// are back.
 #include <string>
 
 #include "bgi/graphics.h"
@@ -41,7 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (smallHeap) config.dos.heapBytes = 2200;
     // About 40 KB of DOS memory: a clipboard of a large part of the screen does not fit.
     if (smallArena) config.dos.arenaLast = uint16_t(config.dos.arenaFirst + 0x0A00);
-    pc::boot(config);
+    fuzz::bootOnce(input.options & 0x30, config);
     shell::registerGraphics();
 
     const pc::keyboard::Key space = *pc::keyboard::keyByName("Space");
@@ -59,7 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     const uint8_t modeBefore = pc::peekb(pc::bda::segment, pc::bda::videoMode);
     const size_t heapBefore = fuzz::heapRoom();
-    const fuzz::ArenaState arenaBefore = fuzz::arenaState();
+    const fuzz::MachineState machineBefore = fuzz::machineState("C:\\PIC.RIP");
 
     const uint16_t handle = shell::openReadOnly("C:\\PIC.RIP");
     FUZZ_CHECK(handle != 0);
@@ -67,8 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     FUZZ_CHECK(!bgi::graphicsActive());
     FUZZ_CHECK(pc::peekb(pc::bda::segment, pc::bda::videoMode) == modeBefore);
-    FUZZ_CHECK(fuzz::nextHandle("C:\\PIC.RIP") == 5);
     FUZZ_CHECK(fuzz::heapRoom() == heapBefore);
-    FUZZ_CHECK(fuzz::arenaState() == arenaBefore);
+    FUZZ_CHECK(fuzz::machineState("C:\\PIC.RIP") == machineBefore);
     return 0;
 }

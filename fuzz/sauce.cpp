@@ -64,7 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     pc::BootConfig config = fuzz::bootConfig(f.path());
     // Room for no 105-byte block: the check must find nothing and still seek back.
     if (smallHeap) config.dos.heapBytes = 64;
-    pc::boot(config);
+    fuzz::bootOnce(smallHeap, config);
 
     std::string dosFolder = "C:\\";
     if (place.folderPattern) {
@@ -81,7 +81,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const uint8_t* record = hasRecord ? input.data + input.size - 128 : nullptr;
 
     size_t heapBefore = fuzz::heapRoom();
-    fuzz::ArenaState arenaBefore = fuzz::arenaState();
+    const fuzz::MachineState machineBefore = fuzz::machineState(fullName.c_str());
 
     int found = shell::readSauceHeader(fullName.c_str());
     FUZZ_CHECK(found == int(hasRecord));
@@ -116,8 +116,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     shell::closeFile(handle);
 
-    FUZZ_CHECK(fuzz::nextHandle(fullName.c_str()) == 5);
     FUZZ_CHECK(fuzz::heapRoom() == heapBefore);
-    FUZZ_CHECK(fuzz::arenaState() == arenaBefore);
+    FUZZ_CHECK(fuzz::machineState(fullName.c_str()) == machineBefore);
     return 0;
 }

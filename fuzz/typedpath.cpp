@@ -151,7 +151,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     config.dos.currentDrive = (input.options & 0x40) ? 'D' : 'C';
     // 40 bytes an entry: the fifth entry finds the heap full and the list ends there.
     if (input.options & 4) config.dos.heapBytes = 160;
-    pc::boot(config);
+    fuzz::bootOnce(input.options & 0x44, config);
     shell::resetSettings();
     if (input.options & 8) {
         std::strcpy(shell::settings.masks[2], "*.*");
@@ -167,7 +167,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const char current = shell::settings.drive[0];
 
     size_t heapBefore = fuzz::heapRoom();
-    fuzz::ArenaState arenaBefore = fuzz::arenaState();
+    const fuzz::MachineState machineBefore = fuzz::machineState("C:\\ART.VOR");
 
     shell::setPathFromText(text.c_str(), int(text.size()));
     checkSettingsPath(!text.empty());
@@ -179,7 +179,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     shell::freeList();
     FUZZ_CHECK(shell::listHead == nullptr && shell::listTail == nullptr);
     FUZZ_CHECK(fuzz::heapRoom() == heapBefore);
-    FUZZ_CHECK(fuzz::arenaState() == arenaBefore);
+    FUZZ_CHECK(fuzz::machineState("C:\\ART.VOR") == machineBefore);
 
     // The typed text itself as a file, a search pattern and a host lookup.
     char drive = driveOf(text, current);

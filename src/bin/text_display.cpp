@@ -255,8 +255,9 @@ void endText() {
         pc::dos::setVector(0x09, savedKeyVector);
         savedKeyVector = nullptr;
     }
-    emptyKeyboardBuffer();
     pc::videoBios(0x0003);
+    // Emptied last: a key pressed during the mode set must not reach the shell either.
+    emptyKeyboardBuffer();
 }
 
 }  // namespace

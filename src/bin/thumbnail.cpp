@@ -137,10 +137,12 @@ void endThumbnail() {
         storeBuilt = false;
     }
     reader::lineSize = reader::ansiLineSize;
-    emptyKeyboardBuffer();
     pc::Regs r;
     r.ax = 0x0003;
     pc::intr(0x10, r);
+    // Emptied last: the view returns with the buffer empty even when a key came during
+    // the mode set.
+    emptyKeyboardBuffer();
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "pc/dos.h"
 #include "pc/dos_internal.h"
 #include "pc/memory.h"
+#include "pc/snapshot_parts.h"
 
 namespace pc::dos {
 namespace {
@@ -234,5 +235,12 @@ std::vector<Block> blocks() {
 }
 
 }  // namespace arena
+
+namespace {
+auto arenaState() { return std::tie(firstMcb, searchStart, lastParagraph, arenaEmpty, programOwner); }
+}  // namespace
+
+std::any saveArena() { return saveTied(arenaState()); }
+void restoreArena(const std::any& saved) { restoreTied(arenaState(), saved); }
 
 }  // namespace pc::dos

@@ -13,6 +13,7 @@
 #include "pc/ports.h"
 #include "pc/romfont.h"
 #include "pc/vga_ports.h"
+#include "pc/snapshot_parts.h"
 
 namespace pc::bios {
 namespace {
@@ -512,5 +513,8 @@ void installVideo() {
 }
 
 void setVideoMode(uint8_t mode) { setMode(mode); }
+
+std::any saveVideo() { return activeMode; }
+void restoreVideo(const std::any& saved) { activeMode = std::any_cast<const VideoMode*>(saved); }
 
 }  // namespace pc::bios

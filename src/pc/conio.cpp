@@ -9,6 +9,7 @@
 
 #include "pc/bios_data.h"
 #include "pc/conio_format.h"
+#include "pc/snapshot_parts.h"
 
 namespace pc {
 namespace {
@@ -250,5 +251,12 @@ void resetConio() {
     int row = std::min(position >> 8, screenRows() - 1);
     textAttribute = peekb(cellAddress(column, row) + 1);
 }
+
+namespace {
+auto conioState() { return std::tie(textAttribute, randomSeed, scanCodePending, pendingScanCode); }
+}  // namespace
+
+std::any saveConio() { return saveTied(conioState()); }
+void restoreConio(const std::any& saved) { restoreTied(conioState(), saved); }
 
 }  // namespace pc

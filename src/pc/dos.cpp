@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "pc/dos_internal.h"
+#include "pc/snapshot_parts.h"
 
 namespace pc::dos {
 namespace {
@@ -71,5 +72,12 @@ void terminate(uint8_t code) {
     detail::enterService();
     throw ProgramExit{code};
 }
+
+namespace {
+auto processState() { return std::tie(environmentStrings, psp); }
+}  // namespace
+
+std::any saveProcess() { return saveTied(processState()); }
+void restoreProcess(const std::any& saved) { restoreTied(processState(), saved); }
 
 }  // namespace pc::dos

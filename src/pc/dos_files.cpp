@@ -6,12 +6,14 @@
 
 #include <array>
 #include <cerrno>
+#include <memory>
 #include <vector>
 
 #include "pc/dos.h"
 #include "pc/dos_internal.h"
 #include "pc/dos_names.h"
 #include "pc/dos_paths.h"
+#include "pc/snapshot_parts.h"
 
 namespace pc::dos {
 namespace {
@@ -68,6 +70,12 @@ void resetFiles() {
         if (f.fd >= 0) ::close(f.fd);
         f = OpenFile{};
     }
+}
+
+int openFileCount() {
+    int count = 0;
+    for (const OpenFile& f : handles) count += f.fd >= 0;
+    return count;
 }
 
 }  // namespace detail
@@ -169,6 +177,36 @@ uint16_t close(uint16_t handle) {
     ::close(file->fd);
     *file = OpenFile{};
     return ok;
+}
+
+namespace {
+// The open files of a snapshot, each a duplicate of its host descriptor, closed with it.
+struct SavedFiles {
+    std::array<OpenFile, handleCount> files;
+    SavedFiles() = default;
+    SavedFiles(const SavedFiles&) = delete;
+    SavedFiles& operator=(const SavedFiles&) = delete;
+    ~SavedFiles() {
+        for (OpenFile& f : files)
+            if (f.fd >= 0) ::close(f.fd);
+    }
+};
+}  // namespace
+
+std::any saveFiles() {
+    auto saved = std::make_shared<SavedFiles>();
+    for (uint16_t h = 0; h < handleCount; ++h) {
+        if (handles[h].fd < 0) continue;
+        saved->files[h] = {::dup(handles[h].fd), handles[h].position};
+    }
+    return std::shared_ptr<const SavedFiles>(saved);
+}
+
+void restoreFiles(const std::any& saved) {
+    const auto& files = std::any_cast<const std::shared_ptr<const SavedFiles>&>(saved)->files;
+    detail::resetFiles();
+    for (uint16_t h = 0; h < handleCount; ++h)
+        if (files[h].fd >= 0) handles[h] = {::dup(files[h].fd), files[h].position};
 }
 
 }  // namespace pc::dos

@@ -13,6 +13,7 @@
 #include "pc/dos_internal.h"
 #include "pc/dos_names.h"
 #include "pc/dos_paths.h"
+#include "pc/snapshot_parts.h"
 
 namespace pc::dos {
 namespace {
@@ -139,5 +140,12 @@ uint16_t findNext(FindData& dta) {
     detail::enterService();
     return searchFrom(dta);
 }
+
+namespace {
+auto findState() { return std::tie(folders, folderIndex); }
+}  // namespace
+
+std::any saveFind() { return saveTied(findState()); }
+void restoreFind(const std::any& saved) { restoreTied(findState(), saved); }
 
 }  // namespace pc::dos

@@ -2,13 +2,16 @@
 // data segment left for malloc, each charged at its size in the 16-bit program rather
 // than its host size. Blocks are zeroed so runs do not depend on host garbage; a
 // pointer the heap did not hand out is ignored rather than freed.
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <new>
 #include <unordered_map>
+#include <vector>
 
 #include "pc/dos.h"
 #include "pc/dos_internal.h"
+#include "pc/snapshot_parts.h"
 
 namespace pc::dos {
 namespace {
@@ -56,6 +59,34 @@ void heapFree(void* block) {
     if (it == blocks.end()) return;
     usedBytes -= it->second.cost;
     blocks.erase(it);
+}
+
+namespace {
+// The heap's budget and its blocks with their bytes.
+struct SavedHeap {
+    size_t budget = 0;
+    size_t used = 0;
+    std::vector<std::pair<void*, size_t>> blocks;  // block and its cost
+};
+}  // namespace
+
+// A snapshot keeps the blocks' addresses: blocks taken since are freed on restore, and the
+// blocks of the snapshot must still be there (heaps of booted machines hold none).
+std::any saveHeap() {
+    SavedHeap saved{budgetBytes, usedBytes, {}};
+    for (const auto& [block, entry] : blocks) saved.blocks.emplace_back(block, entry.cost);
+    return saved;
+}
+
+void restoreHeap(const std::any& saved) {
+    const auto& heap = std::any_cast<const SavedHeap&>(saved);
+    for (auto it = blocks.begin(); it != blocks.end();) {
+        bool kept = std::any_of(heap.blocks.begin(), heap.blocks.end(),
+                                [&](const auto& b) { return b.first == it->first; });
+        it = kept ? std::next(it) : blocks.erase(it);
+    }
+    budgetBytes = heap.budget;
+    usedBytes = heap.used;
 }
 
 }  // namespace pc::dos

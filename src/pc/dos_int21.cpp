@@ -8,6 +8,7 @@
 #include "pc/dos.h"
 #include "pc/dos_internal.h"
 #include "pc/dos_paths.h"
+#include "pc/snapshot_parts.h"
 
 namespace pc::dos {
 namespace {
@@ -169,5 +170,12 @@ void installInt21() { pc::setVector(0x21, interrupt21); }
 
 FarPtr dta() { return currentDta; }
 void setDta(FarPtr area) { currentDta = area; }
+
+namespace {
+auto int21State() { return std::tie(currentDta, handlers); }
+}  // namespace
+
+std::any saveInt21() { return saveTied(int21State()); }
+void restoreInt21(const std::any& saved) { restoreTied(int21State(), saved); }
 
 }  // namespace pc::dos

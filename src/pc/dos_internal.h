@@ -20,4 +20,7 @@ void resetHeap(size_t bytes);
 void resetInt21(FarPtr defaultDta);
 void installInt21();
 
+// The files open now, counted without a DOS call (for tests that watch a running program).
+int openFileCount();
+
 }  // namespace pc::dos::detail

@@ -12,6 +12,7 @@
 #include "pc/dos.h"
 #include "pc/dos_internal.h"
 #include "pc/dos_names.h"
+#include "pc/snapshot_parts.h"
 
 namespace pc::dos {
 namespace {
@@ -194,5 +195,12 @@ std::string hostPathFor(const char* dosPath) {
         return {};
     return hostFolder;
 }
+
+namespace {
+auto driveState() { return std::tie(drives, current); }
+}  // namespace
+
+std::any saveDrives() { return saveTied(driveState()); }
+void restoreDrives(const std::any& saved) { restoreTied(driveState(), saved); }
 
 }  // namespace pc::dos

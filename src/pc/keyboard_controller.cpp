@@ -11,6 +11,7 @@
 #include "pc/pic.h"
 #include "pc/ports.h"
 #include "pc/scan_codes.h"
+#include "pc/snapshot_parts.h"
 
 namespace pc::keyboard {
 namespace {
@@ -105,5 +106,8 @@ void release(Key key) {
 }
 
 void sendScanCode(uint8_t code) { enqueue({code}); }
+
+std::any saveController() { return kbc; }
+void restoreController(const std::any& saved) { kbc = std::any_cast<const Controller&>(saved); }
 
 }  // namespace pc::keyboard

@@ -15,6 +15,7 @@
 
 #include "pc/pic.h"
 #include "pc/ports.h"
+#include "pc/snapshot_parts.h"
 
 namespace pc {
 namespace {
@@ -141,5 +142,14 @@ void resetMachine() {
     resetPorts();
     pic::reset();
 }
+
+namespace {
+auto machineState() {
+    return std::tie(clockNs, events, cancelled, nextId, interruptFlag, stopFlag, runningEvents, vectors);
+}
+}  // namespace
+
+std::any saveMachine() { return saveTied(machineState()); }
+void restoreMachine(const std::any& saved) { restoreTied(machineState(), saved); }
 
 }  // namespace pc

@@ -5,8 +5,10 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "pc/machine.h"
+#include "pc/snapshot_parts.h"
 
 namespace pc {
 namespace {
@@ -177,5 +179,28 @@ void copyFromHost(FarPtr dst, const void* src, uint32_t count) {
 }
 
 uint8_t* ramBase() { return ram; }
+
+namespace {
+struct SavedMemory {
+    std::vector<uint8_t> bytes;
+    VideoRead read;
+    VideoWrite write;
+    VideoRead inspect;
+    VideoWriteRun writeRun;
+};
+}  // namespace
+
+std::any saveMemory() {
+    return SavedMemory{std::vector<uint8_t>(ram, ram + memorySize), videoRead, videoWrite, videoInspect, videoWriteRun};
+}
+
+void restoreMemory(const std::any& saved) {
+    const auto& memory = std::any_cast<const SavedMemory&>(saved);
+    std::memcpy(ram, memory.bytes.data(), memorySize);
+    videoRead = memory.read;
+    videoWrite = memory.write;
+    videoInspect = memory.inspect;
+    videoWriteRun = memory.writeRun;
+}
 
 }  // namespace pc

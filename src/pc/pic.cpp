@@ -3,6 +3,7 @@
 
 #include "pc/machine.h"
 #include "pc/ports.h"
+#include "pc/snapshot_parts.h"
 
 namespace pc::pic {
 namespace {
@@ -77,5 +78,12 @@ void deliverPending() {
 }
 
 uint8_t inService() { return servicing; }
+
+namespace {
+auto picState() { return std::tie(requested, servicing, masked, delivering); }
+}  // namespace
+
+std::any saveState() { return saveTied(picState()); }
+void restoreState(const std::any& saved) { restoreTied(picState(), saved); }
 
 }  // namespace pc::pic

@@ -7,6 +7,7 @@
 #include "pc/machine.h"
 #include "pc/pic.h"
 #include "pc/ports.h"
+#include "pc/snapshot_parts.h"
 
 namespace pc::pit {
 namespace {
@@ -67,5 +68,12 @@ void reset() {
 }
 
 uint32_t divisor() { return currentDivisor; }
+
+namespace {
+auto pitState() { return std::tie(currentDivisor, pendingLow, expectHigh, periodStart, ticksSinceStart, tickEvent); }
+}  // namespace
+
+std::any saveState() { return saveTied(pitState()); }
+void restoreState(const std::any& saved) { restoreTied(pitState(), saved); }
 
 }  // namespace pc::pit

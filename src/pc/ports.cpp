@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "pc/machine.h"
+#include "pc/snapshot_parts.h"
 
 namespace pc {
 namespace {
@@ -64,5 +65,12 @@ void outpw(uint16_t port, uint16_t value) {
     outp(port, uint8_t(value & 0xFF));
     outp(uint16_t(port + 1), uint8_t(value >> 8));
 }
+
+namespace {
+auto portState() { return std::tie(readers, writers, mapped); }
+}  // namespace
+
+std::any savePorts() { return saveTied(portState()); }
+void restorePorts(const std::any& saved) { restoreTied(portState(), saved); }
 
 }  // namespace pc

@@ -7,6 +7,7 @@
 #include "pc/vga_ports.h"
 #include "pc/vga_render.h"
 #include "pc/vga_state.h"
+#include "pc/snapshot_parts.h"
 
 namespace pc::vga {
 
@@ -171,6 +172,13 @@ void setPlaneByte(int plane, uint16_t offset, uint8_t value) {
     uint32_t old = cell;
     cell = (old & ~(0xFFu << shift)) | uint32_t(value) << shift;
     if (cell != old) card.memory.markChanged(offset, cell ^ old);
+}
+
+// The card's registers and planes; the next frame is drawn afresh.
+std::any saveCard() { return card; }
+void restoreCard(const std::any& saved) {
+    card = std::any_cast<const Card&>(saved);
+    displayChanged();
 }
 
 }  // namespace pc::vga

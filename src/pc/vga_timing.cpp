@@ -10,6 +10,7 @@
 #include "pc/vga_ports.h"
 #include "pc/vga_render.h"
 #include "pc/vga_state.h"
+#include "pc/snapshot_parts.h"
 
 namespace pc::vga {
 namespace {
@@ -157,5 +158,12 @@ Nanos nextStatusChangeNs() {
 }
 
 uint64_t frameCount() { return frames; }
+
+namespace {
+auto timingState() { return std::tie(timing, originNs, frames, pendingEvent, generation); }
+}  // namespace
+
+std::any saveTiming() { return saveTied(timingState()); }
+void restoreTiming(const std::any& saved) { restoreTied(timingState(), saved); }
 
 }  // namespace pc::vga

@@ -90,4 +90,43 @@ TEST_F(BinTest, SauceFileTypeIsTheHalfWidth) {
     }
 }
 
+// Files of nothing, of end-of-file bytes, of sizes that are no whole number of rows, and
+// larger than DOS memory, in both text layouts and as a thumbnail: each view ends at Esc
+// and gives back everything it took.
+TEST_F(BinTest, BadFilesEndSoundly) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+        const char* typedWidth;  // for files without a record: the answer at the prompt
+    };
+    const Case cases[] = {
+        {"empty", "", "160"},
+        {"only Ctrl-Z", std::string(3000, '\x1A'), "160"},
+        {"one byte", "A", "160"},
+        {"three bytes", "A\x07B", "2"},
+        {"half a row", picture(40, 1), "160"},
+        {"rows and an odd byte", picture(160, 3) + "A" + sauce(80), nullptr},
+        {"larger than DOS memory", picture(160, 3300) + sauce(80), nullptr},
+    };
+    for (uint8_t resolution : {shell::Res80x25, shell::Res80x50, shell::Res320x200}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + " resolution " + std::to_string(resolution));
+            bootWith(defaultConfig());  // no key of the last case is left to come
+            shell::resetSettings();
+            shell::settings.resolution = resolution;
+            uint16_t handle = openFile("BAD.BIN", c.bytes);
+            Snapshot before = snapshot();
+            if (c.typedWidth) typeAt(100, c.typedWidth);
+            pressAt(500, "Down");
+            pressAt(520, "Right");
+            releaseAt(900, "Down");
+            releaseAt(920, "Right");
+            keyAt(1000, "Esc");
+            view(handle, 20000);
+            expectRestored(before);
+            expectClosed(handle);
+        }
+    }
+}
+
 }  // namespace

@@ -282,6 +282,17 @@ TEST_F(LoaderTest, FilesThatEndSoundly) {
         {"cursor far down", esc("999;1H") + "x" + esc("999B") + "y" + esc("99A")},
         {"lines above the top", esc("99A") + "x" + esc("99A") + "y"},
         {"tabs at the end of lines", std::string(100, '\t') + "x"},
+        {"only Ctrl-Z", std::string(5000, '\x1A')},
+        {"endless cursor down", [] {
+             std::string s;
+             for (int i = 0; i < 20000; ++i) s += esc("B") + (i % 100 == 0 ? "x" : "");
+             return s;
+         }()},
+        {"endless cursor right", [] {
+             std::string s;
+             for (int i = 0; i < 20000; ++i) s += esc("C") + (i % 100 == 0 ? "x" : "");
+             return s;
+         }()},
         {"many lines", [&] {
              std::string s;
              for (int i = 0; i < 1200; ++i) s += bigLine + "\r\n";

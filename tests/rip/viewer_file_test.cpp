@@ -71,6 +71,7 @@ TEST_F(Viewer, CommandLongerThanABlock) {
     };
     const LongCase cases[] = {
         {"|T" + std::string(3000, 'a') + "|E", "outtext(\"" + std::string(79, 'a') + "\");clearviewport()"},
+        {"|T" + std::string(10000, 'a') + "|E", "outtext(\"" + std::string(79, 'a') + "\");clearviewport()"},
         {"|P" + std::string("ZZ") + std::string(1295 * 4, '1') + "|E", "clearviewport()"},
         {std::string(5000, 'x') + "|E", "clearviewport()"},
         {std::string(4096, 'x'), ""},
@@ -160,6 +161,38 @@ TEST_F(Viewer, PictureGivesEverythingBack) {
     EXPECT_FALSE(bgi::graphicsActive());
     const pc::vga::Frame frameAfter = colourText();
     EXPECT_TRUE(frameAfter.pixels == frameBefore.pixels);
+}
+
+// Files of nothing, of end-of-file bytes, of one 10,000-byte command, and every drawing
+// command with its numbers at their largest (ZZ, ZZZZ): drawn for real, each ends with
+// the key and gives back what it took.
+TEST_F(Viewer, BadFilesEndSoundly) {
+    const std::string z2 = "ZZ", z4 = "ZZZZ";
+    const std::string points = "0A" + std::string(10 * 4, 'Z');
+    const std::pair<const char*, std::string> files[] = {
+        {"empty", ""},
+        {"only Ctrl-Z", std::string(5000, '\x1A')},
+        {"one command of 10,000 bytes", "|P" + std::string(10000, 'Z')},
+        {"lines", "|L" + z4 + z4 + "|R" + z4 + z4 + "|B" + z4 + z4 + "|o" + z4 + z4},
+        {"curves", "|C" + z4 + z2 + "|O" + z4 + z4 + z2 + "|V" + z4 + z4 + z4 + "|A" + z4 + z4 + z2 + "|I" + z4 + z4 + z2 +
+                       "|Z" + z4 + z4 + z4 + z4 + z2},
+        {"polygons", "|P" + points + "|p" + points + "|l" + points},
+        {"fills", "|S" + z4 + "|F" + z4 + z2 + "|s" + z4 + z4 + z4 + z4 + z2},
+        {"styles and text", "|=" + z4 + z4 + "|a" + z4 + "|Y" + z4 + z4 + "|@" + z4 + "text|c" + z2 + "|W" + z2},
+        {"viewport and pixels", "|v" + z4 + z4 + "|X" + z4 + "|g" + z4 + "|m" + z4 + "|T" + std::string(200, 'Z')},
+        {"clipboard", "|1C" + z4 + z4 + z2 + "|1P" + z4 + z4 + "|1C0000" + z4 + "00|1P" + z4 + "00"},
+    };
+    for (const auto& [name, text] : files) {
+        SCOPED_TRACE(name);
+        const riptest::MachineState before = riptest::machineState();
+        RecordCalls record{true};
+        const uint16_t handle = openPicture(text);
+        rip::viewRipFile(handle);
+        EXPECT_TRUE(riptest::machineState() == before);
+        EXPECT_EQ(nextHandle(), handle);
+        EXPECT_FALSE(bgi::graphicsActive());
+        EXPECT_NE(drawn().find("readKey()"), std::string::npos);
+    }
 }
 
 }  // namespace

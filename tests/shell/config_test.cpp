@@ -1,6 +1,7 @@
 // VORNVIEW.CFG: finding it (current directory, PATH) and reading its positional lines.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -247,6 +248,51 @@ TEST_F(ConfigTest, NoPathVariable) {
     shell::resetSettings();
     shell::loadConfig();
     EXPECT_STREQ(settings.masks[0], "*.VOR");
+}
+
+// Binary garbage: every value stays in its range, the masks end inside their fields, the
+// path is not moved, and the read buffer and the file go back.
+TEST_F(ConfigTest, BinaryGarbageKeepsEveryValueInRange) {
+    uint32_t seed = 2024;
+    std::string noise;
+    for (int i = 0; i < 12000; ++i) noise += char((seed = seed * 1103515245u + 12345u) >> 23);
+    std::string longLines;
+    for (int line = 0; line < 14; ++line) longLines += std::string(300, char(0x80 + line)) + "\r\n";
+    const std::pair<const char*, std::string> files[] = {
+        {"noise", noise},
+        {"all FFh", std::string(4000, '\xFF')},
+        {"all NUL", std::string(4000, '\0')},
+        {"only Ctrl-Z", std::string(100, '\x1A')},
+        {"lines of high bytes", longLines},
+        {"no line end in 20,000 bytes", std::string(20000, '9')},
+        {"values of high bytes", crlf({"Mask1=\xFF\xFE", "Mask2=", "Mask3=", "Mask4=", "Rez=\xFF", "Anim \x80",
+                                      "Auto \xFF", "Speed=\xFF", "Color=\x80", "50Line \xFF", "Sprite \xFF",
+                                      "Delay: \xFF\xFF"})},
+    };
+    for (const auto& [name, bytes] : files) {
+        SCOPED_TRACE(name);
+        bootWith(defaultConfig());
+        shell::resetSettings();
+        const shell::Settings defaults = settings;
+        const size_t heapBefore = pc::dos::heapFreeBytes();
+        load(bytes);
+        for (const auto& mask : settings.masks) EXPECT_NE(std::memchr(mask, 0, sizeof mask), nullptr);
+        EXPECT_LE(settings.resolution, shell::Res640Wide);
+        EXPECT_LE(settings.displayMode, shell::Ansimation);
+        EXPECT_LE(settings.autoscroll, 1);
+        EXPECT_LE(settings.speed, shell::Largo);
+        EXPECT_EQ(settings.scrollDelay, shell::speedToDelay(settings.speed));
+        EXPECT_LE(settings.colourOption, shell::ColourGray);
+        EXPECT_LE(settings.fiftyLineSwitch, 1);
+        EXPECT_LE(settings.idleAnimation, 1);
+        EXPECT_STREQ(settings.drive, defaults.drive);
+        EXPECT_STREQ(settings.directory, defaults.directory);
+        EXPECT_EQ(pc::dos::heapFreeBytes(), heapBefore);
+        uint16_t handle = 0;
+        ASSERT_EQ(pc::dos::open("C:\\VORNVIEW.CFG", 0, handle), pc::dos::ok);
+        EXPECT_EQ(handle, 5);  // the reader closed its file
+        pc::dos::close(handle);
+    }
 }
 
 }  // namespace

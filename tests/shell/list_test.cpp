@@ -123,6 +123,41 @@ TEST_F(ListTest, MissingDirectoryOrDriveGivesAnEmptyList) {
     EXPECT_EQ(shell::listTail, nullptr);
 }
 
+// Typed paths with ".." chains, 200 characters, an unmapped drive and bytes above 7Fh:
+// the list holds only what lies inside the drive's folder, never the files beside it.
+TEST_F(ListTest, TypedPathsNeverLeaveTheDrive) {
+    writeArt("drive/IN.VOR", "In", "A");
+    writeArt("drive/SUB/SUB.VOR", "Sub", "A");
+    writeArt("OUT.VOR", "Out", "A");
+    writeArt("OUTDIR/OUT2.VOR", "Out", "A");
+    pc::BootConfig config = defaultConfig();
+    config.dos.drives = {{'C', folder.path() + "/drive"}};
+    bootWith(config);
+    std::string chain;
+    while (chain.size() < 200) chain += "..\\";
+    const std::string texts[] = {
+        "..",           "..\\..\\..\\..",  "\\..\\..\\..\\",  chain,           "\\" + chain,
+        "C:" + chain,   std::string(200, 'A'), "\\SUB\\" + std::string(190, 'B'), "Q:\\ART", "Q:",
+        "\x80\xC8\xE9\\\xFF", "C:\\SUB\\..\\..\\OUTDIR", "../OUTDIR", "\\..\\OUTDIR\\",
+    };
+    for (const std::string& text : texts) {
+        SCOPED_TRACE(text);
+        startShell();
+        std::strcpy(settings.drive, "C:");
+        std::strcpy(settings.directory, "\\SUB\\");
+        shell::setPathFromText(text.c_str(), int(text.size()));
+        EXPECT_LE(std::strlen(settings.directory), 64u);
+        shell::freeList();
+        shell::scanList();
+        EXPECT_TRUE(linksAgree());
+        for (const std::string& name : names()) {
+            EXPECT_EQ(name.find("OUT"), std::string::npos) << name;
+            EXPECT_EQ(name.find("DRIVE"), std::string::npos) << name;
+        }
+        shell::freeList();
+    }
+}
+
 TEST_F(ListTest, EmptyMasksFindNothing) {
     writeArt("A.VOR", "A", "A");
     for (auto& mask : settings.masks) mask[0] = 0;
