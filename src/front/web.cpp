@@ -53,6 +53,7 @@ int64_t pageNowNs() { return int64_t(emscripten_get_now() * 1e6); }
 struct WebState {
     bool scriptMode = false;
     bool pictureHeld = false;  // the script has ended: its last picture stays
+    uint64_t scriptFrameNumber = ~0ull;  // frameCount() at the script's last retrace picture
     bool programRunning = false;
     bool paused = false;
     bool fastForward = false;
@@ -123,6 +124,10 @@ void service(WebState& s) {
     s.lastServiceNs = pc::now();
     int64_t wallNow = pageNowNs();
     if (s.scriptMode) {
+        // A script's picture is the frame at the start of the retrace, as the headless
+        // runner's `snap` takes it.
+        updatePicture(s);
+        s.scriptFrameNumber = pc::vga::frameCount();
         if (wallNow - s.lastYieldWall >= longestRunNs) waitForPage(s, 0);
         return;
     }
@@ -169,10 +174,11 @@ void scheduleScript(const Script& script) {
                 pc::keyboard::release(action.key);
         });
     }
-    // The picture is taken at the script's end, as the headless runner's `snap` there would,
-    // before the stop unwinds the program (a viewer may restore the screen on the way out).
+    // The picture stays as the last retrace took it, as the headless runner's `snap` there
+    // would (before any retrace, as the screen is), and before the stop unwinds the program
+    // (a viewer may restore the screen on the way out).
     pc::schedule(start + script.endNs, [] {
-        updatePicture(state);
+        if (state.scriptFrameNumber != pc::vga::frameCount()) updatePicture(state);
         state.pictureHeld = true;
         if (state.programRunning) pc::requestStop();
     });
