@@ -243,6 +243,7 @@ template <typename Pixel>
 unsigned paintText(Pixel* __restrict out, const LineFetch& f, const TextTables& t, const TextLine& line) {
     const uint32_t* planes = card.memory.planes.data();
     const uint32_t(*glyph)[8] = tables().glyph;
+    const uint64_t* spread = tables().spread;
     const uint16_t fontRow[2] = {line.fontRowB, line.fontRowA};
     const int step = line.nineDots ? 9 : 8;
     unsigned attributes = 0;
@@ -271,7 +272,14 @@ unsigned paintText(Pixel* __restrict out, const LineFetch& f, const TextTables& 
                          _mm_xor_si128(background, _mm_and_si128(difference, right)));
         } else
 #endif
-        for (int k = 0; k < 8; ++k) out[k] = Pixel(bg ^ (diff & mask[k]));
+        if constexpr (sizeof(Pixel) == 1) {
+            // Eight entries in one word: each byte of the glyph mask 00h or FFh.
+            const uint64_t dots = spread[bits & 0xFF] * 0xFF;
+            const uint64_t word = bg * 0x0101010101010101u ^ (diff * 0x0101010101010101u & dots);
+            for (int k = 0; k < 8; ++k) out[k] = Pixel(word >> (8 * k));
+        } else {
+            for (int k = 0; k < 8; ++k) out[k] = Pixel(bg ^ (diff & mask[k]));
+        }
         if (line.nineDots) out[8] = Pixel(bits & 0x100 ? fg : bg);
         out += step;
     }
