@@ -84,6 +84,7 @@ void reset() {
 }
 
 const Frame& captureFrame() { return renderFrame(); }
+const IndexFrame& captureIndexFrame() { return renderIndexFrame(); }
 
 void setRetraceListener(RetraceListener listener) { card.listener = listener; }
 

@@ -15,12 +15,21 @@ struct Frame {
     std::vector<uint32_t> pixels;
 };
 
+// A frame of the DAC entries the pixels show, one byte each, in place of their colours.
+struct IndexFrame {
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> pixels;
+};
+
 // Power-on state; maps the ports and video memory and starts the scan-line timing.
 void reset();
 
 // Renders the display as latched at the last vertical retrace start (the display start
 // address, panning) with the current memory and palette. Unchanged frames are not redrawn.
 const Frame& captureFrame();
+// The same picture as DAC entries, drawn afresh each time (a quarter of the memory to fill).
+const IndexFrame& captureIndexFrame();
 
 // Called at the start of every vertical retrace (the window front end presents then).
 using RetraceListener = void (*)();

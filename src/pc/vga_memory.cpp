@@ -248,7 +248,8 @@ void hostWriteRun(uint32_t linear, const uint8_t* bytes, uint32_t stride, uint32
 }
 
 void VideoMemory::clear() {
-    planes.fill(0);
+    if (!blank) planes.fill(0);
+    blank = true;
     latch = 0;
     clearDirty();
 }

@@ -140,17 +140,19 @@ void buildPairs(const uint32_t* colours, uint32_t (*pairs)[2]) {
     }
 }
 
-void buildColours(const Layout& l, Colours& c) {
+// With dacEntries the tables hold the DAC entries themselves instead of their colours.
+void buildColours(const Layout& l, bool dacEntries, Colours& c) {
+    auto colour = [dacEntries](uint8_t index) { return dacEntries ? uint32_t(index) : dacRgb(index); };
     const AttributeController& attr = card.attribute;
     const uint8_t mask = card.dac.pelMask;
     for (int i = 0; i < 16; ++i) {
         uint8_t index = attr.palette[i & attr.colorPlaneEnable & 15] & 0x3F;
         if (attr.p54Select()) index = uint8_t((index & 0x0F) | (attr.colorSelect & 3) << 4);
         index = uint8_t(index | (attr.colorSelect & 0x0C) << 4);
-        c.attribute[i] = dacRgb(index & mask);
+        c.attribute[i] = colour(index & mask);
     }
     if (l.eightBit)
-        for (int i = 0; i < 256; ++i) c.direct[i] = dacRgb(uint8_t(i & mask));
+        for (int i = 0; i < 256; ++i) c.direct[i] = colour(uint8_t(i & mask));
     else if (!l.text)
         buildPairs(c.attribute, c.attributePairs);
 }
@@ -178,10 +180,10 @@ bool charBlinkOn(uint64_t frame) { return !(frame & 16); }
 bool cursorBlinkOn(uint64_t frame) { return !(frame & 8); }
 
 Frame frame;
+IndexFrame indexFrame;
 Watch watch;
 uint64_t rendered = 0;
 bool changed = true;
-std::vector<uint32_t> lineBuffer;
 
 // The plane offsets of one scan line's character clocks, and the lowest and highest of them.
 struct LineFetch {
@@ -234,10 +236,14 @@ struct TextLine {
     bool nineDots;
 };
 
+// The painters write 32-bit colours or 8-bit DAC entries, as the tables they are given hold.
+
 // Returns the attribute bytes ORed together (to learn whether anything blinks).
-unsigned paintText(uint32_t* __restrict out, const LineFetch& f, const TextTables& t, const TextLine& line) {
+template <typename Pixel>
+unsigned paintText(Pixel* __restrict out, const LineFetch& f, const TextTables& t, const TextLine& line) {
     const uint32_t* planes = card.memory.planes.data();
     const uint32_t(*glyph)[8] = tables().glyph;
+    const uint64_t* spread = tables().spread;
     const uint16_t fontRow[2] = {line.fontRowB, line.fontRowA};
     const int step = line.nineDots ? 9 : 8;
     unsigned attributes = 0;
@@ -256,6 +262,7 @@ unsigned paintText(uint32_t* __restrict out, const LineFetch& f, const TextTable
         const uint32_t diff = fg ^ bg;
         const uint32_t* mask = glyph[bits & 0xFF];
 #if defined(__SSE2__)
+        if constexpr (sizeof(Pixel) == 4) {
         const __m128i background = _mm_set1_epi32(int(bg));
         const __m128i difference = _mm_set1_epi32(int(diff));
         const __m128i left = _mm_loadu_si128(reinterpret_cast<const __m128i*>(mask));
@@ -263,16 +270,24 @@ unsigned paintText(uint32_t* __restrict out, const LineFetch& f, const TextTable
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_xor_si128(background, _mm_and_si128(difference, left)));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4),
                          _mm_xor_si128(background, _mm_and_si128(difference, right)));
-#else
-        for (int k = 0; k < 8; ++k) out[k] = bg ^ (diff & mask[k]);
+        } else
 #endif
-        if (line.nineDots) out[8] = bits & 0x100 ? fg : bg;
+        if constexpr (sizeof(Pixel) == 1) {
+            // Eight entries in one word: each byte of the glyph mask 00h or FFh.
+            const uint64_t dots = spread[bits & 0xFF] * 0xFF;
+            const uint64_t word = bg * 0x0101010101010101u ^ (diff * 0x0101010101010101u & dots);
+            for (int k = 0; k < 8; ++k) out[k] = Pixel(word >> (8 * k));
+        } else {
+            for (int k = 0; k < 8; ++k) out[k] = Pixel(bg ^ (diff & mask[k]));
+        }
+        if (line.nineDots) out[8] = Pixel(bits & 0x100 ? fg : bg);
         out += step;
     }
     return attributes;
 }
 
-VV_SCALAR_LOOPS void paintPlanar(uint32_t* __restrict out, const LineFetch& f, const uint32_t (*pairs)[2]) {
+template <typename Pixel>
+VV_SCALAR_LOOPS void paintPlanar(Pixel* __restrict out, const LineFetch& f, const uint32_t (*pairs)[2]) {
     const uint32_t* planes = card.memory.planes.data();
     const uint64_t* spread = tables().spread;
     for (int i = 0; i < f.count; ++i) {
@@ -280,14 +295,23 @@ VV_SCALAR_LOOPS void paintPlanar(uint32_t* __restrict out, const LineFetch& f, c
         const uint64_t indexes = spread[v & 0xFF] | spread[v >> 8 & 0xFF] << 1 | spread[v >> 16 & 0xFF] << 2 |
                                  spread[v >> 24] << 3;
         const uint64_t packed = indexes | indexes >> 4;  // byte 2j: pixel 2j, pixel 2j+1 above it
-        for (int j = 0; j < 4; ++j) std::memcpy(out + 2 * j, pairs[packed >> (16 * j) & 0xFF], 2 * sizeof(uint32_t));
+        for (int j = 0; j < 4; ++j) {
+            const uint32_t* pair = pairs[packed >> (16 * j) & 0xFF];
+            if constexpr (sizeof(Pixel) == 4) {
+                std::memcpy(out + 2 * j, pair, 2 * sizeof(uint32_t));
+            } else {
+                out[2 * j] = Pixel(pair[0]);
+                out[2 * j + 1] = Pixel(pair[1]);
+            }
+        }
         out += 8;
     }
 }
 
 // CGA-compatible 2-bit pixels: four from plane 0 (low bits) with plane 2 (high bits), then
 // four from plane 1 with plane 3.
-void paintInterleaved(uint32_t* __restrict out, const LineFetch& f, const uint32_t* colours) {
+template <typename Pixel>
+void paintInterleaved(Pixel* __restrict out, const LineFetch& f, const uint32_t* colours) {
     const uint32_t* planes = card.memory.planes.data();
     for (int i = 0; i < f.count; ++i) {
         const uint32_t v = planes[f.address[i]];
@@ -295,67 +319,76 @@ void paintInterleaved(uint32_t* __restrict out, const LineFetch& f, const uint32
             const unsigned low = v >> (8 * half) & 0xFF, high = v >> (8 * half + 16) & 0xFF;
             for (int k = 0; k < 4; ++k) {
                 const int shift = 6 - 2 * k;
-                out[4 * half + k] = colours[(low >> shift & 3) | (high >> shift & 3) << 2];
+                out[4 * half + k] = Pixel(colours[(low >> shift & 3) | (high >> shift & 3) << 2]);
             }
         }
         out += 8;
     }
 }
 
-void paint256(uint32_t* __restrict out, const LineFetch& f, const uint32_t* colours, bool shift256) {
+template <typename Pixel>
+void paint256(Pixel* __restrict out, const LineFetch& f, const uint32_t* colours, bool shift256) {
     const uint32_t* planes = card.memory.planes.data();
     const uint64_t* spread = tables().spread;
     for (int i = 0; i < f.count; ++i) {
         const uint32_t v = planes[f.address[i]];
         if (shift256) {
-            for (int k = 0; k < 4; ++k) out[k] = colours[v >> (8 * k) & 0xFF];
+            for (int k = 0; k < 4; ++k) out[k] = Pixel(colours[v >> (8 * k) & 0xFF]);
         } else {
             // Planar pixels paired: the first of two 4-bit pixels gives the high nibble.
             const uint64_t n = spread[v & 0xFF] | spread[v >> 8 & 0xFF] << 1 | spread[v >> 16 & 0xFF] << 2 |
                                spread[v >> 24] << 3;
-            for (int k = 0; k < 4; ++k) out[k] = colours[(n >> (16 * k) & 15) << 4 | (n >> (16 * k + 8) & 15)];
+            for (int k = 0; k < 4; ++k) out[k] = Pixel(colours[(n >> (16 * k) & 15) << 4 | (n >> (16 * k + 8) & 15)]);
         }
         out += 4;
     }
 }
 
-void fillFrame(uint32_t colour) { std::fill(frame.pixels.begin(), frame.pixels.end(), colour); }
-
-void render() {
+// Draws the display into `picture` (a Frame, or an IndexFrame of DAC entries) and notes in
+// `seen` what it was drawn from.
+template <typename AnyFrame>
+void render(AnyFrame& picture, Watch& seen) {
+    using Pixel = typename decltype(picture.pixels)::value_type;
+    constexpr bool dacEntries = sizeof(Pixel) == 1;
+    auto fillFrame = [&picture](uint32_t colour) {
+        std::fill(picture.pixels.begin(), picture.pixels.end(), Pixel(colour));
+    };
     const Layout l = layoutFromRegisters();
-    frame.width = l.width;
-    frame.height = l.height;
-    frame.pixels.resize(size_t(l.width) * l.height);
-    watch.reset();
+    picture.width = l.width;
+    picture.height = l.height;
+    picture.pixels.resize(size_t(l.width) * l.height);
+    seen.reset();
 
     const uint64_t frameNumber = frameCount();
-    watch.charBlinkOn = charBlinkOn(frameNumber);
-    watch.cursorBlinkOn = cursorBlinkOn(frameNumber);
+    seen.charBlinkOn = charBlinkOn(frameNumber);
+    seen.cursorBlinkOn = cursorBlinkOn(frameNumber);
 
     if (card.sequencer.screenOff()) {
         fillFrame(0);
         return;
     }
     if (!card.attribute.paletteAddressSource()) {
-        fillFrame(dacRgb(card.attribute.overscan & card.dac.pelMask));
+        const uint8_t overscan = card.attribute.overscan & card.dac.pelMask;
+        fillFrame(dacEntries ? overscan : dacRgb(overscan));
         return;
     }
 
     static Colours colours;
     static TextTables textTables;
     static LineFetch fetch;
-    buildColours(l, colours);
-    if (l.text) buildTextTables(colours, watch.charBlinkOn, textTables);
+    buildColours(l, dacEntries, colours);
+    if (l.text) buildTextTables(colours, seen.charBlinkOn, textTables);
     const Crtc& crtc = card.crtc;
     const uint16_t fontA = card.sequencer.fontOffset(true);
     const uint16_t fontB = card.sequencer.fontOffset(false);
-    const bool cursorShown = l.text && !crtc.cursorDisabled() && watch.cursorBlinkOn;
+    const bool cursorShown = l.text && !crtc.cursorDisabled() && seen.cursorBlinkOn;
     const int cursorFirst = crtc.cursorStart & 0x1F;
     const int cursorLast = crtc.cursorEnd & 0x1F;
     const int cursorSkew = crtc.cursorEnd >> 5 & 3;
     const uint16_t cursorAddress = crtc.cursorLocation();
     unsigned attributesShown = 0;
 
+    static std::vector<Pixel> lineBuffer;
     lineBuffer.resize(size_t(l.chars + 1) * 9);
     uint32_t rowAddress = (card.latched.startAddress + (card.latched.presetRowScan >> 5 & 3)) & 0xFFFF;
     int rowScan = card.latched.presetRowScan & 0x1F;
@@ -365,8 +398,8 @@ void render() {
     for (int line = 0; line < l.rawLines; ++line) {
         if (line % l.linesPerRow == 0) {
             const int pan = split && card.attribute.panningCompatibility() ? 0 : l.panPixels;
-            uint32_t* row = &frame.pixels[size_t(line / l.linesPerRow) * l.width];
-            uint32_t* out = pan ? lineBuffer.data() : row;
+            Pixel* row = &picture.pixels[size_t(line / l.linesPerRow) * l.width];
+            Pixel* out = pan ? lineBuffer.data() : row;
             fetch.fetch(l, rowAddress, rowScan, l.chars + (pan ? 1 : 0));
             if (l.text) {
                 TextLine text{uint16_t(fontA + rowScan), uint16_t(fontB + rowScan),
@@ -383,9 +416,9 @@ void render() {
             } else {
                 paintPlanar(out, fetch, colours.attributePairs);
             }
-            if (pan) std::memcpy(row, lineBuffer.data() + pan, size_t(l.width) * sizeof(uint32_t));
+            if (pan) std::memcpy(row, lineBuffer.data() + pan, size_t(l.width) * sizeof(Pixel));
             if (fetch.lowest <= fetch.highest)
-                for (int p = 0; p < (l.text ? 2 : 4); ++p) watch.add(p, fetch.lowest, fetch.highest);
+                for (int p = 0; p < (l.text ? 2 : 4); ++p) seen.add(p, fetch.lowest, fetch.highest);
         }
         if (line == l.lineCompare) {
             rowAddress = 0;
@@ -406,9 +439,9 @@ void render() {
         }
     }
     if (l.text) {
-        watch.add(2, std::min(fontA, fontB), std::max(fontA, fontB) + 0x1FFFu);
-        watch.charBlinkUsed = card.attribute.blink() && (attributesShown & 0x80);
-        watch.cursorBlinkUsed = !crtc.cursorDisabled();
+        seen.add(2, std::min(fontA, fontB), std::max(fontA, fontB) + 0x1FFFu);
+        seen.charBlinkUsed = card.attribute.blink() && (attributesShown & 0x80);
+        seen.cursorBlinkUsed = !crtc.cursorDisabled();
     }
 }
 
@@ -428,12 +461,18 @@ void displayChanged() { changed = true; }
 
 const Frame& renderFrame() {
     if (renderNeeded()) {
-        render();
+        render(frame, watch);
         ++rendered;
         changed = false;
     }
     card.memory.clearDirty();
     return frame;
+}
+
+const IndexFrame& renderIndexFrame() {
+    Watch unused;
+    render(indexFrame, unused);
+    return indexFrame;
 }
 
 uint64_t renderCount() { return rendered; }

@@ -7,9 +7,6 @@
 #include "render/render.h"
 
 #include <unistd.h>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 #include <algorithm>
 #include <cctype>
@@ -93,9 +90,9 @@ std::vector<uint32_t> screenPalette() {
     return palette;
 }
 
-// A pixel of a coded frame back to its value: red holds bits 0-5, green bits 6-7 (a 6-bit
-// DAC component v shows as v << 2 | v >> 4, so v is bits 2-7 of the 8-bit one).
-inline uint8_t codedValue(uint32_t pixel) { return uint8_t((pixel >> 18 & 0x3F) | (pixel >> 10 & 0x03) << 6); }
+// The pixel value each DAC entry stands for in the last capture: the lowest value that
+// shows it (values that share an entry share its colour, so any of them is right).
+uint8_t valueOfEntry[256];
 
 // Blinking text is taken in its visible phase, so that the picture does not depend on
 // when a page happened to be shown.
@@ -108,39 +105,26 @@ void waitForVisibleBlink() {
     while (blinkHidden()) pc::idleUntil(pc::vga::nextStatusChangeNs());
 }
 
-// The frame as the screen shows it now; with eightDot, text modes are scanned in 8-dot
-// character clocks for the capture (the sequencer's clocking mode, put back after).
-const pc::vga::Frame& captureScreen(bool eightDot) {
-    if (!eightDot || pc::vga::card.attribute.graphics()) return pc::vga::captureFrame();
+// The DAC entries of the screen as it shows them now; with eightDot, text modes are scanned
+// in 8-dot character clocks for the capture (the sequencer's clocking mode, put back after).
+const pc::vga::IndexFrame& captureScreen(bool eightDot) {
+    if (!eightDot || pc::vga::card.attribute.graphics()) return pc::vga::captureIndexFrame();
     uint8_t index = pc::vga::readPort(pc::vgaport::sequencerIndex);
     pc::vga::writePort(pc::vgaport::sequencerIndex, 0x01);
     uint8_t clocking = pc::vga::readPort(pc::vgaport::sequencerData);
     pc::vga::writePort(pc::vgaport::sequencerData, uint8_t(clocking | 0x01));
-    const pc::vga::Frame& frame = pc::vga::captureFrame();
+    const pc::vga::IndexFrame& frame = pc::vga::captureIndexFrame();
     pc::vga::writePort(pc::vgaport::sequencerData, clocking);
     pc::vga::writePort(pc::vgaport::sequencerIndex, index);
     return frame;
 }
 
-// The screen with each pixel's value in place of its colour: for the capture, the DAC
-// entries the pixel values show hold codes of those values (put back right after), so the
-// renderer's frame turns into palette indices with a shift and a mask per pixel instead of
-// a colour search. Values that share a DAC entry share its colour, so either index is right.
-const pc::vga::Frame& captureValues(bool eightDot) {
-    auto& dac = pc::vga::card.dac;
-    uint8_t kept[256][3];
-    std::memcpy(kept, dac.colours, sizeof kept);
-    for (int value = (directColour() ? 255 : 15); value >= 0; --value) {
-        uint8_t* c = dac.colours[dacEntryOf(value)];
-        c[0] = uint8_t(value & 0x3F);
-        c[1] = uint8_t(value >> 6);
-        c[2] = 0;
-    }
-    pc::vga::displayChanged();
-    const pc::vga::Frame& frame = captureScreen(eightDot);
-    std::memcpy(dac.colours, kept, sizeof kept);
-    pc::vga::displayChanged();
-    return frame;
+// The screen as DAC entries, with valueOfEntry set to turn them into pixel values (the
+// picture's palette indices) with one table lookup a pixel.
+const pc::vga::IndexFrame& captureValues(bool eightDot) {
+    std::memset(valueOfEntry, 0, sizeof valueOfEntry);
+    for (int value = (directColour() ? 255 : 15); value >= 0; --value) valueOfEntry[dacEntryOf(value)] = uint8_t(value);
+    return captureScreen(eightDot);
 }
 
 // Waits for the next vertical retrace, so that what the display latches there (start
@@ -213,27 +197,12 @@ bool beginPicture(int width, int height, const std::vector<uint32_t>& palette) {
     return true;
 }
 
-void valuesOf(const uint32_t* pixels, int count, uint8_t* out) {
-    int x = 0;
-#if defined(__SSE2__)
-    // Sixteen pixels at a time: codedValue() in each 32-bit lane, then the lanes narrowed
-    // to bytes (every value fits, so the saturating packs keep it as it is).
-    const __m128i low = _mm_set1_epi32(0x3F), high = _mm_set1_epi32(0xC0);
-    auto code = [&](const uint32_t* p) {
-        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-        return _mm_or_si128(_mm_and_si128(_mm_srli_epi32(v, 18), low), _mm_and_si128(_mm_srli_epi32(v, 4), high));
-    };
-    for (; x + 16 <= count; x += 16) {
-        __m128i a = _mm_packs_epi32(code(pixels + x), code(pixels + x + 4));
-        __m128i b = _mm_packs_epi32(code(pixels + x + 8), code(pixels + x + 12));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), _mm_packus_epi16(a, b));
-    }
-#endif
-    for (; x < count; ++x) out[x] = codedValue(pixels[x]);
+void valuesOf(const uint8_t* entries, int count, uint8_t* out) {
+    for (int x = 0; x < count; ++x) out[x] = valueOfEntry[entries[x]];
 }
 
-// Coded frame rows [first, first + count) from column `left` on, as the picture's next rows.
-bool emitFrameRows(const pc::vga::Frame& frame, int first, int count, int left = 0) {
+// Frame rows [first, first + count) from column `left` on, as the picture's next rows.
+bool emitFrameRows(const pc::vga::IndexFrame& frame, int first, int count, int left = 0) {
     for (int y = first; y < first + count; ++y) {
         valuesOf(&frame.pixels[size_t(y) * size_t(frame.width) + size_t(left)], job->width, job->rowBuffer.data());
         if (!job->sink->row(job->rowBuffer.data())) {
@@ -250,7 +219,7 @@ void captureWholeScreen() {
     waitForRetrace();
     waitForVisibleBlink();
     std::vector<uint32_t> palette = screenPalette();
-    const pc::vga::Frame& frame = captureValues(job->options.eightDot);
+    const pc::vga::IndexFrame& frame = captureValues(job->options.eightDot);
     if (beginPicture(frame.width, frame.height, palette) && emitFrameRows(frame, 0, frame.height))
         job->done = true;
 }
@@ -295,7 +264,7 @@ void ansiPageShown() {
     }
     waitForVisibleBlink();
     std::vector<uint32_t> palette = job->begun ? std::vector<uint32_t>() : screenPalette();
-    const pc::vga::Frame& frame = captureValues(job->options.eightDot);
+    const pc::vga::IndexFrame& frame = captureValues(job->options.eightDot);
     if (!job->begun) {
         job->rowsPerLine = job->pageLines ? frame.height / job->pageLines : 0;
         if (job->rowsPerLine == 0) {
@@ -407,7 +376,7 @@ void binTextRetrace() {
     auto& latched = pc::vga::card.latched;
     const uint8_t keptPanning = latched.pixelPanning;
     latched.pixelPanning = 8;
-    const pc::vga::Frame& frame = captureValues(job->options.eightDot);
+    const pc::vga::IndexFrame& frame = captureValues(job->options.eightDot);
     latched.pixelPanning = keptPanning;
     pc::vga::displayChanged();
     const int rowHeight = frame.height / rows;

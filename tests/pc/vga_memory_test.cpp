@@ -4,6 +4,7 @@
 
 #include <array>
 
+#include "pc/vga_memory.h"
 #include "vga_fixture.h"
 
 using namespace pc;
@@ -219,6 +220,38 @@ TEST_F(VgaMemory, RamDisableHidesTheMemory) {
     pokeb(0xA000, 0, 0x00);
     outp(0x3C2, 0xE3);
     EXPECT_EQ(peekb(0xA000, 0), 0x42);
+}
+
+// A reset leaves every plane byte zero, whichever way the bytes were written (a reset with
+// nothing written in between skips the clearing).
+TEST_F(VgaMemory, ResetClearsWhatEveryWritePathWrote) {
+    struct WritePath {
+        const char* name;
+        void (*write)();
+    };
+    const WritePath paths[] = {
+        {"host byte", [] { pokeb(0xA000, 0xFFFF, 0x5A); }},
+        {"host run", [] {
+             const uint8_t bytes[4] = {1, 2, 3, 4};
+             vga::hostWriteRun(0xA4000, bytes, 1, 4);
+         }},
+        {"plane byte", [] { setPlaneByte(3, 0x8000, 0x77); }},
+    };
+    auto written = [] {
+        uint32_t count = 0;
+        for (uint32_t o = 0; o < 0x10000; ++o) count += planesAt(uint16_t(o)) != Planes{0, 0, 0, 0};
+        return count;
+    };
+    for (const WritePath& path : paths) {
+        vga::reset();
+        vgatest::loadMode(vgatest::mode12);
+        path.write();
+        ASSERT_GT(written(), 0u) << path.name;
+        vga::reset();
+        EXPECT_EQ(written(), 0u) << path.name;
+        vga::reset();
+        EXPECT_EQ(written(), 0u) << path.name;
+    }
 }
 
 }  // namespace

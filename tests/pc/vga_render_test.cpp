@@ -535,4 +535,68 @@ TEST_F(VgaRender, AnyRegisterValuesRenderWithinBounds) {
     }
 }
 
+// Every DAC entry has its own colour here, so the index frame is right where each entry's
+// colour is the RGB frame's pixel: in every mode, and after random register and memory writes
+// (panning, splits, blink, plane enable, colour select, PEL mask, overscan). With the screen
+// off the RGB frame is black and the index frame entry 0.
+TEST_F(VgaRender, IndexFrameHoldsTheDacEntryOfEveryPixel) {
+    void (*const modes[])() = {[] { vgatest::loadMode(vgatest::mode03); },
+                               [] {
+                                   vgatest::loadMode(vgatest::mode03);
+                                   writeIndexed(0x3C4, 0x01, 0x01);
+                               },
+                               [] { vgatest::loadMode(vgatest::mode10); },
+                               [] { vgatest::loadMode(vgatest::mode12); },
+                               [] { vgatest::loadMode(vgatest::mode13); },
+                               vgatest::loadUnchained};
+    uint32_t seed = 777;
+    auto next = [&seed] {
+        seed = seed * 1103515245u + 12345u;
+        return uint8_t(seed >> 16);
+    };
+    auto expectEntriesOfTheColours = [](int round) {
+        const vga::Frame colours = snapshot();
+        const vga::IndexFrame& entries = vga::captureIndexFrame();
+        ASSERT_EQ(entries.width, colours.width);
+        ASSERT_EQ(entries.height, colours.height);
+        ASSERT_EQ(entries.pixels.size(), colours.pixels.size());
+        outp(0x3C4, 0x01);
+        const bool screenOff = inp(0x3C5) & 0x20;
+        for (size_t i = 0; i < colours.pixels.size(); ++i) {
+            const uint32_t expected = screenOff ? 0u : dacColour(entries.pixels[i]);
+            ASSERT_EQ(colours.pixels[i], expected) << "pixel " << i << ", round " << round;
+            if (screenOff) {
+                ASSERT_EQ(entries.pixels[i], 0) << "pixel " << i << ", round " << round;
+            }
+        }
+    };
+    for (auto loadMode : modes) {
+        loadMode();
+        for (uint32_t offset = 0; offset < 0x10000; ++offset)
+            for (int p = 0; p < 4; ++p) setPlaneByte(p, uint16_t(offset), next());
+        for (int round = 0; round < 12; ++round) {
+            if (round > 0) {
+                for (int i = 0; i < 6; ++i) {
+                    switch (next() % 4) {
+                    case 0: writeIndexed(0x3D4, uint8_t(next() % 0x19), next()); break;
+                    case 1: writeIndexed(0x3C4, uint8_t(1 + next() % 4), next()); break;
+                    case 2: writeIndexed(0x3CE, uint8_t(next() % 9), next()); break;
+                    default: writeAttribute(uint8_t(next() % 0x15), next()); break;
+                    }
+                }
+                if (round % 3 == 0) outp(0x3C6, next());
+                waitRetrace();
+            }
+            expectEntriesOfTheColours(round);
+        }
+        inp(0x3DA);
+        outp(0x3C0, 0x00);  // the host owns the palette: the overscan colour everywhere
+        expectEntriesOfTheColours(-1);
+        inp(0x3DA);
+        outp(0x3C0, 0x20);
+        writeIndexed(0x3C4, 0x01, 0x21);  // screen off
+        expectEntriesOfTheColours(-2);
+    }
+}
+
 }  // namespace
