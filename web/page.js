@@ -55,20 +55,35 @@
 
   function say(text) { status.textContent = text; }
 
+  // The canvas keeps the frame's native size (CSS scales it); only the rectangle that changed
+  // since the last draw is put, straight from the machine's memory through a view kept
+  // between draws (made again when the frame moves or the memory grows).
+  function frameImage(width, height) {
+    const pointer = Module._vv_frame_pixels();
+    const buffer = Module.HEAPU8.buffer;
+    if (!image || image.width !== width || image.height !== height || image.data.buffer !== buffer ||
+        image.data.byteOffset !== pointer) {
+      image = new ImageData(new Uint8ClampedArray(buffer, pointer, width * height * 4), width, height);
+    }
+    return image;
+  }
+
   function draw() {
     const serial = Module._vv_frame_serial();
     if (serial === drawnSerial) return;
     const width = Module._vv_frame_width();
     const height = Module._vv_frame_height();
     if (!width || !height) return;
-    if (canvas.width !== width || canvas.height !== height || !image) {
-      canvas.width = width;
+    if (canvas.width !== width || canvas.height !== height) {
+      canvas.width = width;  // clears the canvas: all of it is drawn below
       canvas.height = height;
-      image = new ImageData(width, height);
+      context.putImageData(frameImage(width, height), 0, 0);
+    } else {
+      const change = Module._vv_frame_change() >> 2;
+      const [left, top, right, bottom] = Module.HEAP32.subarray(change, change + 4);
+      if (right > left) context.putImageData(frameImage(width, height), 0, 0, left, top, right - left, bottom - top);
     }
-    const pointer = Module._vv_frame_pixels();
-    image.data.set(Module.HEAPU8.subarray(pointer, pointer + width * height * 4));
-    context.putImageData(image, 0, 0);
+    Module._vv_frame_drawn();
     drawnSerial = serial;
     page.framesDrawn++;
     if (page.firstFrameMs === null) page.firstFrameMs = performance.now();
