@@ -39,8 +39,9 @@ constexpr int64_t longestAheadNs = 100 * int64_t(pc::nsPerMs);
 constexpr int64_t longestRunNs = 30 * int64_t(pc::nsPerMs);
 // While the picture stands still the machine runs up to this far ahead of the page's clock
 // before it sleeps, so a waiting program wakes the browser less often; a new picture is
-// always shown on time.
-constexpr int64_t runAheadNs = 35 * int64_t(pc::nsPerMs);
+// always shown on time, as the page draws it when the sleep before it ends. This is longer
+// than one step of the idle sprites (18 a second), so they wake the page once a step.
+constexpr int64_t runAheadNs = 60 * int64_t(pc::nsPerMs);
 // Faster than real speed the machine sleeps no shorter than about a display frame: the
 // browser's timers do not wake much sooner than 4 ms, which would hold the machine back.
 constexpr int64_t fastRunAheadNs = 16 * int64_t(pc::nsPerMs);
