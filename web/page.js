@@ -1,5 +1,5 @@
 // The page around the programs: loads vornview or memberlist (?program=memberlist), resumes
-// the machine when its sleep ends, draws a changed frame on the next animation frame, passes
+// the machine when its sleep ends, draws a changed frame as the sleep ends, passes
 // keys while the canvas has focus, and puts dropped or picked files into C:\YOURS\.
 // With ?script the program waits for vvPage.runScript(TEXT), which runs a headless script in
 // virtual time as fast as the page can, as the native headless runner would (for tests).
@@ -34,13 +34,14 @@
     onRuntimeInitialized: () => {
       ready = true;
       page.state = scripted ? 'waiting' : 'running';
-      setTimeout(afterRun, 0);  // the program has run up to its first sleep by then
+      setTimeout(() => { draw(); afterRun(); }, 0);  // the program has run up to its first sleep by then
     },
   };
 
   page.runScript = (text) => {
     page.state = 'running';
     Module.callMain(['--script', text]);
+    draw();
     afterRun();
   };
   // The canvas as the page shows it: width, height and RGBA bytes in base64.
@@ -55,35 +56,49 @@
 
   function say(text) { status.textContent = text; }
 
+  // The canvas keeps the frame's native size (CSS scales it); only the rectangle that changed
+  // since the last draw is put, straight from the machine's memory through a view kept
+  // between draws (made again when the frame moves or the memory grows).
+  function frameImage(width, height) {
+    const pointer = Module._vv_frame_pixels();
+    const buffer = Module.HEAPU8.buffer;
+    if (!image || image.width !== width || image.height !== height || image.data.buffer !== buffer ||
+        image.data.byteOffset !== pointer) {
+      image = new ImageData(new Uint8ClampedArray(buffer, pointer, width * height * 4), width, height);
+    }
+    return image;
+  }
+
   function draw() {
     const serial = Module._vv_frame_serial();
     if (serial === drawnSerial) return;
     const width = Module._vv_frame_width();
     const height = Module._vv_frame_height();
     if (!width || !height) return;
-    if (canvas.width !== width || canvas.height !== height || !image) {
-      canvas.width = width;
+    if (canvas.width !== width || canvas.height !== height) {
+      canvas.width = width;  // clears the canvas: all of it is drawn below
       canvas.height = height;
-      image = new ImageData(width, height);
+      context.putImageData(frameImage(width, height), 0, 0);
+    } else {
+      const change = Module._vv_frame_change() >> 2;
+      const [left, top, right, bottom] = Module.HEAP32.subarray(change, change + 4);
+      if (right > left) context.putImageData(frameImage(width, height), 0, 0, left, top, right - left, bottom - top);
     }
-    const pointer = Module._vv_frame_pixels();
-    image.data.set(Module.HEAPU8.subarray(pointer, pointer + width * height * 4));
-    context.putImageData(image, 0, 0);
+    Module._vv_frame_drawn();
     drawnSerial = serial;
     page.framesDrawn++;
     if (page.firstFrameMs === null) page.firstFrameMs = performance.now();
   }
 
-  // The machine sleeps on a timer until the page's clock reaches its virtual clock; after each
-  // run a changed picture is drawn on the next animation frame, and only then.
+  // The machine sleeps at a retrace until the page's clock reaches its virtual clock: a sleep
+  // shorter than about a display frame ends at the next animation frame, a longer one (or one
+  // in a hidden tab, which has no animation frames) on a timer. The picture of that retrace is
+  // drawn when the sleep ends, on time, in the same task that resumes the machine.
+  const frameMs = 1000 / 60;
   let wakeTimer = null;
-  let drawPending = false;
+  let wakeFrame = null;
 
   function afterRun() {
-    if (!drawPending && Module._vv_frame_serial() !== drawnSerial) {
-      drawPending = true;
-      requestAnimationFrame(() => { drawPending = false; draw(); });
-    }
     if (page.state === 'running' && !Module.vvResume && !Module._vv_program_running()) {
       draw();  // the last picture is on the canvas before the page says the program ended
       page.state = 'ended';
@@ -93,7 +108,10 @@
 
   function run() {
     wakeTimer = null;
-    if (paused || !Module.vvResume) return;
+    wakeFrame = null;
+    if (!Module.vvResume) return;
+    draw();
+    if (paused) return;
     const resume = Module.vvResume;
     Module.vvResume = null;
     const start = performance.now();
@@ -103,7 +121,10 @@
     afterRun();
   }
 
-  Module.vvSleep = (ms) => { wakeTimer = setTimeout(run, ms); };
+  Module.vvSleep = (ms) => {
+    if (ms > 0 && ms <= frameMs + 4 && !document.hidden) wakeFrame = requestAnimationFrame(() => run());
+    else wakeTimer = setTimeout(run, ms);
+  };
 
   function withString(text, use) {
     const size = Module.lengthBytesUTF8(text) + 1;
@@ -122,7 +143,7 @@
     paused = !paused;
     if (ready) Module._vv_set_paused(paused ? 1 : 0);
     say(paused ? 'Paused: Pause resumes.' : '');
-    if (!paused && !wakeTimer) run();
+    if (!paused && !wakeTimer && !wakeFrame) run();
   }
 
   function saveScreenshot() {

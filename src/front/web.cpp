@@ -39,8 +39,9 @@ constexpr int64_t longestAheadNs = 100 * int64_t(pc::nsPerMs);
 constexpr int64_t longestRunNs = 30 * int64_t(pc::nsPerMs);
 // While the picture stands still the machine runs up to this far ahead of the page's clock
 // before it sleeps, so a waiting program wakes the browser less often; a new picture is
-// always shown on time.
-constexpr int64_t runAheadNs = 35 * int64_t(pc::nsPerMs);
+// always shown on time, as the page draws it when the sleep before it ends. This is longer
+// than one step of the idle sprites (18 a second), so they wake the page once a step.
+constexpr int64_t runAheadNs = 60 * int64_t(pc::nsPerMs);
 // Faster than real speed the machine sleeps no shorter than about a display frame: the
 // browser's timers do not wake much sooner than 4 ms, which would hold the machine back.
 constexpr int64_t fastRunAheadNs = 16 * int64_t(pc::nsPerMs);
@@ -49,6 +50,12 @@ const char* const webDriveC = "/c";
 const char* const webDroppedFolder = "/c/YOURS";
 
 int64_t pageNowNs() { return int64_t(emscripten_get_now() * 1e6); }
+
+// Columns [left, right) of rows [top, bottom); empty when right <= left. The page reads the
+// four ints in this order.
+struct ChangedRect {
+    int left = 0, top = 0, right = 0, bottom = 0;
+};
 
 struct WebState {
     bool scriptMode = false;
@@ -73,12 +80,59 @@ struct WebState {
     int width = 0, height = 0;
     uint32_t serial = 0;          // counts the pictures that differ from the one before
     uint32_t serialAtYield = 0;   // the picture the page had when the machine last slept
+    ChangedRect change;           // what the page has yet to draw of the picture
 
     std::string droppedFolder = webDroppedFolder;
     std::string message;  // the last file's result, for the page
 };
 
 WebState state;
+
+// Widens the rectangle the page has yet to draw to take in columns [left, right) of rows
+// [top, bottom).
+void addChange(WebState& s, int left, int top, int right, int bottom) {
+    ChangedRect& c = s.change;
+    if (c.right <= c.left) {
+        c = ChangedRect{left, top, right, bottom};
+        return;
+    }
+    c = ChangedRect{std::min(c.left, left), std::min(c.top, top), std::max(c.right, right),
+                    std::max(c.bottom, bottom)};
+}
+
+void convertToRgba(const uint32_t* from, uint8_t* to, int count) {
+    for (int i = 0; i < count; ++i) {
+        uint32_t p = from[i];
+        to[i * 4 + 0] = uint8_t(p >> 16);
+        to[i * 4 + 1] = uint8_t(p >> 8);
+        to[i * 4 + 2] = uint8_t(p);
+        to[i * 4 + 3] = 255;
+    }
+}
+
+// Copies the rows of a same-sized frame that differ from the one shown, and converts only the
+// columns that changed in them; false when nothing changed.
+bool takeChangedRows(WebState& s, const uint32_t* pixels) {
+    const int width = s.width;
+    int left = width, right = 0, top = -1, bottom = 0;
+    for (int y = 0; y < s.height; ++y) {
+        const uint32_t* fresh = pixels + size_t(y) * size_t(width);
+        uint32_t* old = s.shown.data() + size_t(y) * size_t(width);
+        if (std::memcmp(old, fresh, size_t(width) * sizeof(uint32_t)) == 0) continue;
+        int first = 0, last = width - 1;
+        while (old[first] == fresh[first]) ++first;
+        while (old[last] == fresh[last]) --last;
+        std::memcpy(old + first, fresh + first, size_t(last + 1 - first) * sizeof(uint32_t));
+        convertToRgba(old + first, s.rgba.data() + (size_t(y) * size_t(width) + size_t(first)) * 4, last + 1 - first);
+        left = std::min(left, first);
+        right = std::max(right, last + 1);
+        if (top < 0) top = y;
+        bottom = y + 1;
+    }
+    if (top < 0) return false;
+    addChange(s, left, top, right, bottom);
+    return true;
+}
 
 // Takes the VGA's frame when it differs from the one shown.
 void updatePicture(WebState& s) {
@@ -90,19 +144,16 @@ void updatePicture(WebState& s) {
     if (frame.width <= 0 || frame.height <= 0) return;
     size_t count = size_t(frame.width) * size_t(frame.height);
     if (frame.pixels.size() < count) return;
-    bool sameSize = frame.width == s.width && frame.height == s.height;
-    if (sameSize && std::memcmp(s.shown.data(), frame.pixels.data(), count * sizeof(uint32_t)) == 0) return;
-    s.shown.assign(frame.pixels.begin(), frame.pixels.begin() + std::ptrdiff_t(count));
-    s.rgba.resize(count * 4);
-    for (size_t i = 0; i < count; ++i) {
-        uint32_t p = s.shown[i];
-        s.rgba[i * 4 + 0] = uint8_t(p >> 16);
-        s.rgba[i * 4 + 1] = uint8_t(p >> 8);
-        s.rgba[i * 4 + 2] = uint8_t(p);
-        s.rgba[i * 4 + 3] = 255;
+    if (frame.width == s.width && frame.height == s.height) {
+        if (!takeChangedRows(s, frame.pixels.data())) return;
+    } else {
+        s.shown.assign(frame.pixels.begin(), frame.pixels.begin() + std::ptrdiff_t(count));
+        s.rgba.resize(count * 4);
+        convertToRgba(s.shown.data(), s.rgba.data(), int(count));
+        s.width = frame.width;
+        s.height = frame.height;
+        s.change = ChangedRect{0, 0, s.width, s.height};
     }
-    s.width = frame.width;
-    s.height = frame.height;
     ++s.serial;
 }
 
@@ -256,6 +307,10 @@ EMSCRIPTEN_KEEPALIVE uint32_t vv_frame_serial() { return front::state.serial; }
 EMSCRIPTEN_KEEPALIVE const uint8_t* vv_frame_pixels() { return front::state.rgba.data(); }
 EMSCRIPTEN_KEEPALIVE int vv_frame_width() { return front::state.width; }
 EMSCRIPTEN_KEEPALIVE int vv_frame_height() { return front::state.height; }
+// The changed rectangle the page has yet to draw, as left, top, right, bottom; vv_frame_drawn()
+// empties it once the page has drawn it.
+EMSCRIPTEN_KEEPALIVE const int* vv_frame_change() { return &front::state.change.left; }
+EMSCRIPTEN_KEEPALIVE void vv_frame_drawn() { front::state.change = front::ChangedRect{}; }
 EMSCRIPTEN_KEEPALIVE int vv_program_running() { return front::state.programRunning ? 1 : 0; }
 EMSCRIPTEN_KEEPALIVE double vv_virtual_ms() { return double(pc::now()) / 1e6; }
 

@@ -34,6 +34,25 @@ YOURS_BIN = OPEN_YOURS + "key Down\nkey Enter\nwait 4s\n"
 YOURS_RIP = OPEN_YOURS + "key Down\nkey Down\nkey Enter\nwait 4s\n"
 INTRO = "wait 3s\n"
 DROPPED = ("rip/BALLOON.RIP", "bin/AV-CORP.BIN")
+# In the page: how many pixels of the canvas, outside the rectangle the page has yet to draw,
+# differ from the machine's picture (RGB).
+SAME_OUTSIDE_CHANGE = """(() => {
+  const width = Module._vv_frame_width(), height = Module._vv_frame_height();
+  const canvas = document.getElementById('screen');
+  if (canvas.width !== width || canvas.height !== height) return -1;
+  const shown = canvas.getContext('2d').getImageData(0, 0, width, height).data;
+  const frame = Module.HEAPU8.subarray(Module._vv_frame_pixels(), Module._vv_frame_pixels() + width * height * 4);
+  const change = Module._vv_frame_change() >> 2;
+  const [left, top, right, bottom] = Module.HEAP32.subarray(change, change + 4);
+  let differing = 0;
+  for (let y = 0; y < height; ++y)
+    for (let x = 0; x < width; ++x) {
+      if (x >= left && x < right && y >= top && y < bottom) continue;
+      const i = (y * width + x) * 4;
+      if (shown[i] !== frame[i] || shown[i + 1] !== frame[i + 1] || shown[i + 2] !== frame[i + 2]) ++differing;
+    }
+  return differing;
+})()"""
 
 
 def read_png(path):
@@ -197,6 +216,25 @@ class Check:
             with open(self.args.screenshot, "wb") as f:
                 f.write(base64.b64decode(shot["data"]))
 
+    def live_sprites(self):
+        """While the idle sprites fly the page puts only the rectangles that changed: the canvas
+        still equals the machine's picture everywhere outside the change not yet drawn."""
+        self.load("")
+        self.browser.wait_for("vvPage.firstFrameMs", what="the list screen")
+        time.sleep(6.5)  # the demo pack's idle delay is about 5.5 s
+        drawn_before = self.browser.evaluate("vvPage.framesDrawn")
+        mismatches = []
+        for _ in range(5):
+            time.sleep(0.3)
+            mismatches.append(self.browser.evaluate(SAME_OUTSIDE_CHANGE))
+        flown = self.browser.evaluate("vvPage.framesDrawn") - drawn_before
+        if flown < 10:
+            self.failures.append("live-sprites: only %d frames drawn in 1.5 s" % flown)
+        elif any(mismatches):
+            self.failures.append("live-sprites: %s pixels differ from the machine's picture" % mismatches)
+        print(("FAIL " if self.failures and self.failures[-1].startswith("live-sprites") else "ok   ") + "live-sprites",
+              flush=True)
+
     def close(self):
         self.browser.close()
         self.server.close()
@@ -226,6 +264,7 @@ def main():
         check = Check(args, work)
         check.scripted_cases()
         check.live_keys()
+        check.live_sprites()
     except Exception:
         traceback.print_exc()
         return 1
