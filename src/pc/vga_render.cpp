@@ -185,6 +185,37 @@ Watch watch;
 uint64_t rendered = 0;
 bool changed = true;
 
+// The CRTC's walk down the scan lines: each line's row address and row scan, with the split
+// at the line compare and the row scan held for two lines when double scanning.
+struct ScanWalk {
+    uint32_t rowAddress = (card.latched.startAddress + (card.latched.presetRowScan >> 5 & 3)) & 0xFFFF;
+    int rowScan = card.latched.presetRowScan & 0x1F;
+    bool split = false;
+    bool secondOfPair = false;
+
+    // Moves past `line`; true when the next line starts a character row (or the split).
+    bool advance(const Layout& l, int line) {
+        if (line == l.lineCompare) {
+            rowAddress = 0;
+            rowScan = 0;
+            secondOfPair = false;
+            split = true;
+            return true;
+        }
+        if (l.doubleScan) {
+            secondOfPair = !secondOfPair;
+            if (secondOfPair) return false;  // the row scan advances every second line
+        }
+        if (rowScan == l.maxScan) {
+            rowScan = 0;
+            rowAddress = (rowAddress + l.rowStep) & 0xFFFF;
+            return true;
+        }
+        rowScan = (rowScan + 1) & 0x1F;
+        return false;
+    }
+};
+
 // The plane offsets of one scan line's character clocks, and the lowest and highest of them.
 struct LineFetch {
     uint16_t address[258];
@@ -390,14 +421,13 @@ void render(AnyFrame& picture, Watch& seen) {
 
     static std::vector<Pixel> lineBuffer;
     lineBuffer.resize(size_t(l.chars + 1) * 9);
-    uint32_t rowAddress = (card.latched.startAddress + (card.latched.presetRowScan >> 5 & 3)) & 0xFFFF;
-    int rowScan = card.latched.presetRowScan & 0x1F;
-    bool split = false;
-    bool secondOfPair = false;
+    ScanWalk walk;
 
     for (int line = 0; line < l.rawLines; ++line) {
         if (line % l.linesPerRow == 0) {
-            const int pan = split && card.attribute.panningCompatibility() ? 0 : l.panPixels;
+            const uint32_t rowAddress = walk.rowAddress;
+            const int rowScan = walk.rowScan;
+            const int pan = walk.split && card.attribute.panningCompatibility() ? 0 : l.panPixels;
             Pixel* row = &picture.pixels[size_t(line / l.linesPerRow) * l.width];
             Pixel* out = pan ? lineBuffer.data() : row;
             fetch.fetch(l, rowAddress, rowScan, l.chars + (pan ? 1 : 0));
@@ -420,23 +450,7 @@ void render(AnyFrame& picture, Watch& seen) {
             if (fetch.lowest <= fetch.highest)
                 for (int p = 0; p < (l.text ? 2 : 4); ++p) seen.add(p, fetch.lowest, fetch.highest);
         }
-        if (line == l.lineCompare) {
-            rowAddress = 0;
-            rowScan = 0;
-            secondOfPair = false;
-            split = true;
-            continue;
-        }
-        if (l.doubleScan) {
-            secondOfPair = !secondOfPair;
-            if (secondOfPair) continue;  // the row scan advances every second line
-        }
-        if (rowScan == l.maxScan) {
-            rowScan = 0;
-            rowAddress = (rowAddress + l.rowStep) & 0xFFFF;
-        } else {
-            rowScan = (rowScan + 1) & 0x1F;
-        }
+        walk.advance(l, line);
     }
     if (l.text) {
         seen.add(2, std::min(fontA, fontB), std::max(fontA, fontB) + 0x1FFFu);
@@ -490,30 +504,11 @@ TextCells shownText() {
         ++text.rows;
     };
     // The scan lines walked as the renderer walks them; a row is listed at its first line.
-    uint32_t rowAddress = (card.latched.startAddress + (card.latched.presetRowScan >> 5 & 3)) & 0xFFFF;
-    int rowScan = card.latched.presetRowScan & 0x1F;
-    bool secondOfPair = false, rowStarts = true;
+    ScanWalk walk;
+    bool rowStarts = true;
     for (int line = 0; line < l.rawLines; ++line) {
-        if (rowStarts) addRow(rowAddress, rowScan);
-        rowStarts = false;
-        if (line == l.lineCompare) {
-            rowAddress = 0;
-            rowScan = 0;
-            secondOfPair = false;
-            rowStarts = true;
-            continue;
-        }
-        if (l.doubleScan) {
-            secondOfPair = !secondOfPair;
-            if (secondOfPair) continue;
-        }
-        if (rowScan == l.maxScan) {
-            rowScan = 0;
-            rowAddress = (rowAddress + l.rowStep) & 0xFFFF;
-            rowStarts = true;
-        } else {
-            rowScan = (rowScan + 1) & 0x1F;
-        }
+        if (rowStarts) addRow(walk.rowAddress, walk.rowScan);
+        rowStarts = walk.advance(l, line);
     }
     return text;
 }

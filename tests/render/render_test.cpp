@@ -285,6 +285,22 @@ TEST(RenderBin, ScreensTileAtExactCellBoundaries) {
     }
 }
 
+// The height a render gives, with the rows only counted (0 when it fails or the rows fall
+// short of it); `cut` takes what the render says of a picture it could not hold whole.
+int renderedHeight(const std::string& path, const render::RenderOptions& options, std::string* cut = nullptr) {
+    int height = 0, rows = 0;
+    render::PictureSink sink;
+    sink.begin = [&](const render::PictureHeader& header) {
+        height = header.height;
+        return true;
+    };
+    sink.row = [&](const uint8_t*) { return ++rows > 0; };
+    std::string error;
+    const bool rendered = render::renderPicture(path, options, sink, error, cut);
+    EXPECT_TRUE(rendered) << path << ": " << error;
+    return rendered && rows == height ? height : 0;
+}
+
 TEST(RenderBin, PictureTooLargeForDosMemoryIsCutAndSaysSo) {
     // 6,600 rows of 160 columns (2 MB): more than the viewer's line chain can hold.
     std::string row;
@@ -295,16 +311,9 @@ TEST(RenderBin, PictureTooLargeForDosMemoryIsCutAndSaysSo) {
     folder.write("HUGE.BIN", file);
     render::RenderOptions options;
     options.binWidth = 160;
-    int height = 0, rows = 0;
-    render::PictureSink sink;
-    sink.begin = [&](const render::PictureHeader& header) {
-        height = header.height;
-        return true;
-    };
-    sink.row = [&](const uint8_t*) { return ++rows > 0; };
-    std::string error, cut;
-    ASSERT_TRUE(render::renderPicture(folder.path() + "/HUGE.BIN", options, sink, error, &cut)) << error;
-    EXPECT_EQ(rows, height);
+    std::string cut;
+    const int height = renderedHeight(folder.path() + "/HUGE.BIN", options, &cut);
+    ASSERT_GT(height, 0);
     ASSERT_EQ(height % 16, 0);
     const int shown = height / 16;
     EXPECT_GT(shown, 1000);
@@ -312,22 +321,10 @@ TEST(RenderBin, PictureTooLargeForDosMemoryIsCutAndSaysSo) {
     EXPECT_EQ(cut, "cut at " + render::withThousands(shown) + " of 6,600 rows: DOS memory is full");
     // A picture the line chain holds whole says nothing.
     std::string none = "unset";
-    ASSERT_TRUE(render::renderPicture(corpusFile("bin/DY-REVIV.BIN"), options, sink, error, &none)) << error;
+    ASSERT_GT(renderedHeight(corpusFile("bin/DY-REVIV.BIN"), options, &none), 0);
     EXPECT_EQ(none, "");
 }
 
-// The height a render gives, with the rows only counted (0 when it fails).
-int renderedHeight(const std::string& path, const render::RenderOptions& options) {
-    int height = 0, rows = 0;
-    render::PictureSink sink;
-    sink.begin = [&](const render::PictureHeader& header) {
-        height = header.height;
-        return true;
-    };
-    sink.row = [&](const uint8_t*) { return ++rows > 0; };
-    std::string error;
-    return render::renderPicture(path, options, sink, error) && rows == height ? height : 0;
-}
 
 TEST(RenderAnsi, BlankLinesAtTheEndAreLeftOutUnlessKept) {
     testsupport::TempFolder folder;
