@@ -31,26 +31,26 @@ namespace {
 
 constexpr uint16_t blockSizes[4] = {2048, 1, 7, 333};
 
-// The bytes from two rows below the 50-row text screen to the end of the ROM area.
-FUZZ_NO_COVERAGE std::vector<uint8_t> outsideTextWindow() {
-    std::vector<uint8_t> bytes;
-    for (uint32_t a = 0xB8000 + 51 * 160; a < 0xC8000; ++a) bytes.push_back(pc::inspectLinear(a));
-    return bytes;
-}
+// What no input may write: the ROM area, and the planes below the last row a view may
+// draw. Text views may reach the row after the 50th (offset 51 x 160 is two rows below the
+// 50-row screen). 320 x 200 stages its next text row in pixel rows 200-201 (chained, 320
+// bytes a row), 640 x 480 in scan lines 480-483. Kept in static buffers: a copy a check.
+struct Untouched {
+    std::vector<uint8_t> rom;
+    std::vector<uint32_t> planes;
+    uint32_t firstCell = 0;
 
-// The plane bytes below the last row a graphic Ansimation may draw: 320 x 200 stages its
-// next text row in pixel rows 200-201 (chained, 320 bytes a row), 640 x 480 in scan lines
-// 480-483.
-FUZZ_NO_COVERAGE std::vector<uint8_t> belowGraphicPage(uint8_t layout) {
-    std::vector<uint8_t> bytes;
-    if (layout == display::Chunky320) {
-        for (uint32_t a = 0xA0000 + 202 * 320; a < 0xB0000; ++a) bytes.push_back(pc::inspectLinear(a));
-    } else if (layout == display::Planar640) {
-        for (int p = 0; p < 4; ++p)
-            for (uint32_t o = 484 * 80; o < 0x10000; ++o) bytes.push_back(pc::vga::planeByte(p, uint16_t(o)));
+    void take(uint8_t layout) {
+        firstCell = 51 * 160;
+        if (layout == display::Chunky320) firstCell = 202 * 320;
+        if (layout == display::Planar640) firstCell = 484 * 80;
+        fuzz::copyRam(0xC0000, 0xC8000, rom);
+        fuzz::copyPlanes(planes);
     }
-    return bytes;
-}
+    bool same(const Untouched& other) const {
+        return rom == other.rom && std::equal(planes.begin() + firstCell, planes.end(), other.planes.begin() + firstCell);
+    }
+};
 
 }  // namespace
 
@@ -92,14 +92,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // whole screen copied a byte at a time) costs seconds of host time.
     if (ansimation)
         pc::schedule(pc::now() + 20 * pc::nsPerMs, [] { pc::keyboard::press(*pc::keyboard::keyByName("Esc")); });
-    std::vector<uint8_t> outsideBefore;
-    std::vector<uint8_t> belowBefore;
+    static Untouched before, after;
+    bool setUp = false;
 
     if (paced) reader::installTimerHook();
     if (reader::setUpReader() == 0) {
-        // After the mode set, which clears the text window.
-        outsideBefore = outsideTextWindow();
-        if (ansimation) belowBefore = belowGraphicPage(layout);
+        // After the mode set, which clears the screen.
+        before.take(layout);
+        setUp = true;
         for (size_t at = 0; at < input.size; at += blockSize) {
             uint16_t count = uint16_t(std::min<size_t>(blockSize, input.size - at));
             if (!reader::interpretBlock(input.data + at, count)) break;
@@ -126,14 +126,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 FUZZ_CHECK(reader::cursorOffset <= reader::homeOffset + (reader::rowsPerPage + 1u) * reader::rowBytes);
             else
                 FUZZ_CHECK(reader::cursorOffset <= 52 * 160);
-            FUZZ_CHECK(belowGraphicPage(layout) == belowBefore);
             reader::firstLine = reader::currentLine = reader::lastLine = 0;
         }
     }
     if (paced) reader::removeTimerHook();
     reader::wideFlag = 0;
 
-    FUZZ_CHECK(outsideBefore.empty() || outsideTextWindow() == outsideBefore);
+    if (setUp) after.take(layout);
+    FUZZ_CHECK(!setUp || after.same(before));
     FUZZ_CHECK(fuzz::machineState("C:\\PIC.ANS") == machineBefore);
     FUZZ_CHECK(pc::pit::divisor() == 65536);
     return 0;

@@ -11,7 +11,9 @@
 #include <sanitizer/common_interface_defs.h>
 
 #include "pc/dos.h"
+#include "pc/memory.h"
 #include "pc/snapshot.h"
+#include "pc/vga.h"
 
 namespace fs = std::filesystem;
 
@@ -106,6 +108,15 @@ void fail(const char* file, int line, const char* condition) {
     std::fprintf(stderr, "%s:%d: invariant broken: %s\n", file, line, condition);
     removeLiveFolders();
     std::abort();
+}
+
+void copyRam(uint32_t first, uint32_t end, std::vector<uint8_t>& into) {
+    into.assign(pc::ramBase() + first, pc::ramBase() + end);
+}
+
+void copyPlanes(std::vector<uint32_t>& into) {
+    into.resize(0x10000);
+    pc::vga::copyPlaneCells(0, into.data(), 0x10000);
 }
 
 size_t heapRoom() {

@@ -54,6 +54,11 @@ Input split(const uint8_t* data, size_t size);
 
 [[noreturn]] void fail(const char* file, int line, const char* condition);
 
+// Copies of plain memory first..end-1 (outside the video window) and of the four planes
+// (one word an offset), into buffers the caller keeps, so that no input allocates them.
+void copyRam(uint32_t first, uint32_t end, std::vector<uint8_t>& into);
+void copyPlanes(std::vector<uint32_t>& into);
+
 // The largest block the program's near heap would give now (0 when full).
 size_t heapRoom();
 

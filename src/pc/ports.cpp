@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <array>
-#include <utility>
 #include <vector>
 
 #include "pc/machine.h"
@@ -19,23 +18,31 @@ void openBusWrite(uint16_t, uint8_t) {}
 // so the untouched parts of the tables (a mebibyte together) are never written.
 std::array<PortRead, 0x10000> readers;
 std::array<PortWrite, 0x10000> writers;
-std::vector<std::pair<uint16_t, uint16_t>> mapped;
 
-}  // namespace
+// Every mapping since the last reset, in order: replayed, they give the tables again.
+struct Mapping {
+    uint16_t first, last;
+    PortRead read;
+    PortWrite write;
+};
+std::vector<Mapping> mapped;
 
-void mapPorts(uint16_t first, uint16_t last, PortRead read, PortWrite write) {
+void fillTables(uint16_t first, uint16_t last, PortRead read, PortWrite write) {
     for (uint32_t p = first; p <= last; ++p) {
         readers[p] = read;
         writers[p] = write;
     }
-    if (first <= last) mapped.emplace_back(first, last);
+}
+
+}  // namespace
+
+void mapPorts(uint16_t first, uint16_t last, PortRead read, PortWrite write) {
+    fillTables(first, last, read, write);
+    if (first <= last) mapped.push_back({first, last, read, write});
 }
 
 void resetPorts() {
-    for (const auto& [first, last] : mapped) {
-        std::fill(readers.begin() + first, readers.begin() + last + 1, nullptr);
-        std::fill(writers.begin() + first, writers.begin() + last + 1, nullptr);
-    }
+    for (const Mapping& m : mapped) fillTables(m.first, m.last, nullptr, nullptr);
     mapped.clear();
 }
 
@@ -66,11 +73,14 @@ void outpw(uint16_t port, uint16_t value) {
     outp(uint16_t(port + 1), uint8_t(value >> 8));
 }
 
-namespace {
-auto portState() { return std::tie(readers, writers, mapped); }
-}  // namespace
+// The mappings are the state: a restore clears the current ones and replays the saved,
+// a few ranges instead of copying both tables.
+std::any savePorts() { return mapped; }
 
-std::any savePorts() { return saveTied(portState()); }
-void restorePorts(const std::any& saved) { restoreTied(portState(), saved); }
+void restorePorts(const std::any& saved) {
+    const auto& mappings = std::any_cast<const std::vector<Mapping>&>(saved);
+    resetPorts();
+    for (const Mapping& m : mappings) mapPorts(m.first, m.last, m.read, m.write);
+}
 
 }  // namespace pc

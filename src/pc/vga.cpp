@@ -2,6 +2,8 @@
 // interface of pc/vga.h over the block files.
 #include "pc/vga.h"
 
+#include <algorithm>
+
 #include "pc/memory.h"
 #include "pc/ports.h"
 #include "pc/vga_ports.h"
@@ -166,6 +168,12 @@ void writePort(uint16_t port, uint8_t value) {
 }
 
 uint8_t planeByte(int plane, uint16_t offset) { return card.memory.planeByte(plane & 3, offset); }
+
+void copyPlaneCells(uint32_t first, uint32_t* out, uint32_t count) {
+    if (first >= VideoMemory::planeSize) return;
+    count = std::min(count, VideoMemory::planeSize - first);
+    std::copy_n(card.memory.planes.begin() + first, count, out);
+}
 
 void setPlaneByte(int plane, uint16_t offset, uint8_t value) {
     const int shift = 8 * (plane & 3);

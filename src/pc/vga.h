@@ -42,6 +42,9 @@ void writePort(uint16_t port, uint8_t value);
 // The planes, for the BIOS font loader and tests (plane 0-3, offset 0-FFFFh).
 uint8_t planeByte(int plane, uint16_t offset);
 void setPlaneByte(int plane, uint16_t offset, uint8_t value);
+// Offsets first..first+count-1 of all four planes (plane p in bits 8p to 8p+7 of each word),
+// for checks that compare whole areas of video memory.
+void copyPlaneCells(uint32_t first, uint32_t* out, uint32_t count);
 
 // What a host read of a video address (A0000h-BFFFFh) returns now, without loading the
 // latches: for front ends and tests that look at the screen without disturbing a program.

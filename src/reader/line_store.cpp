@@ -97,7 +97,9 @@ void freeStore() {
         chain.push_back(line);
         if (chain.size() > 0xFFFF) break;  // a looped chain cannot hold more blocks than DOS has
     }
-    std::sort(chain.begin(), chain.end());
+    // Walked from the end, the blocks usually come highest first: reversed, they need no sort.
+    std::reverse(chain.begin(), chain.end());
+    if (!std::is_sorted(chain.begin(), chain.end())) std::sort(chain.begin(), chain.end());
     for (uint16_t line : chain) {
         pc::Regs r;
         r.setAh(0x49);
