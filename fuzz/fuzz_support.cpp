@@ -120,19 +120,8 @@ void copyPlanes(std::vector<uint32_t>& into) {
 }
 
 size_t heapRoom() {
-    // Binary search on what heapAlloc grants; every probe is freed at once.
-    size_t low = 0, high = 1 << 20;
-    while (low < high) {
-        size_t mid = low + (high - low + 1) / 2;
-        void* block = pc::dos::heapAlloc(mid);
-        if (block) {
-            pc::dos::heapFree(block);
-            low = mid;
-        } else {
-            high = mid - 1;
-        }
-    }
-    return low;
+    // heapAlloc grants a block exactly when its cost fits in what is not yet taken.
+    return pc::dos::heapFreeBytes();
 }
 
 bool ArenaState::operator==(const ArenaState& other) const {

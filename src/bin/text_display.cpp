@@ -56,7 +56,7 @@ void emptyKeyboardBuffer() {
 
 // Waits on Input Status 1 until (status & mask) == wanted, idling to each change.
 void waitStatus(uint8_t mask, uint8_t wanted) {
-    while ((pc::inp(inputStatus1) & mask) != wanted) pc::idleUntil(pc::vga::nextStatusChangeNs());
+    while ((pc::inp(inputStatus1) & mask) != wanted) pc::idleUntil(pc::vga::nextStatusChangeNs(mask));
 }
 
 int16_t halveTowardZero(int16_t v) { return int16_t(v / 2); }

@@ -15,7 +15,7 @@ using namespace pc::vgaport;
 // Polls the status port until (status & mask) == want, letting the clock run to the next
 // change instead of spinning.
 void waitStatus(uint8_t mask, uint8_t want) {
-    while ((pc::inp(inputStatus1) & mask) != want) pc::idleUntil(pc::vga::nextStatusChangeNs());
+    while ((pc::inp(inputStatus1) & mask) != want) pc::idleUntil(pc::vga::nextStatusChangeNs(mask));
 }
 
 // STI on the way out, also when the front end stops the program during a wait.

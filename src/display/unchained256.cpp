@@ -24,12 +24,12 @@ void setUnchained256() {
     pc::outpw(crtcIndex, 0x0014);       // underline location: double-word addressing off
     pc::outpw(crtcIndex, 0xE317);       // mode control: byte addressing
     pc::outpw(sequencerIndex, 0x0F02);  // map mask: all planes
-    for (uint32_t offset = 0; offset < 0x10000; offset += 2) pc::pokew(0xA000, uint16_t(offset), 0);
+    pc::fillFar(pc::FarPtr{0xA000, 0}, 0, 0x10000);  // REP STOSW over the 64 KiB of each plane
 }
 
 void loadPaletteDac(const uint8_t* paletteBuffer) {
-    while (!(pc::inp(inputStatus1) & verticalRetrace)) pc::idleUntil(pc::vga::nextStatusChangeNs());
-    while (pc::inp(inputStatus1) & verticalRetrace) pc::idleUntil(pc::vga::nextStatusChangeNs());
+    while (!(pc::inp(inputStatus1) & verticalRetrace)) pc::idleUntil(pc::vga::nextStatusChangeNs(verticalRetrace));
+    while (pc::inp(inputStatus1) & verticalRetrace) pc::idleUntil(pc::vga::nextStatusChangeNs(verticalRetrace));
     pc::outp(dacWriteIndex, 0);
     for (int i = 0; i < 768; ++i) pc::outp(dacData, paletteBuffer[i]);
 }

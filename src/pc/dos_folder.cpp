@@ -4,7 +4,9 @@
 #include "pc/dos_folder.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <climits>
@@ -44,8 +46,18 @@ bool statEntry(const std::string& full, const std::string& root, struct stat& in
 }  // namespace
 
 std::string canonicalPath(const std::string& hostPath) {
-    std::unique_ptr<char, decltype(&std::free)> resolved(realpath(hostPath.c_str(), nullptr), &std::free);
-    return resolved ? std::string(resolved.get()) : std::string();
+    // The kernel names what an O_PATH descriptor reached in one walk of the path, where
+    // realpath() reads every component as a possible link; realpath() where that fails.
+    int fd = ::open(hostPath.c_str(), O_PATH | O_CLOEXEC);
+    if (fd >= 0) {
+        char resolved[PATH_MAX];
+        ssize_t length = ::readlink(("/proc/self/fd/" + std::to_string(fd)).c_str(), resolved, sizeof resolved);
+        ::close(fd);
+        if (length > 0 && size_t(length) < sizeof resolved && resolved[0] == '/')
+            return std::string(resolved, size_t(length));
+    }
+    std::unique_ptr<char, decltype(&std::free)> real(realpath(hostPath.c_str(), nullptr), &std::free);
+    return real ? std::string(real.get()) : std::string();
 }
 
 bool insideRoot(const std::string& canonical, const std::string& root) {

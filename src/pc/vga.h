@@ -50,9 +50,9 @@ void copyPlaneCells(uint32_t first, uint32_t* out, uint32_t count);
 // latches: for front ends and tests that look at the screen without disturbing a program.
 uint8_t inspectVideo(uint32_t linear);
 
-// Virtual time at which the value read from Input Status 1 (3DAh) next changes, so a wait
-// on the status port can idle until then instead of spinning (pc::idleUntil).
-Nanos nextStatusChangeNs();
+// Virtual time at which the value read from Input Status 1 (3DAh) next changes in any of
+// `bits`, so a wait on the status port can idle until then instead of spinning (pc::idleUntil).
+Nanos nextStatusChangeNs(uint8_t bits = 0xFF);
 // Vertical retraces since reset(); text blinks every 16 frames, the cursor every 8.
 uint64_t frameCount();
 // Frames actually drawn since start-up: a front end skips presenting when it has not moved.

@@ -153,6 +153,31 @@ const uint32_t* operationTable() {
     return t.data;
 }
 
+namespace {
+
+// Stores the plane bytes of value that enabled selects into a cell; returns the bits changed.
+uint32_t storeCell(uint32_t& cell, uint32_t enabled, uint32_t value) {
+    const uint32_t old = cell;
+    cell = (old & ~enabled) | (value & enabled);
+    return cell ^ old;
+}
+
+// Every step-th cell of count takes value in the planes enabled selects; returns the bits
+// changed in any of them. A plain loop over a pointer, which the compiler can unroll.
+uint32_t fillCells(uint32_t* cell, size_t count, size_t step, uint32_t enabled, uint32_t value) {
+    const uint32_t keep = ~enabled, set = value & enabled;
+    uint32_t changed = 0;
+    for (size_t k = 0; k < count * step; k += step) {
+        const uint32_t old = cell[k];
+        const uint32_t now = (old & keep) | set;
+        cell[k] = now;
+        changed |= now ^ old;
+    }
+    return changed;
+}
+
+}  // namespace
+
 void hostWriteRun(uint32_t linear, const uint8_t* bytes, uint32_t stride, uint32_t count) {
     // Nothing in a run changes the registers or the latches, so the window, the addressing
     // and the write mode are looked at once; each byte then does what hostWrite() does.
@@ -201,20 +226,26 @@ void hostWriteRun(uint32_t linear, const uint8_t* bytes, uint32_t stride, uint32
             }
         }
     }
-    if (!oddEven && !chain4 && inWindow && stride == 0 && first + count <= 0x10000) {
-        // One byte value over planar memory: every cell takes the same planes' bytes.
-        const uint32_t set = operation[bytes[0]] & allPlanes, keep = ~allPlanes;
-        for (; i < count; ++i) {
-            const uint32_t offset = first + i;
-            const uint32_t old = cells[offset];
-            const uint32_t cell = (old & keep) | set;
-            cells[offset] = cell;
-            changedBits |= cell ^ old;
-        }
-        // The range is the whole run where anything changed (a cover is all that is needed).
+    if (inWindow && stride == 0 && first + count <= 0x10000) {
+        // One byte value over a run: each cell takes its bytes from one host byte (planar),
+        // two (odd/even) or four (chain-4), so the whole cells take every mapped plane at
+        // once; a partial first and last cell go byte by byte. The range is the whole run
+        // where anything changed (a cover is all that is needed).
+        const uint32_t group = chain4 ? 4 : oddEven ? 2 : 1;
+        const uint32_t value = operation[bytes[0]];
+        auto storeByte = [&](uint32_t offset) {
+            const uint32_t enabled = chain4 ? planeBytes(mapMask & (1u << (offset & 3)))
+                                     : oddEven ? ((offset & 1) ? oddPlanes : evenPlanes)
+                                               : allPlanes;
+            return storeCell(cells[offset & ~(group - 1)], enabled, value);
+        };
+        for (; i < count && (first + i) % group != 0; ++i) changedBits |= storeByte(first + i);
+        const uint32_t wholeCells = (count - i) / group;
+        changedBits |= fillCells(cells + first + i, wholeCells, group, allPlanes, value);
+        for (i += group * wholeCells; i < count; ++i) changedBits |= storeByte(first + i);
         if (changedBits) {
-            changedLow = first;
-            changedHigh = first + count - 1;
+            changedLow = first & ~(group - 1);
+            changedHigh = (first + count - 1) & ~(group - 1);
         }
     }
     for (; i < count; ++i, bytes += stride) {

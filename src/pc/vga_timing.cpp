@@ -133,7 +133,7 @@ const ScanTiming& scanTiming() { return timing; }
 
 uint8_t inputStatus1() { return statusAtDot(dotAt(now())); }
 
-Nanos nextStatusChangeNs() {
+Nanos nextStatusChangeNs(uint8_t bits) {
     uint64_t dot = dotAt(now());
     const uint8_t current = statusAtDot(dot);
     const uint64_t frameDots = timing.frameDots();
@@ -151,7 +151,7 @@ Nanos nextStatusChangeNs() {
                 if (b > line && b < boundary) boundary = b;
             next = frameBase + boundary * timing.lineDots;
         }
-        if (statusAtDot(next) != current) return std::max(timeOfDot(next), now());
+        if ((statusAtDot(next) ^ current) & bits) return std::max(timeOfDot(next), now());
         dot = next;
     }
     return std::max(timeOfDot(dot), now());

@@ -19,7 +19,7 @@ using namespace pc::vgaport;
 
 // Palette changes during Ansimation wait for the retrace so the screen does not flicker.
 void writeDacEntry(uint8_t entry, const uint8_t rgb[3]) {
-    while (!(pc::inp(inputStatus1) & verticalRetrace)) pc::idleUntil(pc::vga::nextStatusChangeNs());
+    while (!(pc::inp(inputStatus1) & verticalRetrace)) pc::idleUntil(pc::vga::nextStatusChangeNs(verticalRetrace));
     pc::outp(dacWriteIndex, entry);
     for (int c = 0; c < 3; ++c) pc::outp(dacData, rgb[c]);
     if (dynamicPalette.dacUpdate == DacAtOnceGrey) {
