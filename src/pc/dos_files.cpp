@@ -1,9 +1,11 @@
 // File handles (3Dh, 3Eh, 3Fh, 42h): the process's table of 20 handles, 0-4 being the
-// standard devices, each file a host descriptor opened read-only with its DOS position.
+// standard devices, each file a host descriptor opened read-only with its DOS position
+// and the bytes read ahead of it.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <memory>
@@ -21,9 +23,17 @@ namespace {
 constexpr uint16_t handleCount = 20;
 constexpr uint16_t firstFileHandle = 5;
 
+// Reads shorter than this are served from one host read of this many bytes ahead: the
+// viewers read row by row, and a host call a row cost more than the row.
+constexpr uint32_t readAheadBytes = 16 * 1024;
+
 struct OpenFile {
     int fd = -1;
     uint32_t position = 0;
+    // The bytes from aheadStart last read ahead; aheadAtEnd when that read met the end.
+    std::vector<uint8_t> ahead;
+    uint32_t aheadStart = 0;
+    bool aheadAtEnd = false;
 };
 
 std::array<OpenFile, handleCount> handles;
@@ -41,21 +51,51 @@ int freeHandle() {
     return -1;
 }
 
+// Reads at offset until the count is met or the file ends; -1 on a host error.
+ssize_t readAt(int fd, uint8_t* buffer, size_t count, off_t offset) {
+    size_t done = 0;
+    while (done < count) {
+        ssize_t n = pread(fd, buffer + done, count - done, offset + off_t(done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return -1;
+        if (n == 0) break;
+        done += size_t(n);
+    }
+    return ssize_t(done);
+}
+
+// Whether the read-ahead bytes hold what a read of count at the position returns.
+bool aheadHolds(const OpenFile& file, uint16_t count) {
+    if (file.position < file.aheadStart) return false;
+    const uint32_t skip = file.position - file.aheadStart;
+    return skip <= file.ahead.size() && (file.aheadAtEnd || file.ahead.size() - skip >= count);
+}
+
 // Reads at the file's position until the count is met or the file ends.
 uint16_t readHost(OpenFile& file, uint8_t* buffer, uint16_t count, uint16_t& bytesRead) {
     bytesRead = 0;
     // Positions are 32 bits: nothing is read beyond 4 GiB.
     uint32_t room = UINT32_MAX - file.position;
     if (count > room) count = uint16_t(room);
-    while (bytesRead < count) {
-        ssize_t n = pread(file.fd, buffer + bytesRead, count - bytesRead, off_t(file.position) + bytesRead);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            bytesRead = 0;
-            return accessDenied;
+    if (count >= readAheadBytes) {
+        ssize_t n = readAt(file.fd, buffer, count, off_t(file.position));
+        if (n < 0) return accessDenied;
+        bytesRead = uint16_t(n);
+    } else {
+        if (!aheadHolds(file, count)) {
+            file.ahead.resize(readAheadBytes);
+            ssize_t n = readAt(file.fd, file.ahead.data(), readAheadBytes, off_t(file.position));
+            if (n < 0) {
+                file.ahead.clear();
+                return accessDenied;
+            }
+            file.ahead.resize(size_t(n));
+            file.aheadStart = file.position;
+            file.aheadAtEnd = size_t(n) < readAheadBytes;
         }
-        if (n == 0) break;
-        bytesRead = uint16_t(bytesRead + n);
+        const uint32_t skip = file.position - file.aheadStart;
+        bytesRead = uint16_t(std::min<size_t>(count, file.ahead.size() - skip));
+        std::copy_n(file.ahead.begin() + skip, bytesRead, buffer);
     }
     file.position += bytesRead;
     return ok;
@@ -110,7 +150,8 @@ uint16_t open(const char* path, uint8_t accessMode, uint16_t& handle) {
         ::close(fd);
         return accessDenied;
     }
-    handles[slot] = OpenFile{fd, 0};
+    handles[slot] = OpenFile{};
+    handles[slot].fd = fd;
     handle = uint16_t(slot);
     return ok;
 }
@@ -197,7 +238,8 @@ std::any saveFiles() {
     auto saved = std::make_shared<SavedFiles>();
     for (uint16_t h = 0; h < handleCount; ++h) {
         if (handles[h].fd < 0) continue;
-        saved->files[h] = {::dup(handles[h].fd), handles[h].position};
+        saved->files[h].fd = ::dup(handles[h].fd);
+        saved->files[h].position = handles[h].position;
     }
     return std::shared_ptr<const SavedFiles>(saved);
 }
@@ -206,7 +248,10 @@ void restoreFiles(const std::any& saved) {
     const auto& files = std::any_cast<const std::shared_ptr<const SavedFiles>&>(saved)->files;
     detail::resetFiles();
     for (uint16_t h = 0; h < handleCount; ++h)
-        if (files[h].fd >= 0) handles[h] = {::dup(files[h].fd), files[h].position};
+        if (files[h].fd >= 0) {
+            handles[h].fd = ::dup(files[h].fd);
+            handles[h].position = files[h].position;
+        }
 }
 
 }  // namespace pc::dos

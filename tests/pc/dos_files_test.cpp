@@ -2,6 +2,7 @@
 // access modes, the cost of a call and the poll point in every call.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -159,6 +160,29 @@ TEST_F(DosFiles, ReadsStopAtTheEndAndAfterItGiveNothing) {
     uint16_t empty = 0;
     ASSERT_EQ(dos::open("EMPTY", 0, empty), dos::ok);
     EXPECT_EQ(readAll(empty), "");
+}
+
+// Short reads come from bytes read ahead; every mix of sizes and seeks, across the ends
+// of those bytes and of the file, gives the file's own bytes at the DOS position.
+TEST_F(DosFiles, ReadsOfEverySizeAndSeekGiveTheFilesBytes) {
+    std::string bytes(40000, '\0');
+    for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = char(i * 7 + i / 251);
+    folder.write("BIG.BIN", bytes);
+    uint16_t handle = 0;
+    ASSERT_EQ(dos::open("BIG.BIN", 0, handle), dos::ok);
+    struct Step {
+        int32_t seekTo;  // -1: read on from where the last read ended
+        uint16_t count;
+    };
+    const Step steps[] = {{-1, 160}, {-1, 160},   {16300, 160},  {-1, 30000}, {-1, 5000}, {100, 1},
+                          {-1, 17000}, {39990, 100}, {-1, 10},   {39000, 160}, {0, 65535}, {20000, 160}};
+    uint32_t position = 0;
+    for (const Step& step : steps) {
+        if (step.seekTo >= 0) ASSERT_EQ(dos::seek(handle, dos::seekStart, step.seekTo, position), dos::ok);
+        const size_t expected = std::min<size_t>(step.count, bytes.size() - std::min<size_t>(position, bytes.size()));
+        EXPECT_EQ(readAll(handle, step.count), bytes.substr(position, expected)) << "at " << position;
+        position += uint32_t(expected);
+    }
 }
 
 TEST_F(DosFiles, ReadFarWritesOnlyTheBytesReadInsideItsSegment) {
