@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <ctime>
@@ -47,8 +48,11 @@ bool statEntry(const std::string& full, const std::string& root, struct stat& in
 
 std::string canonicalPath(const std::string& hostPath) {
     // The kernel names what an O_PATH descriptor reached in one walk of the path, where
-    // realpath() reads every component as a possible link; realpath() where that fails.
+    // realpath() reads every component as a possible link. realpath() only where the
+    // descriptor or its name cannot be had (no /proc, no descriptor left).
     int fd = ::open(hostPath.c_str(), O_PATH | O_CLOEXEC);
+    if (fd < 0 && (errno == ENOENT || errno == ENOTDIR || errno == ELOOP || errno == EACCES || errno == ENAMETOOLONG))
+        return std::string();
     if (fd >= 0) {
         char resolved[PATH_MAX];
         ssize_t length = ::readlink(("/proc/self/fd/" + std::to_string(fd)).c_str(), resolved, sizeof resolved);
