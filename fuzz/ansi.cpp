@@ -86,7 +86,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     shell::settings.speed = paced ? shell::Allegro : shell::Presto;
     shell::settings.scrollDelay = shell::speedToDelay(shell::settings.speed);
 
-    const fuzz::MachineState machineBefore = fuzz::machineState("C:\\PIC.ANS");
+    const fuzz::MachineState machineBefore = fuzz::machineState();
     // An Ansimation draws on the screen (one character a tick when paced); a key after 20 ms
     // of virtual time stops it, as the user would, before the graphic views' scrolling (a
     // whole screen copied a byte at a time) costs seconds of host time.
@@ -134,7 +134,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     if (setUp) after.take(layout);
     FUZZ_CHECK(!setUp || after.same(before));
-    FUZZ_CHECK(fuzz::machineState("C:\\PIC.ANS") == machineBefore);
+    FUZZ_CHECK(fuzz::machineState() == machineBefore);
     FUZZ_CHECK(pc::pit::divisor() == 65536);
     return 0;
 }

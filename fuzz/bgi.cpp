@@ -180,7 +180,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     (void)written;
     fuzz::bootOnce(0, fuzz::bootConfig(folder.path()));
     size_t heapBefore = fuzz::heapRoom();
-    const fuzz::MachineState machineBefore = fuzz::machineState("C:\\FILE.TXT");
+    const fuzz::MachineState machineBefore = fuzz::machineState();
 
     uint16_t largest = 0;
     FUZZ_CHECK(pc::dos::allocate(uint16_t(imageBytes / 16), imageSegment, largest) == pc::dos::ok);
@@ -223,6 +223,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_CHECK((r.al() & 0x7F) == 0x03);
     pc::dos::free(imageSegment);
     FUZZ_CHECK(fuzz::heapRoom() == heapBefore);
-    FUZZ_CHECK(fuzz::machineState("C:\\FILE.TXT") == machineBefore);
+    FUZZ_CHECK(fuzz::machineState() == machineBefore);
     return 0;
 }

@@ -78,7 +78,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     bin::binView = bin::BinView{};
     bin::thumbnailView = bin::ThumbnailView{};
     const size_t heapBefore = fuzz::heapRoom();
-    const fuzz::MachineState machineBefore = fuzz::machineState("C:\\PIC.BIN");
+    const fuzz::MachineState machineBefore = fuzz::machineState();
 
     uint16_t handle = shell::openReadOnly("C:\\PIC.BIN");
     FUZZ_CHECK(handle != 0);
@@ -139,6 +139,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (bin::binView.storage == bin::SingleBlock)
         FUZZ_CHECK(uint32_t(bin::binView.lineCount) * bin::binView.lineLength <= input.size);
     FUZZ_CHECK(fuzz::heapRoom() == heapBefore);
-    FUZZ_CHECK(fuzz::machineState("C:\\PIC.BIN") == machineBefore);
+    FUZZ_CHECK(fuzz::machineState() == machineBefore);
     return 0;
 }

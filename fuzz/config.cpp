@@ -88,13 +88,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     shell::Settings defaults;
     std::memcpy(&defaults, &shell::settings, sizeof defaults);
     size_t heapBefore = fuzz::heapRoom();
-    const fuzz::MachineState machineBefore = fuzz::machineState("C:\\OTHER.TXT");
+    const fuzz::MachineState machineBefore = fuzz::machineState();
 
     shell::loadConfig();
 
     checkRanges(shell::settings, defaults);
     if (smallHeap || !placement.reachable) FUZZ_CHECK(std::memcmp(&shell::settings, &defaults, sizeof defaults) == 0);
     FUZZ_CHECK(fuzz::heapRoom() == heapBefore);
-    FUZZ_CHECK(fuzz::machineState("C:\\OTHER.TXT") == machineBefore);
+    FUZZ_CHECK(fuzz::machineState() == machineBefore);
     return 0;
 }

@@ -11,6 +11,7 @@
 #include <sanitizer/common_interface_defs.h>
 
 #include "pc/dos.h"
+#include "pc/dos_internal.h"
 #include "pc/memory.h"
 #include "pc/snapshot.h"
 #include "pc/vga.h"
@@ -135,21 +136,16 @@ bool ArenaState::operator==(const ArenaState& other) const {
 
 ArenaState arenaState() { return {pc::dos::arena::blocks(), pc::dos::largestFreeBlock()}; }
 
-uint16_t nextHandle(const char* existingFile) {
-    uint16_t handle = 0;
-    if (pc::dos::open(existingFile, 0, handle) != pc::dos::ok) return 0;
-    pc::dos::close(handle);
-    return handle;
-}
+int openFiles() { return pc::dos::detail::openFileCount(); }
 
 bool MachineState::operator==(const MachineState& other) const {
-    return arena == other.arena && nextHandle == other.nextHandle && vectors == other.vectors;
+    return arena == other.arena && openFiles == other.openFiles && vectors == other.vectors;
 }
 
-MachineState machineState(const char* existingFile) {
+MachineState machineState() {
     MachineState state;
     state.arena = arenaState();
-    state.nextHandle = nextHandle(existingFile);
+    state.openFiles = openFiles();
     for (int v = 0; v < 256; ++v) state.vectors[size_t(v)] = pc::getVector(uint8_t(v));
     return state;
 }

@@ -70,18 +70,17 @@ struct ArenaState {
 };
 ArenaState arenaState();
 
-// The handle the next open gets: 5 when no file was left open.
-uint16_t nextHandle(const char* existingFile);
+// The files the program has open (none when every file opened was closed).
+int openFiles();
 
-// What no input may change: the arena, the open handles (probed with a file that exists)
-// and the 256 interrupt vectors.
+// What no input may change: the arena, the open files and the 256 interrupt vectors.
 struct MachineState {
     ArenaState arena;
-    uint16_t nextHandle = 0;
+    int openFiles = 0;
     std::array<pc::Isr, 256> vectors{};
     bool operator==(const MachineState& other) const;
 };
-MachineState machineState(const char* existingFile);
+MachineState machineState();
 
 }  // namespace fuzz
 

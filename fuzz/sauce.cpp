@@ -81,7 +81,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const uint8_t* record = hasRecord ? input.data + input.size - 128 : nullptr;
 
     size_t heapBefore = fuzz::heapRoom();
-    const fuzz::MachineState machineBefore = fuzz::machineState(fullName.c_str());
+    const fuzz::MachineState machineBefore = fuzz::machineState();
 
     int found = shell::readSauceHeader(fullName.c_str());
     FUZZ_CHECK(found == int(hasRecord));
@@ -90,7 +90,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         static const uint8_t zeros[shell::sauceHeaderBytes] = {};
         FUZZ_CHECK(std::memcmp(shell::sauceHeader, zeros, sizeof zeros) == 0);
     }
-    FUZZ_CHECK(fuzz::nextHandle(fullName.c_str()) == 5);
+    FUZZ_CHECK(fuzz::openFiles() == 0);
 
     uint16_t handle = shell::openReadOnly(fullName.c_str());
     FUZZ_CHECK(handle != 0);
@@ -117,6 +117,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     shell::closeFile(handle);
 
     FUZZ_CHECK(fuzz::heapRoom() == heapBefore);
-    FUZZ_CHECK(fuzz::machineState(fullName.c_str()) == machineBefore);
+    FUZZ_CHECK(fuzz::machineState() == machineBefore);
     return 0;
 }

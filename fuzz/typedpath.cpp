@@ -167,7 +167,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const char current = shell::settings.drive[0];
 
     size_t heapBefore = fuzz::heapRoom();
-    const fuzz::MachineState machineBefore = fuzz::machineState("C:\\ART.VOR");
+    const fuzz::MachineState machineBefore = fuzz::machineState();
 
     shell::setPathFromText(text.c_str(), int(text.size()));
     checkSettingsPath(!text.empty());
@@ -179,7 +179,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     shell::freeList();
     FUZZ_CHECK(shell::listHead == nullptr && shell::listTail == nullptr);
     FUZZ_CHECK(fuzz::heapRoom() == heapBefore);
-    FUZZ_CHECK(fuzz::machineState("C:\\ART.VOR") == machineBefore);
+    FUZZ_CHECK(fuzz::machineState() == machineBefore);
 
     // The typed text itself as a file, a search pattern and a host lookup.
     char drive = driveOf(text, current);
@@ -202,6 +202,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         FUZZ_CHECK(!matchHost.empty());
         checkHostPath(matchHost, drive);
     }
-    FUZZ_CHECK(fuzz::nextHandle("C:\\ART.VOR") == 5);
+    FUZZ_CHECK(fuzz::openFiles() == 0);
     return 0;
 }
