@@ -54,15 +54,16 @@ bench: all
 # of its seeds; logs go to build/fuzz/logs/, findings to build/fuzz/artifacts/<target>/.
 # Prints each target's executions a second, total executions and findings (crashes, leaks,
 # timeouts; slow inputs are kept but are no finding); exits non-zero when any target found
-# something or did not run.
+# something or did not run. FUZZ_TARGETS="ansi bin" runs only those (default: every one).
 FUZZ_PACKAGES := clang libclang-rt-14-dev
 FUZZ_SECONDS ?= 60
+FUZZ_TARGETS ?=
 fuzz: deps
 	@$(MAKE) --no-print-directory deps DEBIAN_PACKAGES="$(FUZZ_PACKAGES)"
 	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug \
 	  -DVV_FUZZ=ON -DVV_TESTS=OFF -DVV_BENCH=OFF $(LAUNCHER)
 	cmake --build $(FUZZ_DIR) -j $(JOBS) --target fuzz_all
-	@failed=""; for t in $$(cat $(FUZZ_DIR)/fuzz/targets.txt); do \
+	@failed=""; for t in $(if $(FUZZ_TARGETS),$(FUZZ_TARGETS),$$(cat $(FUZZ_DIR)/fuzz/targets.txt)); do \
 	  corpus=$(FUZZ_DIR)/corpus/$$t; artifacts=$(FUZZ_DIR)/artifacts/$$t; log=$(FUZZ_DIR)/logs/$$t.log; \
 	  rm -rf $$corpus $$artifacts && mkdir -p $$corpus $$artifacts $(FUZZ_DIR)/logs && cp fuzz/seeds/$$t/* $$corpus/; \
 	  if [ $$t = sauce ] && [ -d $(CORPUS_DIR) ]; then cp $(CORPUS_DIR)/*/* $$corpus/; fi; \
