@@ -30,6 +30,16 @@ void reset();
 const Frame& captureFrame();
 // The same picture as DAC entries, drawn afresh each time (a quarter of the memory to fill).
 const IndexFrame& captureIndexFrame();
+// What a capture needs besides the picture: each DAC entry turned into a value of the caller's
+// (a palette index), and only frame rows [firstRow, endRow) drawn, the others left as they were.
+struct CaptureRequest {
+    const uint8_t* valueOfEntry = nullptr;  // 256 values; none: the DAC entries themselves
+    int firstRow = 0;
+    int endRow = 1 << 30;
+};
+const IndexFrame& captureIndexFrame(const CaptureRequest& request);
+// The rows of the frame the registers program now (the height of the next capture).
+int frameHeight();
 
 // Called at the start of every vertical retrace (the window front end presents then).
 using RetraceListener = void (*)();

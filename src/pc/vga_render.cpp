@@ -140,9 +140,12 @@ void buildPairs(const uint32_t* colours, uint32_t (*pairs)[2]) {
     }
 }
 
-// With dacEntries the tables hold the DAC entries themselves instead of their colours.
-void buildColours(const Layout& l, bool dacEntries, Colours& c) {
-    auto colour = [dacEntries](uint8_t index) { return dacEntries ? uint32_t(index) : dacRgb(index); };
+// With dacEntries the tables hold the DAC entries themselves instead of their colours, or the
+// values valueOf gives them when there is such a table.
+void buildColours(const Layout& l, bool dacEntries, const uint8_t* valueOf, Colours& c) {
+    auto colour = [dacEntries, valueOf](uint8_t index) {
+        return !dacEntries ? dacRgb(index) : valueOf ? uint32_t(valueOf[index]) : uint32_t(index);
+    };
     const AttributeController& attr = card.attribute;
     const uint8_t mask = card.dac.pelMask;
     for (int i = 0; i < 16; ++i) {
@@ -376,11 +379,14 @@ void paint256(Pixel* __restrict out, const LineFetch& f, const uint32_t* colours
 }
 
 // Draws the display into `picture` (a Frame, or an IndexFrame of DAC entries) and notes in
-// `seen` what it was drawn from.
+// `seen` what it was drawn from; only the rows the request asks for are drawn.
 template <typename AnyFrame>
-void render(AnyFrame& picture, Watch& seen) {
+void render(AnyFrame& picture, Watch& seen, const CaptureRequest& request = CaptureRequest()) {
     using Pixel = typename decltype(picture.pixels)::value_type;
     constexpr bool dacEntries = sizeof(Pixel) == 1;
+    auto entryColour = [&request](uint8_t entry) {
+        return !dacEntries ? dacRgb(entry) : request.valueOfEntry ? request.valueOfEntry[entry] : entry;
+    };
     auto fillFrame = [&picture](uint32_t colour) {
         std::fill(picture.pixels.begin(), picture.pixels.end(), Pixel(colour));
     };
@@ -395,19 +401,18 @@ void render(AnyFrame& picture, Watch& seen) {
     seen.cursorBlinkOn = cursorBlinkOn(frameNumber);
 
     if (card.sequencer.screenOff()) {
-        fillFrame(0);
+        fillFrame(dacEntries ? entryColour(0) : 0);
         return;
     }
     if (!card.attribute.paletteAddressSource()) {
-        const uint8_t overscan = card.attribute.overscan & card.dac.pelMask;
-        fillFrame(dacEntries ? overscan : dacRgb(overscan));
+        fillFrame(entryColour(card.attribute.overscan & card.dac.pelMask));
         return;
     }
 
     static Colours colours;
     static TextTables textTables;
     static LineFetch fetch;
-    buildColours(l, dacEntries, colours);
+    buildColours(l, dacEntries, request.valueOfEntry, colours);
     if (l.text) buildTextTables(colours, seen.charBlinkOn, textTables);
     const Crtc& crtc = card.crtc;
     const uint16_t fontA = card.sequencer.fontOffset(true);
@@ -423,8 +428,10 @@ void render(AnyFrame& picture, Watch& seen) {
     lineBuffer.resize(size_t(l.chars + 1) * 9);
     ScanWalk walk;
 
-    for (int line = 0; line < l.rawLines; ++line) {
-        if (line % l.linesPerRow == 0) {
+    const int firstLine = std::max(request.firstRow, 0) * l.linesPerRow;
+    const int endLine = int(std::min<int64_t>(int64_t(request.endRow) * l.linesPerRow, l.rawLines));
+    for (int line = 0; line < endLine; ++line) {
+        if (line % l.linesPerRow == 0 && line >= firstLine) {
             const uint32_t rowAddress = walk.rowAddress;
             const int rowScan = walk.rowScan;
             const int pan = walk.split && card.attribute.panningCompatibility() ? 0 : l.panPixels;
@@ -483,11 +490,13 @@ const Frame& renderFrame() {
     return frame;
 }
 
-const IndexFrame& renderIndexFrame() {
+const IndexFrame& renderIndexFrame(const CaptureRequest& request) {
     Watch unused;
-    render(indexFrame, unused);
+    render(indexFrame, unused, request);
     return indexFrame;
 }
+
+int renderedHeight() { return layoutFromRegisters().height; }
 
 uint64_t renderCount() { return rendered; }
 
