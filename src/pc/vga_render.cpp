@@ -391,9 +391,12 @@ void render(AnyFrame& picture, Watch& seen, const CaptureRequest& request = Capt
         std::fill(picture.pixels.begin(), picture.pixels.end(), Pixel(colour));
     };
     const Layout l = layoutFromRegisters();
+    const int firstRow = std::clamp(request.firstRow, 0, l.height);
+    const int endRow = std::clamp(request.endRow, firstRow, l.height);
     picture.width = l.width;
     picture.height = l.height;
-    picture.pixels.resize(size_t(l.width) * l.height);
+    if constexpr (dacEntries) picture.firstRow = firstRow;
+    picture.pixels.resize(size_t(l.width) * size_t(endRow - firstRow));
     seen.reset();
 
     const uint64_t frameNumber = frameCount();
@@ -428,14 +431,14 @@ void render(AnyFrame& picture, Watch& seen, const CaptureRequest& request = Capt
     lineBuffer.resize(size_t(l.chars + 1) * 9);
     ScanWalk walk;
 
-    const int firstLine = std::max(request.firstRow, 0) * l.linesPerRow;
-    const int endLine = int(std::min<int64_t>(int64_t(request.endRow) * l.linesPerRow, l.rawLines));
+    const int firstLine = firstRow * l.linesPerRow;
+    const int endLine = std::min(endRow * l.linesPerRow, l.rawLines);
     for (int line = 0; line < endLine; ++line) {
         if (line % l.linesPerRow == 0 && line >= firstLine) {
             const uint32_t rowAddress = walk.rowAddress;
             const int rowScan = walk.rowScan;
             const int pan = walk.split && card.attribute.panningCompatibility() ? 0 : l.panPixels;
-            Pixel* row = &picture.pixels[size_t(line / l.linesPerRow) * l.width];
+            Pixel* row = &picture.pixels[size_t(line / l.linesPerRow - firstRow) * l.width];
             Pixel* out = pan ? lineBuffer.data() : row;
             fetch.fetch(l, rowAddress, rowScan, l.chars + (pan ? 1 : 0));
             if (l.text) {

@@ -195,37 +195,46 @@ bool beginPicture(int width, int height, const std::vector<uint32_t>& palette) {
     return true;
 }
 
-// Frame rows [first, first + count), as the picture's next rows. A frame of another width than
-// the picture's first (the viewer changed the mode) is cut or filled with value 0 to fit.
-bool emitFrameRows(const pc::vga::IndexFrame& frame, int first, int count) {
-    if (first + count > frame.height) {
+// Screen rows [firstRow, endRow) as the picture's next rows, drawn and handed over a slice at
+// a time, so that a picture compressed on a thread of its own is compressed while the next
+// slice is drawn. A screen of another width than the picture's first (the viewer changed the
+// mode) is cut or filled with value 0 to fit.
+bool emitScreenRows(int firstRow, int endRow) {
+    constexpr int rowsPerSlice = 32;
+    if (endRow > pc::vga::frameHeight()) {
         fail("the viewer's screen changed its size");
         return false;
     }
-    for (int y = first; y < first + count; ++y) {
-        const uint8_t* row = &frame.pixels[size_t(y) * size_t(frame.width)];
-        if (frame.width != job->width) {
-            std::fill(job->rowBuffer.begin(), job->rowBuffer.end(), 0);
-            std::memcpy(job->rowBuffer.data(), row, size_t(std::min(frame.width, job->width)));
-            row = job->rowBuffer.data();
+    for (int slice = firstRow; slice < endRow; slice += rowsPerSlice) {
+        const int sliceEnd = std::min(slice + rowsPerSlice, endRow);
+        const pc::vga::IndexFrame& frame = captureValues(job->options.eightDot, slice, sliceEnd);
+        for (int y = slice; y < sliceEnd; ++y) {
+            const uint8_t* row = &frame.pixels[size_t(y - frame.firstRow) * size_t(frame.width)];
+            if (frame.width != job->width) {
+                std::fill(job->rowBuffer.begin(), job->rowBuffer.end(), 0);
+                std::memcpy(job->rowBuffer.data(), row, size_t(std::min(frame.width, job->width)));
+                row = job->rowBuffer.data();
+            }
+            if (!job->sink->row(row)) {
+                fail("the picture could not be written");
+                return false;
+            }
+            ++job->emitted;
         }
-        if (!job->sink->row(row)) {
-            fail("the picture could not be written");
-            return false;
-        }
-        ++job->emitted;
     }
     return true;
 }
+
+// The width of the screen as a capture takes it (in 8-dot cells with eightDot), drawing nothing.
+int screenWidth() { return captureValues(job->options.eightDot, 0, 0).width; }
 
 // The whole screen as the picture (RIP pictures and the binary-text thumbnail).
 void captureWholeScreen() {
     waitForRetrace();
     waitForVisibleBlink();
     std::vector<uint32_t> palette = screenPalette();
-    const pc::vga::IndexFrame& frame = captureValues(job->options.eightDot);
-    if (beginPicture(frame.width, frame.height, palette) && emitFrameRows(frame, 0, frame.height))
-        job->done = true;
+    const int height = pc::vga::frameHeight();
+    if (beginPicture(screenWidth(), height, palette) && emitScreenRows(0, height)) job->done = true;
 }
 
 // A stored line that shows nothing: in the cell layout every cell a space, NUL or FFh on
@@ -281,22 +290,18 @@ void ansiPageShown() {
     }
     const int top = found->second;
     const int end = std::min(top + job->pageLines, job->lines);
-    const int from = std::max(job->linesEmitted, top);
-    const bool newLines = end > job->linesEmitted;
-    // Only the rows of the lines new on this page are drawn.
     std::vector<uint32_t> palette = job->begun ? std::vector<uint32_t>() : screenPalette();
-    const int firstRow = newLines ? (from - top) * job->rowsPerLine : 0;
-    const int endRow = newLines ? (end - top) * job->rowsPerLine : 0;
-    const pc::vga::IndexFrame& frame = captureValues(job->options.eightDot, firstRow, endRow);
-    if (!job->begun && !beginPicture(frame.width, job->lines * job->rowsPerLine, palette)) return;
-    if (!newLines) {
+    if (!job->begun && !beginPicture(screenWidth(), job->lines * job->rowsPerLine, palette)) return;
+    if (end <= job->linesEmitted) {
         // PgDn moved nothing new into view twice: the viewer is stuck, so give up.
         if (++job->stalls > 1) {
             fail("the viewer stopped moving through the picture");
             return;
         }
     } else {
-        if (!emitFrameRows(frame, firstRow, endRow - firstRow)) return;
+        // Only the rows of the lines new on this page are drawn.
+        int from = std::max(job->linesEmitted, top);
+        if (!emitScreenRows((from - top) * job->rowsPerLine, (end - top) * job->rowsPerLine)) return;
         job->linesEmitted = end;
         job->stalls = 0;
     }
