@@ -52,6 +52,8 @@ bool PalettePngWriter::open(const std::string& path, int width, int height, cons
         error = systemReason();
         return false;
     }
+    // Most pictures leave in one write.
+    std::setvbuf(file_, nullptr, _IOFBF, 1 << 16);
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, quietError, quietWarning);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     png_ = png;
@@ -78,7 +80,8 @@ bool PalettePngWriter::open(const std::string& path, int width, int height, cons
     errno = 0;
     png_write_info(png, info);
     closing_ = false;
-    // A short picture compresses in less time than a thread takes to start.
+    // A short picture compresses in less time than a thread takes to start; a taller one is
+    // compressed a batch at a time while the next rows are drawn.
     if (height > threadedRows) compressor_ = std::thread([this] { compressLoop(); });
     return true;
 }
