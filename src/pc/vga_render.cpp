@@ -225,7 +225,8 @@ struct LineFetch {
     int count = 0;
     uint32_t lowest = 0xFFFF, highest = 0;
 
-    void fetch(const Layout& l, uint32_t rowAddress, int rowScan, int clocks) {
+    // With `bounds` false the lowest and highest are not looked for (nothing watches them).
+    void fetch(const Layout& l, uint32_t rowAddress, int rowScan, int clocks, bool bounds) {
         count = clocks;
         if (l.addressShift == 0 && l.countShift == 0 && !l.rowScanBit13 && !l.rowScanBit14) {
             for (int i = 0; i < clocks; ++i) address[i] = uint16_t(rowAddress + uint32_t(i));
@@ -235,6 +236,7 @@ struct LineFetch {
         }
         lowest = 0xFFFF;
         highest = 0;
+        if (!bounds) return;
         for (int i = 0; i < clocks; ++i) {
             lowest = std::min<uint32_t>(lowest, address[i]);
             highest = std::max<uint32_t>(highest, address[i]);
@@ -440,7 +442,7 @@ void render(AnyFrame& picture, Watch& seen, const CaptureRequest& request = Capt
             const int pan = walk.split && card.attribute.panningCompatibility() ? 0 : l.panPixels;
             Pixel* row = &picture.pixels[size_t(line / l.linesPerRow - firstRow) * l.width];
             Pixel* out = pan ? lineBuffer.data() : row;
-            fetch.fetch(l, rowAddress, rowScan, l.chars + (pan ? 1 : 0));
+            fetch.fetch(l, rowAddress, rowScan, l.chars + (pan ? 1 : 0), !dacEntries);
             if (l.text) {
                 TextLine text{uint16_t(fontA + rowScan), uint16_t(fontB + rowScan),
                               rowScan == (crtc.underlineLocation & 0x1F), -1, l.dotsPerChar == 9};

@@ -133,7 +133,13 @@ bool PalettePngWriter::handOver() {
         changed_.wait(lock, [this] { return waiting_.size() < batchesWaiting || failed_; });
         waiting_.push_back(std::move(batch_));
         changed_.notify_all();
-        batch_.assign(rowBytes_ * rowsPerBatch, 0);
+        if (!spare_.empty()) {
+            batch_ = std::move(spare_.back());
+            spare_.pop_back();
+        }
+        lock.unlock();
+        // Every byte of a row is written before it is handed over: no need to clear a batch.
+        batch_.resize(rowBytes_ * rowsPerBatch);
         batchRows_ = 0;
     }
     return !failed_;
@@ -148,8 +154,10 @@ void PalettePngWriter::compressLoop() {
         waiting_.pop_front();
         changed_.notify_all();
         lock.unlock();
-        if (!failed_ && !compressRows(rows.data(), int(rows.size() / rowBytes_))) {
-            lock.lock();
+        const bool failed = !failed_ && !compressRows(rows.data(), int(rows.size() / rowBytes_));
+        lock.lock();
+        spare_.push_back(std::move(rows));
+        if (failed) {
             failed_ = true;
             changed_.notify_all();
         }
@@ -215,6 +223,7 @@ void PalettePngWriter::abandon() {
         // Batches still waiting are dropped, not compressed.
         std::lock_guard<std::mutex> lock(mutex_);
         waiting_.clear();
+        spare_.clear();
     }
     stopCompressor();
     if (png_) {

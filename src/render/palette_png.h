@@ -58,6 +58,7 @@ private:
     std::mutex mutex_;
     std::condition_variable changed_;
     std::deque<std::vector<uint8_t>> waiting_;  // batches handed over, oldest first
+    std::vector<std::vector<uint8_t>> spare_;   // batches compressed, to be filled again
     bool closing_ = false;
     std::atomic<bool> failed_{false};
     int failedErrno_ = 0;  // errno of the failed write, set before failed_

@@ -101,12 +101,35 @@ void waitForVisibleBlink() {
     while (blinkHidden()) pc::idleUntil(pc::vga::nextStatusChangeNs());
 }
 
+// With eightDot, text modes are scanned in 8-dot character clocks while one of these lives:
+// the sequencer's clocking mode is set for the captures of one screen and put back after
+// (once a screen, since each change moves the display's timing to the new clocking).
+class EightDotScan {
+public:
+    explicit EightDotScan(bool eightDot) : active_(eightDot && !pc::vga::card.attribute.graphics()) {
+        if (!active_) return;
+        index_ = pc::vga::readPort(pc::vgaport::sequencerIndex);
+        pc::vga::writePort(pc::vgaport::sequencerIndex, 0x01);
+        clocking_ = pc::vga::readPort(pc::vgaport::sequencerData);
+        pc::vga::writePort(pc::vgaport::sequencerData, uint8_t(clocking_ | 0x01));
+    }
+    ~EightDotScan() {
+        if (!active_) return;
+        pc::vga::writePort(pc::vgaport::sequencerData, clocking_);
+        pc::vga::writePort(pc::vgaport::sequencerIndex, index_);
+    }
+    EightDotScan(const EightDotScan&) = delete;
+    EightDotScan& operator=(const EightDotScan&) = delete;
+
+private:
+    bool active_;
+    uint8_t index_ = 0, clocking_ = 0;
+};
+
 // The screen's rows [firstRow, endRow) as it shows them now, each pixel its value (the
 // picture's palette index): the lowest value that shows the pixel's DAC entry (values that
-// share an entry share its colour, so any of them is right). With eightDot, text modes are
-// scanned in 8-dot character clocks for the capture (the sequencer's clocking mode, put back
-// after). Rows outside the range are left as they were.
-const pc::vga::IndexFrame& captureValues(bool eightDot, int firstRow = 0, int endRow = 1 << 30) {
+// share an entry share its colour, so any of them is right). Only the rows asked for are held.
+const pc::vga::IndexFrame& captureValues(int firstRow = 0, int endRow = 1 << 30) {
     static uint8_t valueOfEntry[256];
     std::memset(valueOfEntry, 0, sizeof valueOfEntry);
     for (int value = (directColour() ? 255 : 15); value >= 0; --value) valueOfEntry[dacEntryOf(value)] = uint8_t(value);
@@ -114,15 +137,7 @@ const pc::vga::IndexFrame& captureValues(bool eightDot, int firstRow = 0, int en
     request.valueOfEntry = valueOfEntry;
     request.firstRow = firstRow;
     request.endRow = endRow;
-    if (!eightDot || pc::vga::card.attribute.graphics()) return pc::vga::captureIndexFrame(request);
-    uint8_t index = pc::vga::readPort(pc::vgaport::sequencerIndex);
-    pc::vga::writePort(pc::vgaport::sequencerIndex, 0x01);
-    uint8_t clocking = pc::vga::readPort(pc::vgaport::sequencerData);
-    pc::vga::writePort(pc::vgaport::sequencerData, uint8_t(clocking | 0x01));
-    const pc::vga::IndexFrame& frame = pc::vga::captureIndexFrame(request);
-    pc::vga::writePort(pc::vgaport::sequencerData, clocking);
-    pc::vga::writePort(pc::vgaport::sequencerIndex, index);
-    return frame;
+    return pc::vga::captureIndexFrame(request);
 }
 
 // Waits for the next vertical retrace, so that what the display latches there (start
@@ -207,7 +222,7 @@ bool emitScreenRows(int firstRow, int endRow) {
     }
     for (int slice = firstRow; slice < endRow; slice += rowsPerSlice) {
         const int sliceEnd = std::min(slice + rowsPerSlice, endRow);
-        const pc::vga::IndexFrame& frame = captureValues(job->options.eightDot, slice, sliceEnd);
+        const pc::vga::IndexFrame& frame = captureValues(slice, sliceEnd);
         for (int y = slice; y < sliceEnd; ++y) {
             const uint8_t* row = &frame.pixels[size_t(y - frame.firstRow) * size_t(frame.width)];
             if (frame.width != job->width) {
@@ -225,8 +240,8 @@ bool emitScreenRows(int firstRow, int endRow) {
     return true;
 }
 
-// The width of the screen as a capture takes it (in 8-dot cells with eightDot), drawing nothing.
-int screenWidth() { return captureValues(job->options.eightDot, 0, 0).width; }
+// The width of the screen as a capture takes it now, drawing nothing.
+int screenWidth() { return captureValues(0, 0).width; }
 
 // The whole screen as the picture (RIP pictures and the binary-text thumbnail).
 void captureWholeScreen() {
@@ -234,6 +249,7 @@ void captureWholeScreen() {
     waitForVisibleBlink();
     std::vector<uint32_t> palette = screenPalette();
     const int height = pc::vga::frameHeight();
+    EightDotScan scan(job->options.eightDot);
     if (beginPicture(screenWidth(), height, palette) && emitScreenRows(0, height)) job->done = true;
 }
 
@@ -291,6 +307,7 @@ void ansiPageShown() {
     const int top = found->second;
     const int end = std::min(top + job->pageLines, job->lines);
     std::vector<uint32_t> palette = job->begun ? std::vector<uint32_t>() : screenPalette();
+    EightDotScan scan(job->options.eightDot);
     if (!job->begun && !beginPicture(screenWidth(), job->lines * job->rowsPerLine, palette)) return;
     if (end <= job->linesEmitted) {
         // PgDn moved nothing new into view twice: the viewer is stuck, so give up.
@@ -389,7 +406,12 @@ void binTextRetrace() {
     auto& latched = pc::vga::card.latched;
     const uint8_t keptPanning = latched.pixelPanning;
     latched.pixelPanning = 8;
-    const pc::vga::IndexFrame& frame = captureValues(job->options.eightDot);
+    const pc::vga::IndexFrame* captured = nullptr;
+    {
+        EightDotScan scan(job->options.eightDot);
+        captured = &captureValues();
+    }
+    const pc::vga::IndexFrame& frame = *captured;
     latched.pixelPanning = keptPanning;
     pc::vga::displayChanged();
     const int rowHeight = frame.height / rows;
