@@ -86,7 +86,9 @@ void reset() {
 }
 
 const Frame& captureFrame() { return renderFrame(); }
-const IndexFrame& captureIndexFrame() { return renderIndexFrame(); }
+const IndexFrame& captureIndexFrame() { return renderIndexFrame(CaptureRequest()); }
+const IndexFrame& captureIndexFrame(const CaptureRequest& request) { return renderIndexFrame(request); }
+int frameHeight() { return renderedHeight(); }
 
 void setRetraceListener(RetraceListener listener) { card.listener = listener; }
 

@@ -15,10 +15,12 @@ struct Frame {
     std::vector<uint32_t> pixels;
 };
 
-// A frame of the DAC entries the pixels show, one byte each, in place of their colours.
+// A frame of the DAC entries the pixels show, one byte each, in place of their colours:
+// `pixels` holds the rows drawn, from row `firstRow` on.
 struct IndexFrame {
     int width = 0;
     int height = 0;
+    int firstRow = 0;
     std::vector<uint8_t> pixels;
 };
 
@@ -30,6 +32,16 @@ void reset();
 const Frame& captureFrame();
 // The same picture as DAC entries, drawn afresh each time (a quarter of the memory to fill).
 const IndexFrame& captureIndexFrame();
+// What a capture needs besides the picture: each DAC entry turned into a value of the caller's
+// (a palette index), and only frame rows [firstRow, endRow) drawn (and held).
+struct CaptureRequest {
+    const uint8_t* valueOfEntry = nullptr;  // 256 values; none: the DAC entries themselves
+    int firstRow = 0;
+    int endRow = 1 << 30;
+};
+const IndexFrame& captureIndexFrame(const CaptureRequest& request);
+// The rows of the frame the registers program now (the height of the next capture).
+int frameHeight();
 
 // Called at the start of every vertical retrace (the window front end presents then).
 using RetraceListener = void (*)();

@@ -140,9 +140,12 @@ void buildPairs(const uint32_t* colours, uint32_t (*pairs)[2]) {
     }
 }
 
-// With dacEntries the tables hold the DAC entries themselves instead of their colours.
-void buildColours(const Layout& l, bool dacEntries, Colours& c) {
-    auto colour = [dacEntries](uint8_t index) { return dacEntries ? uint32_t(index) : dacRgb(index); };
+// With dacEntries the tables hold the DAC entries themselves instead of their colours, or the
+// values valueOf gives them when there is such a table.
+void buildColours(const Layout& l, bool dacEntries, const uint8_t* valueOf, Colours& c) {
+    auto colour = [dacEntries, valueOf](uint8_t index) {
+        return !dacEntries ? dacRgb(index) : valueOf ? uint32_t(valueOf[index]) : uint32_t(index);
+    };
     const AttributeController& attr = card.attribute;
     const uint8_t mask = card.dac.pelMask;
     for (int i = 0; i < 16; ++i) {
@@ -222,7 +225,8 @@ struct LineFetch {
     int count = 0;
     uint32_t lowest = 0xFFFF, highest = 0;
 
-    void fetch(const Layout& l, uint32_t rowAddress, int rowScan, int clocks) {
+    // With `bounds` false the lowest and highest are not looked for (nothing watches them).
+    void fetch(const Layout& l, uint32_t rowAddress, int rowScan, int clocks, bool bounds) {
         count = clocks;
         if (l.addressShift == 0 && l.countShift == 0 && !l.rowScanBit13 && !l.rowScanBit14) {
             for (int i = 0; i < clocks; ++i) address[i] = uint16_t(rowAddress + uint32_t(i));
@@ -232,6 +236,7 @@ struct LineFetch {
         }
         lowest = 0xFFFF;
         highest = 0;
+        if (!bounds) return;
         for (int i = 0; i < clocks; ++i) {
             lowest = std::min<uint32_t>(lowest, address[i]);
             highest = std::max<uint32_t>(highest, address[i]);
@@ -376,18 +381,24 @@ void paint256(Pixel* __restrict out, const LineFetch& f, const uint32_t* colours
 }
 
 // Draws the display into `picture` (a Frame, or an IndexFrame of DAC entries) and notes in
-// `seen` what it was drawn from.
+// `seen` what it was drawn from; only the rows the request asks for are drawn.
 template <typename AnyFrame>
-void render(AnyFrame& picture, Watch& seen) {
+void render(AnyFrame& picture, Watch& seen, const CaptureRequest& request = CaptureRequest()) {
     using Pixel = typename decltype(picture.pixels)::value_type;
     constexpr bool dacEntries = sizeof(Pixel) == 1;
+    auto entryColour = [&request](uint8_t entry) {
+        return !dacEntries ? dacRgb(entry) : request.valueOfEntry ? request.valueOfEntry[entry] : entry;
+    };
     auto fillFrame = [&picture](uint32_t colour) {
         std::fill(picture.pixels.begin(), picture.pixels.end(), Pixel(colour));
     };
     const Layout l = layoutFromRegisters();
+    const int firstRow = std::clamp(request.firstRow, 0, l.height);
+    const int endRow = std::clamp(request.endRow, firstRow, l.height);
     picture.width = l.width;
     picture.height = l.height;
-    picture.pixels.resize(size_t(l.width) * l.height);
+    if constexpr (dacEntries) picture.firstRow = firstRow;
+    picture.pixels.resize(size_t(l.width) * size_t(endRow - firstRow));
     seen.reset();
 
     const uint64_t frameNumber = frameCount();
@@ -395,19 +406,18 @@ void render(AnyFrame& picture, Watch& seen) {
     seen.cursorBlinkOn = cursorBlinkOn(frameNumber);
 
     if (card.sequencer.screenOff()) {
-        fillFrame(0);
+        fillFrame(dacEntries ? entryColour(0) : 0);
         return;
     }
     if (!card.attribute.paletteAddressSource()) {
-        const uint8_t overscan = card.attribute.overscan & card.dac.pelMask;
-        fillFrame(dacEntries ? overscan : dacRgb(overscan));
+        fillFrame(entryColour(card.attribute.overscan & card.dac.pelMask));
         return;
     }
 
     static Colours colours;
     static TextTables textTables;
     static LineFetch fetch;
-    buildColours(l, dacEntries, colours);
+    buildColours(l, dacEntries, request.valueOfEntry, colours);
     if (l.text) buildTextTables(colours, seen.charBlinkOn, textTables);
     const Crtc& crtc = card.crtc;
     const uint16_t fontA = card.sequencer.fontOffset(true);
@@ -423,14 +433,16 @@ void render(AnyFrame& picture, Watch& seen) {
     lineBuffer.resize(size_t(l.chars + 1) * 9);
     ScanWalk walk;
 
-    for (int line = 0; line < l.rawLines; ++line) {
-        if (line % l.linesPerRow == 0) {
+    const int firstLine = firstRow * l.linesPerRow;
+    const int endLine = std::min(endRow * l.linesPerRow, l.rawLines);
+    for (int line = 0; line < endLine; ++line) {
+        if (line % l.linesPerRow == 0 && line >= firstLine) {
             const uint32_t rowAddress = walk.rowAddress;
             const int rowScan = walk.rowScan;
             const int pan = walk.split && card.attribute.panningCompatibility() ? 0 : l.panPixels;
-            Pixel* row = &picture.pixels[size_t(line / l.linesPerRow) * l.width];
+            Pixel* row = &picture.pixels[size_t(line / l.linesPerRow - firstRow) * l.width];
             Pixel* out = pan ? lineBuffer.data() : row;
-            fetch.fetch(l, rowAddress, rowScan, l.chars + (pan ? 1 : 0));
+            fetch.fetch(l, rowAddress, rowScan, l.chars + (pan ? 1 : 0), !dacEntries);
             if (l.text) {
                 TextLine text{uint16_t(fontA + rowScan), uint16_t(fontB + rowScan),
                               rowScan == (crtc.underlineLocation & 0x1F), -1, l.dotsPerChar == 9};
@@ -483,11 +495,13 @@ const Frame& renderFrame() {
     return frame;
 }
 
-const IndexFrame& renderIndexFrame() {
+const IndexFrame& renderIndexFrame(const CaptureRequest& request) {
     Watch unused;
-    render(indexFrame, unused);
+    render(indexFrame, unused, request);
     return indexFrame;
 }
+
+int renderedHeight() { return layoutFromRegisters().height; }
 
 uint64_t renderCount() { return rendered; }
 

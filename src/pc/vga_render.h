@@ -11,8 +11,11 @@ namespace pc::vga {
 void displayChanged();
 // Renders when anything that matters changed since the last render; otherwise keeps the frame.
 const Frame& renderFrame();
-// Renders the DAC entries of every pixel; keeps nothing, so renderFrame() is not disturbed.
-const IndexFrame& renderIndexFrame();
+// Renders the DAC entries of the requested rows (or the values they stand for); keeps
+// nothing, so renderFrame() is not disturbed.
+const IndexFrame& renderIndexFrame(const CaptureRequest& request);
+// The height of the frame the registers program now.
+int renderedHeight();
 
 // The text rows the display shows now, as the CRTC scans them from the latched start
 // address through its address mapping (a row partly shown counts): each cell the

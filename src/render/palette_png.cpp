@@ -52,6 +52,8 @@ bool PalettePngWriter::open(const std::string& path, int width, int height, cons
         error = systemReason();
         return false;
     }
+    // Most pictures leave in one write.
+    std::setvbuf(file_, nullptr, _IOFBF, 1 << 16);
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, quietError, quietWarning);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     png_ = png;
@@ -78,7 +80,8 @@ bool PalettePngWriter::open(const std::string& path, int width, int height, cons
     errno = 0;
     png_write_info(png, info);
     closing_ = false;
-    // A short picture compresses in less time than a thread takes to start.
+    // A short picture compresses in less time than a thread takes to start; a taller one is
+    // compressed a batch at a time while the next rows are drawn.
     if (height > threadedRows) compressor_ = std::thread([this] { compressLoop(); });
     return true;
 }
@@ -130,7 +133,13 @@ bool PalettePngWriter::handOver() {
         changed_.wait(lock, [this] { return waiting_.size() < batchesWaiting || failed_; });
         waiting_.push_back(std::move(batch_));
         changed_.notify_all();
-        batch_.assign(rowBytes_ * rowsPerBatch, 0);
+        if (!spare_.empty()) {
+            batch_ = std::move(spare_.back());
+            spare_.pop_back();
+        }
+        lock.unlock();
+        // Every byte of a row is written before it is handed over: no need to clear a batch.
+        batch_.resize(rowBytes_ * rowsPerBatch);
         batchRows_ = 0;
     }
     return !failed_;
@@ -145,8 +154,10 @@ void PalettePngWriter::compressLoop() {
         waiting_.pop_front();
         changed_.notify_all();
         lock.unlock();
-        if (!failed_ && !compressRows(rows.data(), int(rows.size() / rowBytes_))) {
-            lock.lock();
+        const bool failed = !failed_ && !compressRows(rows.data(), int(rows.size() / rowBytes_));
+        lock.lock();
+        spare_.push_back(std::move(rows));
+        if (failed) {
             failed_ = true;
             changed_.notify_all();
         }
@@ -212,6 +223,7 @@ void PalettePngWriter::abandon() {
         // Batches still waiting are dropped, not compressed.
         std::lock_guard<std::mutex> lock(mutex_);
         waiting_.clear();
+        spare_.clear();
     }
     stopCompressor();
     if (png_) {

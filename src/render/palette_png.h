@@ -1,7 +1,7 @@
 // Palette PNG files written a row at a time: 4-bit for up to 16 colours, 8-bit for 256,
-// compressed for speed, a picture taller than one screen on a thread of its own (batches
-// of rows are handed over, a few at most waiting), so the picture is compressed while it
-// is made and a picture of any height needs memory for a few batches of rows only.
+// compressed for speed, a picture of more than a few batches of rows on a thread of its own
+// (batches of rows are handed over, a few at most waiting), so the picture is compressed
+// while it is made and a picture of any height needs memory for a few batches of rows only.
 #pragma once
 #include <atomic>
 #include <condition_variable>
@@ -40,7 +40,7 @@ public:
 private:
     static constexpr int rowsPerBatch = 32;
     static constexpr size_t batchesWaiting = 8;
-    static constexpr int threadedRows = 400;  // taller pictures are compressed on a thread
+    static constexpr int threadedRows = 128;  // taller pictures are compressed on a thread
     bool handOver();                                    // the batch being filled, to the compressor
     void compressLoop();                                // the compressor thread
     bool compressRows(const uint8_t* rows, int count);  // on the compressor thread
@@ -58,6 +58,7 @@ private:
     std::mutex mutex_;
     std::condition_variable changed_;
     std::deque<std::vector<uint8_t>> waiting_;  // batches handed over, oldest first
+    std::vector<std::vector<uint8_t>> spare_;   // batches compressed, to be filled again
     bool closing_ = false;
     std::atomic<bool> failed_{false};
     int failedErrno_ = 0;  // errno of the failed write, set before failed_

@@ -90,10 +90,6 @@ std::vector<uint32_t> screenPalette() {
     return palette;
 }
 
-// The pixel value each DAC entry stands for in the last capture: the lowest value that
-// shows it (values that share an entry share its colour, so any of them is right).
-uint8_t valueOfEntry[256];
-
 // Blinking text is taken in its visible phase, so that the picture does not depend on
 // when a page happened to be shown.
 bool blinkHidden() {
@@ -105,26 +101,43 @@ void waitForVisibleBlink() {
     while (blinkHidden()) pc::idleUntil(pc::vga::nextStatusChangeNs());
 }
 
-// The DAC entries of the screen as it shows them now; with eightDot, text modes are scanned
-// in 8-dot character clocks for the capture (the sequencer's clocking mode, put back after).
-const pc::vga::IndexFrame& captureScreen(bool eightDot) {
-    if (!eightDot || pc::vga::card.attribute.graphics()) return pc::vga::captureIndexFrame();
-    uint8_t index = pc::vga::readPort(pc::vgaport::sequencerIndex);
-    pc::vga::writePort(pc::vgaport::sequencerIndex, 0x01);
-    uint8_t clocking = pc::vga::readPort(pc::vgaport::sequencerData);
-    pc::vga::writePort(pc::vgaport::sequencerData, uint8_t(clocking | 0x01));
-    const pc::vga::IndexFrame& frame = pc::vga::captureIndexFrame();
-    pc::vga::writePort(pc::vgaport::sequencerData, clocking);
-    pc::vga::writePort(pc::vgaport::sequencerIndex, index);
-    return frame;
-}
+// With eightDot, text modes are scanned in 8-dot character clocks while one of these lives:
+// the sequencer's clocking mode is set for the captures of one screen and put back after
+// (once a screen, since each change moves the display's timing to the new clocking).
+class EightDotScan {
+public:
+    explicit EightDotScan(bool eightDot) : active_(eightDot && !pc::vga::card.attribute.graphics()) {
+        if (!active_) return;
+        index_ = pc::vga::readPort(pc::vgaport::sequencerIndex);
+        pc::vga::writePort(pc::vgaport::sequencerIndex, 0x01);
+        clocking_ = pc::vga::readPort(pc::vgaport::sequencerData);
+        pc::vga::writePort(pc::vgaport::sequencerData, uint8_t(clocking_ | 0x01));
+    }
+    ~EightDotScan() {
+        if (!active_) return;
+        pc::vga::writePort(pc::vgaport::sequencerData, clocking_);
+        pc::vga::writePort(pc::vgaport::sequencerIndex, index_);
+    }
+    EightDotScan(const EightDotScan&) = delete;
+    EightDotScan& operator=(const EightDotScan&) = delete;
 
-// The screen as DAC entries, with valueOfEntry set to turn them into pixel values (the
-// picture's palette indices) with one table lookup a pixel.
-const pc::vga::IndexFrame& captureValues(bool eightDot) {
+private:
+    bool active_;
+    uint8_t index_ = 0, clocking_ = 0;
+};
+
+// The screen's rows [firstRow, endRow) as it shows them now, each pixel its value (the
+// picture's palette index): the lowest value that shows the pixel's DAC entry (values that
+// share an entry share its colour, so any of them is right). Only the rows asked for are held.
+const pc::vga::IndexFrame& captureValues(int firstRow = 0, int endRow = 1 << 30) {
+    static uint8_t valueOfEntry[256];
     std::memset(valueOfEntry, 0, sizeof valueOfEntry);
     for (int value = (directColour() ? 255 : 15); value >= 0; --value) valueOfEntry[dacEntryOf(value)] = uint8_t(value);
-    return captureScreen(eightDot);
+    pc::vga::CaptureRequest request;
+    request.valueOfEntry = valueOfEntry;
+    request.firstRow = firstRow;
+    request.endRow = endRow;
+    return pc::vga::captureIndexFrame(request);
 }
 
 // Waits for the next vertical retrace, so that what the display latches there (start
@@ -197,31 +210,47 @@ bool beginPicture(int width, int height, const std::vector<uint32_t>& palette) {
     return true;
 }
 
-void valuesOf(const uint8_t* entries, int count, uint8_t* out) {
-    for (int x = 0; x < count; ++x) out[x] = valueOfEntry[entries[x]];
-}
-
-// Frame rows [first, first + count) from column `left` on, as the picture's next rows.
-bool emitFrameRows(const pc::vga::IndexFrame& frame, int first, int count, int left = 0) {
-    for (int y = first; y < first + count; ++y) {
-        valuesOf(&frame.pixels[size_t(y) * size_t(frame.width) + size_t(left)], job->width, job->rowBuffer.data());
-        if (!job->sink->row(job->rowBuffer.data())) {
-            fail("the picture could not be written");
-            return false;
+// Screen rows [firstRow, endRow) as the picture's next rows, drawn and handed over a slice at
+// a time, so that a picture compressed on a thread of its own is compressed while the next
+// slice is drawn. A screen of another width than the picture's first (the viewer changed the
+// mode) is cut or filled with value 0 to fit.
+bool emitScreenRows(int firstRow, int endRow) {
+    constexpr int rowsPerSlice = 32;
+    if (endRow > pc::vga::frameHeight()) {
+        fail("the viewer's screen changed its size");
+        return false;
+    }
+    for (int slice = firstRow; slice < endRow; slice += rowsPerSlice) {
+        const int sliceEnd = std::min(slice + rowsPerSlice, endRow);
+        const pc::vga::IndexFrame& frame = captureValues(slice, sliceEnd);
+        for (int y = slice; y < sliceEnd; ++y) {
+            const uint8_t* row = &frame.pixels[size_t(y - frame.firstRow) * size_t(frame.width)];
+            if (frame.width != job->width) {
+                std::fill(job->rowBuffer.begin(), job->rowBuffer.end(), 0);
+                std::memcpy(job->rowBuffer.data(), row, size_t(std::min(frame.width, job->width)));
+                row = job->rowBuffer.data();
+            }
+            if (!job->sink->row(row)) {
+                fail("the picture could not be written");
+                return false;
+            }
+            ++job->emitted;
         }
-        ++job->emitted;
     }
     return true;
 }
+
+// The width of the screen as a capture takes it now, drawing nothing.
+int screenWidth() { return captureValues(0, 0).width; }
 
 // The whole screen as the picture (RIP pictures and the binary-text thumbnail).
 void captureWholeScreen() {
     waitForRetrace();
     waitForVisibleBlink();
     std::vector<uint32_t> palette = screenPalette();
-    const pc::vga::IndexFrame& frame = captureValues(job->options.eightDot);
-    if (beginPicture(frame.width, frame.height, palette) && emitFrameRows(frame, 0, frame.height))
-        job->done = true;
+    const int height = pc::vga::frameHeight();
+    EightDotScan scan(job->options.eightDot);
+    if (beginPicture(screenWidth(), height, palette) && emitScreenRows(0, height)) job->done = true;
 }
 
 // A stored line that shows nothing: in the cell layout every cell a space, NUL or FFh on
@@ -263,23 +292,23 @@ void ansiPageShown() {
         waitForRetrace();
     }
     waitForVisibleBlink();
-    std::vector<uint32_t> palette = job->begun ? std::vector<uint32_t>() : screenPalette();
-    const pc::vga::IndexFrame& frame = captureValues(job->options.eightDot);
     if (!job->begun) {
-        job->rowsPerLine = job->pageLines ? frame.height / job->pageLines : 0;
+        job->rowsPerLine = job->pageLines ? pc::vga::frameHeight() / job->pageLines : 0;
         if (job->rowsPerLine == 0) {
             fail("the viewer's screen has no room for a line");
             return;
         }
-        if (!beginPicture(frame.width, job->lines * job->rowsPerLine, palette)) return;
     }
     auto found = job->lineIndex.find(display::topLine);
     if (found == job->lineIndex.end()) {
         fail("the viewer's top line is not in the picture");
         return;
     }
-    int top = found->second;
-    int end = std::min(top + job->pageLines, job->lines);
+    const int top = found->second;
+    const int end = std::min(top + job->pageLines, job->lines);
+    std::vector<uint32_t> palette = job->begun ? std::vector<uint32_t>() : screenPalette();
+    EightDotScan scan(job->options.eightDot);
+    if (!job->begun && !beginPicture(screenWidth(), job->lines * job->rowsPerLine, palette)) return;
     if (end <= job->linesEmitted) {
         // PgDn moved nothing new into view twice: the viewer is stuck, so give up.
         if (++job->stalls > 1) {
@@ -287,8 +316,9 @@ void ansiPageShown() {
             return;
         }
     } else {
+        // Only the rows of the lines new on this page are drawn.
         int from = std::max(job->linesEmitted, top);
-        if (!emitFrameRows(frame, (from - top) * job->rowsPerLine, (end - from) * job->rowsPerLine)) return;
+        if (!emitScreenRows((from - top) * job->rowsPerLine, (end - top) * job->rowsPerLine)) return;
         job->linesEmitted = end;
         job->stalls = 0;
     }
@@ -376,7 +406,12 @@ void binTextRetrace() {
     auto& latched = pc::vga::card.latched;
     const uint8_t keptPanning = latched.pixelPanning;
     latched.pixelPanning = 8;
-    const pc::vga::IndexFrame& frame = captureValues(job->options.eightDot);
+    const pc::vga::IndexFrame* captured = nullptr;
+    {
+        EightDotScan scan(job->options.eightDot);
+        captured = &captureValues();
+    }
+    const pc::vga::IndexFrame& frame = *captured;
     latched.pixelPanning = keptPanning;
     pc::vga::displayChanged();
     const int rowHeight = frame.height / rows;
@@ -399,12 +434,10 @@ void binTextRetrace() {
     const int column = width > 80 ? std::min(tile * 80, width - 80) : 0;
     const int firstColumn = tile * 80;
     const int columns = std::min(80, width - firstColumn);
-    std::vector<uint8_t> indices(size_t(frame.width));
-    for (int y = 0; y < rows * rowHeight; ++y) {
-        valuesOf(&frame.pixels[size_t(y) * size_t(frame.width)], frame.width, indices.data());
+    for (int y = 0; y < rows * rowHeight; ++y)
         std::memcpy(&job->pageBuffer[size_t(y) * size_t(job->width) + size_t(firstColumn * job->dots)],
-                    &indices[size_t((firstColumn - column) * job->dots)], size_t(columns * job->dots));
-    }
+                    &frame.pixels[size_t(y) * size_t(frame.width) + size_t((firstColumn - column) * job->dots)],
+                    size_t(columns * job->dots));
     if (++job->binTile < job->binTiles) {
         aim();
         return;

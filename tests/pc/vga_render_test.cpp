@@ -599,4 +599,43 @@ TEST_F(VgaRender, IndexFrameHoldsTheDacEntryOfEveryPixel) {
     }
 }
 
+// A capture request draws only its rows, each pixel the value its table gives the DAC entry:
+// the same as the full frame's entries looked up, row for row, in text, 16 and 256 colours,
+// with panning and a split; ranges past the frame are cut to it.
+TEST_F(VgaRender, RequestedRowsHoldTheValuesOfTheirEntries) {
+    void (*const modes[])() = {[] { vgatest::loadMode(vgatest::mode03); },
+                               [] { vgatest::loadMode(vgatest::mode12); },
+                               [] { vgatest::loadMode(vgatest::mode13); }};
+    uint8_t valueOf[256];
+    for (int i = 0; i < 256; ++i) valueOf[i] = uint8_t(i * 37 + 11);
+    uint32_t seed = 99;
+    for (auto loadMode : modes) {
+        loadMode();
+        for (uint32_t offset = 0; offset < 0x10000; ++offset)
+            for (int p = 0; p < 4; ++p) setPlaneByte(p, uint16_t(offset), uint8_t((seed = seed * 1103515245u + 12345u) >> 16));
+        writeIndexed(0x3D4, 0x18, 0x50);  // a split part-way down
+        writeAttribute(0x13, 0x03);         // and panning
+        waitRetrace();
+        const vga::IndexFrame full = vga::captureIndexFrame();
+        ASSERT_EQ(full.firstRow, 0);
+        ASSERT_EQ(vga::frameHeight(), full.height);
+        struct Range { int first, end, expectFirst, expectEnd; };
+        for (Range r : {Range{0, 32, 0, 32}, Range{33, 70, 33, 70}, Range{full.height - 5, full.height + 40,
+                        full.height - 5, full.height}, Range{10, 10, 10, 10}, Range{-4, 3, 0, 3}}) {
+            vga::CaptureRequest request;
+            request.valueOfEntry = valueOf;
+            request.firstRow = r.first;
+            request.endRow = r.end;
+            const vga::IndexFrame& part = vga::captureIndexFrame(request);
+            ASSERT_EQ(part.width, full.width);
+            ASSERT_EQ(part.height, full.height);
+            ASSERT_EQ(part.firstRow, r.expectFirst);
+            ASSERT_EQ(part.pixels.size(), size_t(r.expectEnd - r.expectFirst) * size_t(full.width));
+            for (size_t i = 0; i < part.pixels.size(); ++i)
+                ASSERT_EQ(part.pixels[i], valueOf[full.pixels[size_t(r.expectFirst) * size_t(full.width) + i]])
+                    << "rows " << r.first << "-" << r.end << ", pixel " << i;
+        }
+    }
+}
+
 }  // namespace
