@@ -9,7 +9,10 @@
   const program = params.get('program') === 'memberlist' ? 'memberlist' : 'vornview';
   const scripted = params.has('script');
   const canvas = document.getElementById('screen');
-  const context = canvas.getContext('2d', { alpha: false });
+  // The pictures go to an offscreen canvas that hands each finished frame straight to the
+  // browser's compositor: a change costs no layout, paint or commit of the page around it.
+  const surface = canvas.transferControlToOffscreen ? canvas.transferControlToOffscreen() : canvas;
+  const context = surface.getContext('2d', { alpha: false });
   const status = document.getElementById('status');
   const help = document.getElementById('help');
   // What the page did, for tests and measurements: runs of the machine and their time.
@@ -44,12 +47,13 @@
     draw();
     afterRun();
   };
-  // The canvas as the page shows it: width, height and RGBA bytes in base64.
+  // The canvas as the page shows it: an ImageData, and width, height and RGBA bytes in base64.
+  page.canvasImage = () => context.getImageData(0, 0, surface.width, surface.height);
   page.canvasPixels = () => {
-    const data = context.getImageData(0, 0, canvas.width, canvas.height).data;
+    const data = page.canvasImage().data;
     let binary = '';
     for (let i = 0; i < data.length; i += 0x8000) binary += String.fromCharCode.apply(null, data.subarray(i, i + 0x8000));
-    return { width: canvas.width, height: canvas.height, rgba: btoa(binary) };
+    return { width: surface.width, height: surface.height, rgba: btoa(binary) };
   };
   page.virtualMs = () => Module._vv_virtual_ms();
   window.Module = Module;
@@ -75,9 +79,9 @@
     const width = Module._vv_frame_width();
     const height = Module._vv_frame_height();
     if (!width || !height) return;
-    if (canvas.width !== width || canvas.height !== height) {
-      canvas.width = width;  // clears the canvas: all of it is drawn below
-      canvas.height = height;
+    if (surface.width !== width || surface.height !== height) {
+      surface.width = width;  // clears the canvas: all of it is drawn below
+      surface.height = height;
       context.putImageData(frameImage(width, height), 0, 0);
     } else {
       const change = Module._vv_frame_change() >> 2;
@@ -148,14 +152,16 @@
 
   function saveScreenshot() {
     const name = 'VVSHOT' + String(page.shots++ % 100).padStart(2, '0') + '.PNG';
-    canvas.toBlob((blob) => {
+    const png = surface.convertToBlob ? surface.convertToBlob({ type: 'image/png' })
+      : new Promise((done) => canvas.toBlob(done, 'image/png'));
+    png.then((blob) => {
       const link = document.createElement('a');
       link.href = URL.createObjectURL(blob);
       link.download = name;
       link.click();
       setTimeout(() => URL.revokeObjectURL(link.href), 1000);
       say('Screenshot saved as ' + name + '.');
-    }, 'image/png');
+    });
   }
 
   function toggleFullscreen() {

@@ -110,12 +110,12 @@ void convertToRgba(const uint32_t* from, uint8_t* to, int count) {
     }
 }
 
-// Copies the rows of a same-sized frame that differ from the one shown, and converts only the
-// columns that changed in them; false when nothing changed.
-bool takeChangedRows(WebState& s, const uint32_t* pixels) {
+// Copies the rows of a same-sized frame, among rows [first, end), that differ from the one
+// shown, and converts only the columns that changed in them; false when nothing changed.
+bool takeChangedRows(WebState& s, const uint32_t* pixels, int first, int end) {
     const int width = s.width;
     int left = width, right = 0, top = -1, bottom = 0;
-    for (int y = 0; y < s.height; ++y) {
+    for (int y = std::max(first, 0); y < std::min(end, s.height); ++y) {
         const uint32_t* fresh = pixels + size_t(y) * size_t(width);
         uint32_t* old = s.shown.data() + size_t(y) * size_t(width);
         if (std::memcmp(old, fresh, size_t(width) * sizeof(uint32_t)) == 0) continue;
@@ -140,12 +140,15 @@ void updatePicture(WebState& s) {
     const pc::vga::Frame& frame = pc::vga::captureFrame();
     uint64_t renders = pc::vga::renderCount();
     if (renders == s.lastRenderCount && s.serial) return;
+    // One render since the last look redrew only some rows; after more, any row may differ.
+    pc::vga::RowSpan rows = renders == s.lastRenderCount + 1 ? pc::vga::lastRenderedRows()
+                                                               : pc::vga::RowSpan{0, frame.height};
     s.lastRenderCount = renders;
     if (frame.width <= 0 || frame.height <= 0) return;
     size_t count = size_t(frame.width) * size_t(frame.height);
     if (frame.pixels.size() < count) return;
     if (frame.width == s.width && frame.height == s.height) {
-        if (!takeChangedRows(s, frame.pixels.data())) return;
+        if (!takeChangedRows(s, frame.pixels.data(), rows.first, rows.end)) return;
     } else {
         s.shown.assign(frame.pixels.begin(), frame.pixels.begin() + std::ptrdiff_t(count));
         s.rgba.resize(count * 4);

@@ -69,5 +69,11 @@ Nanos nextStatusChangeNs(uint8_t bits = 0xFF);
 uint64_t frameCount();
 // Frames actually drawn since start-up: a front end skips presenting when it has not moved.
 uint64_t renderCount();
+// Frame rows [first, end) the last render drew; the others kept the render before it.
+struct RowSpan {
+    int first = 0;
+    int end = 0;
+};
+RowSpan lastRenderedRows();
 
 }  // namespace pc::vga

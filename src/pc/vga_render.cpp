@@ -14,7 +14,8 @@
 // Pixels index colour tables built once per frame from the attribute palette, colour plane
 // enable, colour select, PEL mask and DAC. Pixel panning renders one more character clock into
 // a line buffer and copies from the panned position. A frame is kept, not redrawn, while no
-// register, DAC colour, watched plane byte or used blink phase has changed.
+// register, DAC colour, watched plane byte or used blink phase has changed; when only plane
+// bytes changed, only the lines that fetch them (or all, for a glyph) are drawn again.
 #include "pc/vga_render.h"
 
 #include <algorithm>
@@ -187,6 +188,7 @@ IndexFrame indexFrame;
 Watch watch;
 uint64_t rendered = 0;
 bool changed = true;
+RowSpan lastRows;
 
 // The CRTC's walk down the scan lines: each line's row address and row scan, with the split
 // at the line compare and the row scan held for two lines when double scanning.
@@ -380,10 +382,20 @@ void paint256(Pixel* __restrict out, const LineFetch& f, const uint32_t* colours
     }
 }
 
+// Whether a line fetched from these plane offsets shows a byte changed since the last render.
+bool lineChanged(const LineFetch& f, int planesShown) {
+    for (int p = 0; p < planesShown; ++p)
+        if (card.memory.changedIn(p, f.lowest, f.highest)) return true;
+    return false;
+}
+
 // Draws the display into `picture` (a Frame, or an IndexFrame of DAC entries) and notes in
-// `seen` what it was drawn from; only the rows the request asks for are drawn.
+// `seen` what it was drawn from; only the rows the request asks for are drawn. With
+// `onlyChangedLines` the picture holds the last render of the same registers, palette and
+// blink phases, and only the lines whose memory changed are drawn again; `rows` receives
+// the frame rows drawn.
 template <typename AnyFrame>
-void render(AnyFrame& picture, Watch& seen, const CaptureRequest& request = CaptureRequest()) {
+void render(AnyFrame& picture, Watch& seen, const CaptureRequest& request, bool onlyChangedLines, RowSpan& rows) {
     using Pixel = typename decltype(picture.pixels)::value_type;
     constexpr bool dacEntries = sizeof(Pixel) == 1;
     auto entryColour = [&request](uint8_t entry) {
@@ -404,6 +416,7 @@ void render(AnyFrame& picture, Watch& seen, const CaptureRequest& request = Capt
     const uint64_t frameNumber = frameCount();
     seen.charBlinkOn = charBlinkOn(frameNumber);
     seen.cursorBlinkOn = cursorBlinkOn(frameNumber);
+    rows = RowSpan{0, l.height};
 
     if (card.sequencer.screenOff()) {
         fillFrame(dacEntries ? entryColour(0) : 0);
@@ -413,6 +426,14 @@ void render(AnyFrame& picture, Watch& seen, const CaptureRequest& request = Capt
         fillFrame(entryColour(card.attribute.overscan & card.dac.pelMask));
         return;
     }
+    const int planesShown = l.text ? 2 : 4;
+    // A changed glyph may show on any line.
+    if (l.text && onlyChangedLines) {
+        const uint32_t fontLow = std::min(card.sequencer.fontOffset(true), card.sequencer.fontOffset(false));
+        const uint32_t fontHigh = std::max(card.sequencer.fontOffset(true), card.sequencer.fontOffset(false)) + 0x1FFFu;
+        if (card.memory.changedIn(2, fontLow, fontHigh)) onlyChangedLines = false;
+    }
+    if (onlyChangedLines) rows = RowSpan{l.height, 0};
 
     static Colours colours;
     static TextTables textTables;
@@ -440,10 +461,17 @@ void render(AnyFrame& picture, Watch& seen, const CaptureRequest& request = Capt
             const uint32_t rowAddress = walk.rowAddress;
             const int rowScan = walk.rowScan;
             const int pan = walk.split && card.attribute.panningCompatibility() ? 0 : l.panPixels;
-            Pixel* row = &picture.pixels[size_t(line / l.linesPerRow - firstRow) * l.width];
+            const int rowNumber = line / l.linesPerRow;
+            Pixel* row = &picture.pixels[size_t(rowNumber - firstRow) * l.width];
             Pixel* out = pan ? lineBuffer.data() : row;
             fetch.fetch(l, rowAddress, rowScan, l.chars + (pan ? 1 : 0), !dacEntries);
-            if (l.text) {
+            const bool kept = onlyChangedLines && !lineChanged(fetch, planesShown);
+            if (kept) {
+                // The row stays as drawn; only its attributes count, for the blink watch.
+                if (l.text && card.attribute.blink() && !(attributesShown & 0x80))
+                    for (int i = 0; i < fetch.count; ++i)
+                        attributesShown |= card.memory.planes[fetch.address[i]] >> 8 & 0xFF;
+            } else if (l.text) {
                 TextLine text{uint16_t(fontA + rowScan), uint16_t(fontB + rowScan),
                               rowScan == (crtc.underlineLocation & 0x1F), -1, l.dotsPerChar == 9};
                 if (cursorShown && rowScan >= cursorFirst && rowScan <= cursorLast) {
@@ -458,9 +486,10 @@ void render(AnyFrame& picture, Watch& seen, const CaptureRequest& request = Capt
             } else {
                 paintPlanar(out, fetch, colours.attributePairs);
             }
-            if (pan) std::memcpy(row, lineBuffer.data() + pan, size_t(l.width) * sizeof(Pixel));
+            if (pan && !kept) std::memcpy(row, lineBuffer.data() + pan, size_t(l.width) * sizeof(Pixel));
+            if (onlyChangedLines && !kept) rows = RowSpan{std::min(rows.first, rowNumber), rowNumber + 1};
             if (fetch.lowest <= fetch.highest)
-                for (int p = 0; p < (l.text ? 2 : 4); ++p) seen.add(p, fetch.lowest, fetch.highest);
+                for (int p = 0; p < planesShown; ++p) seen.add(p, fetch.lowest, fetch.highest);
         }
         walk.advance(l, line);
     }
@@ -471,11 +500,16 @@ void render(AnyFrame& picture, Watch& seen, const CaptureRequest& request = Capt
     }
 }
 
-bool renderNeeded() {
+// Whether the registers, palette or a used blink phase changed since the last render.
+bool shapeChanged() {
     if (changed) return true;
     const uint64_t frameNumber = frameCount();
     if (watch.charBlinkUsed && charBlinkOn(frameNumber) != watch.charBlinkOn) return true;
     if (watch.cursorBlinkUsed && cursorBlinkOn(frameNumber) != watch.cursorBlinkOn) return true;
+    return false;
+}
+
+bool memoryChanged() {
     for (int p = 0; p < 4; ++p)
         if (watch.low[p] <= watch.high[p] && card.memory.changedIn(p, watch.low[p], watch.high[p])) return true;
     return false;
@@ -486,8 +520,9 @@ bool renderNeeded() {
 void displayChanged() { changed = true; }
 
 const Frame& renderFrame() {
-    if (renderNeeded()) {
-        render(frame, watch);
+    const bool reshaped = shapeChanged();
+    if (reshaped || memoryChanged()) {
+        render(frame, watch, CaptureRequest(), !reshaped, lastRows);
         ++rendered;
         changed = false;
     }
@@ -497,13 +532,15 @@ const Frame& renderFrame() {
 
 const IndexFrame& renderIndexFrame(const CaptureRequest& request) {
     Watch unused;
-    render(indexFrame, unused, request);
+    RowSpan allRows;
+    render(indexFrame, unused, request, false, allRows);
     return indexFrame;
 }
 
 int renderedHeight() { return layoutFromRegisters().height; }
 
 uint64_t renderCount() { return rendered; }
+RowSpan lastRenderedRows() { return lastRows; }
 
 TextCells shownText() {
     TextCells text;

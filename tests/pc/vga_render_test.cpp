@@ -638,4 +638,60 @@ TEST_F(VgaRender, RequestedRowsHoldTheValuesOfTheirEntries) {
     }
 }
 
+// After writes to video memory alone the frame redraws only the rows that show a changed byte:
+// it still equals a full render (the index frame, drawn afresh), and the rows outside the span
+// it reports are those of the frame before. Writes are short runs, as a program draws, now and
+// then a glyph; frames pass between some captures, so blink phases turn.
+TEST_F(VgaRender, FrameRedrawnAfterMemoryWritesEqualsAFullRender) {
+    void (*const modes[])() = {[] { vgatest::loadMode(vgatest::mode03); },
+                               [] {
+                                   vgatest::loadMode(vgatest::mode03);
+                                   writeAttribute(0x13, 0x03);
+                                   waitRetrace();
+                               },
+                               [] { vgatest::loadMode(vgatest::mode10); },
+                               [] { vgatest::loadMode(vgatest::mode12); },
+                               [] { vgatest::loadMode(vgatest::mode13); },
+                               vgatest::loadUnchained};
+    uint32_t seed = 4242;
+    auto next = [&seed] {
+        seed = seed * 1103515245u + 12345u;
+        return uint16_t(seed >> 12);
+    };
+    int mode = 0;
+    for (auto loadMode : modes) {
+        loadMode();
+        for (uint32_t offset = 0; offset < 0x10000; ++offset)
+            for (int p = 0; p < 4; ++p) setPlaneByte(p, uint16_t(offset), uint8_t(next()));
+        vga::Frame before = snapshot();
+        int partialRenders = 0;
+        for (int round = 0; round < 40; ++round) {
+            const int plane = next() % 4, length = 1 + next() % 40;
+            const uint16_t start = uint16_t(next() % 0x1000);  // on the screen in every mode
+            for (int i = 0; i < length; ++i) setPlaneByte(plane, uint16_t(start + i), uint8_t(next()));
+            if (round % 13 == 12) setPlaneByte(2, uint16_t(next() % 0x2000), uint8_t(next()));
+            if (round % 5 == 4) idleUntil(now() + (next() % 200) * nsPerMs);
+            const uint64_t renders = vga::renderCount();
+            const vga::Frame after = snapshot();
+            const vga::RowSpan rows = vga::lastRenderedRows();
+            if (vga::renderCount() != renders && rows.end - rows.first < after.height) ++partialRenders;
+            const vga::IndexFrame& entries = vga::captureIndexFrame();
+            ASSERT_EQ(entries.pixels.size(), after.pixels.size());
+            ASSERT_EQ(after.pixels.size(), before.pixels.size());
+            for (size_t i = 0; i < after.pixels.size(); ++i)
+                ASSERT_EQ(after.pixels[i], dacColour(entries.pixels[i]))
+                    << "mode " << mode << ", round " << round << ", pixel " << i;
+            if (vga::renderCount() != renders)
+                for (int y = 0; y < after.height; ++y) {
+                    if (y >= rows.first && y < rows.end) continue;
+                    for (int x = 0; x < after.width; ++x)
+                        ASSERT_EQ(pixel(after, x, y), pixel(before, x, y)) << "mode " << mode << ", round " << round;
+                }
+            before = after;
+        }
+        EXPECT_GE(partialRenders, 10) << "mode " << mode;
+        ++mode;
+    }
+}
+
 }  // namespace

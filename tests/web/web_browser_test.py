@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """The web page in headless Chromium: its frames equal the native headless runner's for the
 same key scripts at the same virtual times (list, ANSI in 80x25 and 320x200, a RIP picture
-and a BIN view from files given to the page's file input, memberlist's first scene), and
-real key presses reach the program as the window passes them.
+and a BIN view from files given to the page's file input, memberlist's first scene), the
+browser's screen shows the canvas, and real key presses reach the program as the window
+passes them.
 
 Exit code 77 (skipped) when the web build or Chromium is missing."""
 import argparse
@@ -38,9 +39,9 @@ DROPPED = ("rip/BALLOON.RIP", "bin/AV-CORP.BIN")
 # differ from the machine's picture (RGB).
 SAME_OUTSIDE_CHANGE = """(() => {
   const width = Module._vv_frame_width(), height = Module._vv_frame_height();
-  const canvas = document.getElementById('screen');
-  if (canvas.width !== width || canvas.height !== height) return -1;
-  const shown = canvas.getContext('2d').getImageData(0, 0, width, height).data;
+  const image = vvPage.canvasImage();
+  if (image.width !== width || image.height !== height) return -1;
+  const shown = image.data;
   const frame = Module.HEAPU8.subarray(Module._vv_frame_pixels(), Module._vv_frame_pixels() + width * height * 4);
   const change = Module._vv_frame_change() >> 2;
   const [left, top, right, bottom] = Module.HEAP32.subarray(change, change + 4);
@@ -186,6 +187,25 @@ class Check:
             time.sleep(0.1)
         raise AssertionError("the page kept drawing new frames")
 
+    def expect_on_screen(self, name):
+        """The browser's own picture of the page shows the canvas's pixels: with the canvas at
+        its native size for the moment, a screenshot of it equals the canvas."""
+        self.browser.evaluate("document.getElementById('screen').style.cssText = "
+                              "'position: fixed; left: 0; top: 0; width: auto; aspect-ratio: auto'")
+        time.sleep(0.5)
+        width, height, canvas = self.canvas()
+        clip = dict(x=0, y=0, width=width, height=height, scale=1)
+        shot = self.browser.call("Page.captureScreenshot", format="png", clip=clip)
+        self.browser.evaluate("document.getElementById('screen').style.cssText = ''")
+        path = os.path.join(self.work, name + ".png")
+        with open(path, "wb") as f:
+            f.write(base64.b64decode(shot["data"]))
+        shown = read_png(path)
+        differing = sum(1 for i in range(0, len(canvas), 4) if canvas[i:i + 3] != shown[2][i:i + 3])
+        if shown[:2] != (width, height) or differing:
+            self.failures.append("%s: %d of %d canvas pixels are not on the screen" % (name, differing, width * height))
+        print(("FAIL " if self.failures and self.failures[-1].startswith(name) else "ok   ") + name, flush=True)
+
     def live_keys(self):
         """Keys pressed in the browser reach the program: Down four times and Enter opens SKYLINE.ANS,
         Esc goes back to the list, as in the native run."""
@@ -198,6 +218,7 @@ class Check:
             time.sleep(0.15)
         self.wait_until_still()
         self.expect_same("live-ansi-80x25", self.canvas(), self.native_frame("vornview", OPEN_SKYLINE, "live-ansi"))
+        self.expect_on_screen("live-ansi-on-screen")
         virtual_before, wall_before = self.browser.evaluate("vvPage.virtualMs()"), time.monotonic()
         time.sleep(2)
         virtual_after, wall_after = self.browser.evaluate("vvPage.virtualMs()"), time.monotonic()
