@@ -2,6 +2,8 @@
 // interface of pc/vga.h over the block files.
 #include "pc/vga.h"
 
+#include <algorithm>
+
 #include "pc/memory.h"
 #include "pc/ports.h"
 #include "pc/vga_ports.h"
@@ -173,6 +175,17 @@ void setPlaneByte(int plane, uint16_t offset, uint8_t value) {
     uint32_t old = cell;
     cell = (old & ~(0xFFu << shift)) | uint32_t(value) << shift;
     if (cell != old) card.memory.markChanged(offset, cell ^ old);
+}
+
+void copyPlanes(std::vector<uint32_t>& cells) {
+    cells.assign(card.memory.planes.begin(), card.memory.planes.end());
+}
+
+void setPlanes(const std::vector<uint32_t>& cells) {
+    if (cells.size() != card.memory.planes.size()) return;
+    std::copy(cells.begin(), cells.end(), card.memory.planes.begin());
+    card.memory.markChanged(0, ~0u);
+    card.memory.markChanged(VideoMemory::planeSize - 1, ~0u);
 }
 
 // The card's registers and planes; the next frame is drawn afresh.

@@ -42,6 +42,10 @@ void writePort(uint16_t port, uint8_t value);
 // The planes, for the BIOS font loader and tests (plane 0-3, offset 0-FFFFh).
 uint8_t planeByte(int plane, uint16_t offset);
 void setPlaneByte(int plane, uint16_t offset, uint8_t value);
+// All four planes at once, for checks over the whole of video memory: word n holds offset n,
+// plane p in bits 8p-8p+7. Setting them marks every offset changed.
+void copyPlanes(std::vector<uint32_t>& cells);
+void setPlanes(const std::vector<uint32_t>& cells);  // 10000h words, any other size is ignored
 
 // What a host read of a video address (A0000h-BFFFFh) returns now, without loading the
 // latches: for front ends and tests that look at the screen without disturbing a program.
