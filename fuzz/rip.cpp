@@ -4,7 +4,7 @@
 // bits 2-3 when it comes (0 to 1.5 s of virtual time), bit 4 a near heap too small for
 // most per-command arrays, bit 5 a DOS arena too small for large clipboard images.
 // After each picture the heap, the DOS memory, the handles, the vectors and the text mode
-// are back.
+// are back. Only the first flood fills of a picture are drawn (see boundedFloodfill).
 #include <string>
 
 #include "bgi/graphics.h"
@@ -15,6 +15,7 @@
 #include "pc/keyboard.h"
 #include "pc/machine.h"
 #include "pc/memory.h"
+#include "rip/rip_calls.h"
 #include "rip/view_rip.h"
 #include "shell/file_helpers.h"
 #include "shell/vornview.h"
@@ -24,6 +25,18 @@ namespace {
 fuzz::HostFolder& folder() {
     static fuzz::HostFolder f("rip");
     return f;
+}
+
+// A flood fill reads and writes every byte of the area it covers, and mutated pictures
+// repeat the command hundreds of times: those took most of the fuzzer's time. The command
+// is still parsed every time; the fills after the first few of a picture draw nothing.
+constexpr int fillsPerPicture = 16;
+int fillsLeft = 0;
+
+void boundedFloodfill(int x, int y, int border) {
+    if (fillsLeft == 0) return;
+    --fillsLeft;
+    bgi::floodfill(x, y, border);
 }
 
 }  // namespace
@@ -62,6 +75,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const size_t heapBefore = fuzz::heapRoom();
     const fuzz::MachineState machineBefore = fuzz::machineState("C:\\PIC.RIP");
 
+    rip::ripCalls.floodfill = boundedFloodfill;
+    fillsLeft = fillsPerPicture;
     const uint16_t handle = shell::openReadOnly("C:\\PIC.RIP");
     FUZZ_CHECK(handle != 0);
     rip::viewRipFile(handle);
