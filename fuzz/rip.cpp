@@ -4,7 +4,7 @@
 // bits 2-3 when it comes (0 to 1.5 s of virtual time), bit 4 a near heap too small for
 // most per-command arrays, bit 5 a DOS arena too small for large clipboard images.
 // After each picture the heap, the DOS memory, the handles, the vectors and the text mode
-// are back. Only the first flood fills of a picture are drawn (see boundedFloodfill).
+// are back. Only the first flood fills and lines of a picture are drawn (see take()).
 #include <string>
 
 #include "bgi/graphics.h"
@@ -27,16 +27,32 @@ fuzz::HostFolder& folder() {
     return f;
 }
 
-// A flood fill reads and writes every byte of the area it covers, and mutated pictures
-// repeat the command hundreds of times: those took most of the fuzzer's time. The command
-// is still parsed every time; the fills after the first few of a picture draw nothing.
+// Drawing calls that mutated pictures repeat by the thousand are drawn only so many times a
+// picture, since those inputs took most of the fuzzer's time: a flood fill reads and writes
+// every byte of its area, and a Bezier curve of many segments is as many lines. Every
+// command is still parsed and its call made; past the bound the call draws nothing (a
+// line still moves the current position).
 constexpr int fillsPerPicture = 16;
-int fillsLeft = 0;
+constexpr int linesPerPicture = 1000;
+int fillsLeft = 0, linesLeft = 0;
+
+bool take(int& left) {
+    if (left == 0) return false;
+    --left;
+    return true;
+}
 
 void boundedFloodfill(int x, int y, int border) {
-    if (fillsLeft == 0) return;
-    --fillsLeft;
-    bgi::floodfill(x, y, border);
+    if (take(fillsLeft)) bgi::floodfill(x, y, border);
+}
+
+void boundedLine(int x1, int y1, int x2, int y2) {
+    if (take(linesLeft)) bgi::line(x1, y1, x2, y2);
+}
+
+void boundedLineto(int x, int y) {
+    if (take(linesLeft)) bgi::lineto(x, y);
+    else bgi::moveto(x, y);
 }
 
 }  // namespace
@@ -76,7 +92,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const fuzz::MachineState machineBefore = fuzz::machineState("C:\\PIC.RIP");
 
     rip::ripCalls.floodfill = boundedFloodfill;
+    rip::ripCalls.line = boundedLine;
+    rip::ripCalls.lineto = boundedLineto;
     fillsLeft = fillsPerPicture;
+    linesLeft = linesPerPicture;
     const uint16_t handle = shell::openReadOnly("C:\\PIC.RIP");
     FUZZ_CHECK(handle != 0);
     rip::viewRipFile(handle);
