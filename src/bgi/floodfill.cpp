@@ -68,14 +68,13 @@ int firstOpenIn(const uint8_t* row, int x, int limit) {
 // Sets the bits of pixels left..right.
 void closeSpan(uint8_t* row, int left, int right) {
     int first = left >> 3, last = right >> 3;
-    uint8_t leftMask = uint8_t(0xFF >> (left & 7)), rightMask = uint8_t(0xFF << (7 - (right & 7)));
     if (first == last) {
-        row[first] |= uint8_t(leftMask & rightMask);
+        row[first] |= pixelMask(left & 7, right & 7);
         return;
     }
-    row[first] |= leftMask;
+    row[first] |= pixelMask(left & 7, 7);
     std::fill(row + first + 1, row + last, uint8_t(0xFF));
-    row[last] |= rightMask;
+    row[last] |= pixelMask(0, right & 7);
 }
 
 // Reads the border pixels of one row inside the clip rectangle.
