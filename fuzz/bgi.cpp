@@ -31,7 +31,7 @@ struct Reader {
 constexpr int screenBytes = 80 * 350;
 constexpr uint32_t planeSize = 0x10000;
 
-// The planes as the input starts, one word per offset as pc::vga::copyPlanes gives them:
+// The planes as the input starts, one word per offset as pc::vga::copyPlaneCells gives them:
 // plane p of offset o is a byte no drawing is likely to write by chance.
 FUZZ_NO_COVERAGE std::vector<uint32_t> makeGuard() {
     std::vector<uint32_t> cells(planeSize, 0);
@@ -40,7 +40,7 @@ FUZZ_NO_COVERAGE std::vector<uint32_t> makeGuard() {
     return cells;
 }
 const std::vector<uint32_t> guard = makeGuard();
-std::vector<uint32_t> planesAfter;
+std::vector<uint32_t> planesAfter(planeSize);
 
 // Pixels any drawing may have touched: the viewports used so far (the whole screen once
 // clipping was off), one bit per pixel as in the planes.
@@ -90,7 +90,7 @@ FUZZ_NO_COVERAGE bool imageUntouchedFrom(uint32_t first) {
 
 // Off the screen every plane byte must hold its guard; on it, only drawable bits may differ.
 FUZZ_NO_COVERAGE bool planesHold() {
-    pc::vga::copyPlanes(planesAfter);
+    pc::vga::copyPlaneCells(0, planesAfter.data(), planeSize);
     const size_t offScreen = planeSize - screenBytes;
     if (std::memcmp(planesAfter.data() + screenBytes, guard.data() + screenBytes, offScreen * 4) != 0) return false;
     for (size_t o = 0; o < size_t(screenBytes); ++o) {
@@ -220,7 +220,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     bgi::initgraph(&driver, &mode, "");
     FUZZ_CHECK(bgi::graphresult() == bgi::grOk);
 
-    pc::vga::setPlanes(guard);
+    pc::vga::setPlaneCells(0, guard.data(), planeSize);
     static const int viewports[4][4] = {{0, 0, 639, 349}, {100, 50, 300, 200}, {0, 0, 0, 0}, {637, 1, 639, 348}};
     const int* v = viewports[input.options & 3];
     bgi::setviewport(v[0], v[1], v[2], v[3], (input.options & 4) ? 0 : 1);

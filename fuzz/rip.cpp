@@ -73,6 +73,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (smallArena) config.dos.arenaLast = uint16_t(config.dos.arenaFirst + 0x0A00);
     fuzz::bootOnce(input.options & 0x30, config);
     shell::registerGraphics();
+    rip::ripCalls.floodfill = boundedFloodfill;
+    rip::ripCalls.line = boundedLine;
+    rip::ripCalls.lineto = boundedLineto;
+    fillsLeft = fillsPerPicture;
+    linesLeft = linesPerPicture;
 
     const pc::keyboard::Key space = *pc::keyboard::keyByName("Space");
     if (keyPlan == 3) {
@@ -91,11 +96,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const size_t heapBefore = fuzz::heapRoom();
     const fuzz::MachineState machineBefore = fuzz::machineState("C:\\PIC.RIP");
 
-    rip::ripCalls.floodfill = boundedFloodfill;
-    rip::ripCalls.line = boundedLine;
-    rip::ripCalls.lineto = boundedLineto;
-    fillsLeft = fillsPerPicture;
-    linesLeft = linesPerPicture;
     const uint16_t handle = shell::openReadOnly("C:\\PIC.RIP");
     FUZZ_CHECK(handle != 0);
     rip::viewRipFile(handle);

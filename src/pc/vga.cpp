@@ -169,6 +169,12 @@ void writePort(uint16_t port, uint8_t value) {
 
 uint8_t planeByte(int plane, uint16_t offset) { return card.memory.planeByte(plane & 3, offset); }
 
+void copyPlaneCells(uint32_t first, uint32_t* out, uint32_t count) {
+    if (first >= VideoMemory::planeSize) return;
+    count = std::min(count, VideoMemory::planeSize - first);
+    std::copy_n(card.memory.planes.begin() + first, count, out);
+}
+
 void setPlaneByte(int plane, uint16_t offset, uint8_t value) {
     const int shift = 8 * (plane & 3);
     uint32_t& cell = card.memory.planes[offset];
@@ -177,15 +183,12 @@ void setPlaneByte(int plane, uint16_t offset, uint8_t value) {
     if (cell != old) card.memory.markChanged(offset, cell ^ old);
 }
 
-void copyPlanes(std::vector<uint32_t>& cells) {
-    cells.assign(card.memory.planes.begin(), card.memory.planes.end());
-}
-
-void setPlanes(const std::vector<uint32_t>& cells) {
-    if (cells.size() != card.memory.planes.size()) return;
-    std::copy(cells.begin(), cells.end(), card.memory.planes.begin());
-    card.memory.markChanged(0, ~0u);
-    card.memory.markChanged(VideoMemory::planeSize - 1, ~0u);
+void setPlaneCells(uint32_t first, const uint32_t* cells, uint32_t count) {
+    if (first >= VideoMemory::planeSize || count == 0) return;
+    count = std::min(count, VideoMemory::planeSize - first);
+    std::copy_n(cells, count, card.memory.planes.begin() + first);
+    card.memory.markChanged(first, ~0u);
+    card.memory.markChanged(first + count - 1, ~0u);
 }
 
 // The card's registers and planes; the next frame is drawn afresh.

@@ -42,10 +42,9 @@ void writePort(uint16_t port, uint8_t value);
 // The planes, for the BIOS font loader and tests (plane 0-3, offset 0-FFFFh).
 uint8_t planeByte(int plane, uint16_t offset);
 void setPlaneByte(int plane, uint16_t offset, uint8_t value);
-// All four planes at once, for checks over the whole of video memory: word n holds offset n,
-// plane p in bits 8p-8p+7. Setting them marks every offset changed.
-void copyPlanes(std::vector<uint32_t>& cells);
-void setPlanes(const std::vector<uint32_t>& cells);  // 10000h words, any other size is ignored
+// Offsets first..first+count-1 of all four planes (plane p in bits 8p to 8p+7 of each word),
+// for checks that compare whole areas of video memory.
+void copyPlaneCells(uint32_t first, uint32_t* out, uint32_t count);
 
 // What a host read of a video address (A0000h-BFFFFh) returns now, without loading the
 // latches: for front ends and tests that look at the screen without disturbing a program.
@@ -58,5 +57,9 @@ Nanos nextStatusChangeNs();
 uint64_t frameCount();
 // Frames actually drawn since start-up: a front end skips presenting when it has not moved.
 uint64_t renderCount();
+
+// Sets offsets first..first+count-1 of all four planes from words as copyPlaneCells gives
+// them, and marks them changed: a check's known starting picture in one call.
+void setPlaneCells(uint32_t first, const uint32_t* cells, uint32_t count);
 
 }  // namespace pc::vga

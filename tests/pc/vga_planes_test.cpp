@@ -19,16 +19,21 @@ std::vector<uint32_t> pattern() {
 
 TEST_F(VgaPlanes, WordNHoldsOffsetNOfPlanePInByteP) {
     const std::vector<uint32_t> cells = pattern();
-    vga::setPlanes(cells);
+    vga::setPlaneCells(0, cells.data(), 0x10000);
     for (uint32_t o : {0u, 1u, 0x1234u, 0xFFFFu})
         for (int p = 0; p < 4; ++p) EXPECT_EQ(vga::planeByte(p, uint16_t(o)), uint8_t(cells[o] >> (8 * p))) << o;
-    std::vector<uint32_t> copy;
-    vga::copyPlanes(copy);
+    std::vector<uint32_t> copy(0x10000);
+    vga::copyPlaneCells(0, copy.data(), 0x10000);
     EXPECT_EQ(copy, cells);
-    // A vector of another size changes nothing.
-    vga::setPlanes(std::vector<uint32_t>(16, 0));
-    vga::copyPlanes(copy);
-    EXPECT_EQ(copy, cells);
+    // Words past the end of the planes are neither read nor written.
+    const std::vector<uint32_t> zeros(16, 0);
+    vga::setPlaneCells(0xFFF8, zeros.data(), 16);
+    std::vector<uint32_t> tail(16);
+    vga::copyPlaneCells(0xFFF0, tail.data(), 16);
+    for (uint32_t i = 0; i < 16; ++i) EXPECT_EQ(tail[i], i < 8 ? cells[0xFFF0 + i] : 0u) << i;
+    std::vector<uint32_t> untouched(4, 0xDEADBEEF);
+    vga::copyPlaneCells(0x10000, untouched.data(), 4);
+    EXPECT_EQ(untouched, std::vector<uint32_t>(4, 0xDEADBEEF));
 }
 
 TEST_F(VgaPlanes, PlanesSetShowInTheNextFrame) {
@@ -38,10 +43,10 @@ TEST_F(VgaPlanes, PlanesSetShowInTheNextFrame) {
     for (int i = 0; i < 255 * 3; ++i) outp(0x3C9, 63);
     waitFrames(2);
     std::vector<uint32_t> cells(0x10000, 0);
-    vga::setPlanes(cells);
+    vga::setPlaneCells(0, cells.data(), 0x10000);
     const std::vector<uint32_t> black = vga::captureFrame().pixels;
-    cells[51 * 80 + 16] = 0xFFFFFFFF;  // eight white pixels on row 51
-    vga::setPlanes(cells);
+    const uint32_t white = 0xFFFFFFFF;  // eight white pixels on row 51
+    vga::setPlaneCells(51 * 80 + 16, &white, 1);
     EXPECT_NE(vga::captureFrame().pixels, black);
 }
 
