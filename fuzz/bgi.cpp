@@ -29,7 +29,18 @@ struct Reader {
 };
 
 constexpr int screenBytes = 80 * 350;
-uint8_t guardByte(int plane, uint32_t offset) { return uint8_t(offset * 13 + plane * 29 + (offset >> 9)); }
+constexpr uint32_t planeSize = 0x10000;
+
+// The planes as the input starts, one word per offset as pc::vga::copyPlaneCells gives them:
+// plane p of offset o is a byte no drawing is likely to write by chance.
+FUZZ_NO_COVERAGE std::vector<uint32_t> makeGuard() {
+    std::vector<uint32_t> cells(planeSize, 0);
+    for (uint32_t o = 0; o < planeSize; ++o)
+        for (uint32_t p = 0; p < 4; ++p) cells[o] |= uint32_t(uint8_t(o * 13 + p * 29 + (o >> 9))) << (8 * p);
+    return cells;
+}
+const std::vector<uint32_t> guard = makeGuard();
+std::vector<uint32_t> planesAfter(planeSize);
 
 // Pixels any drawing may have touched: the viewports used so far (the whole screen once
 // clipping was off), one bit per pixel as in the planes.
@@ -42,9 +53,20 @@ FUZZ_NO_COVERAGE void allowViewport() {
     bgi::viewporttype vp;
     bgi::getviewsettings(&vp);
     bool clip = vp.clip != 0;
-    for (int y = clip ? vp.top : 0; y <= (clip ? vp.bottom : 349); ++y)
-        for (int x = clip ? vp.left : 0; x <= (clip ? vp.right : 639); ++x)
-            drawable[size_t(y * 80 + (x >> 3))] |= uint8_t(0x80 >> (x & 7));
+    int left = clip ? vp.left : 0, right = clip ? vp.right : 639;
+    int top = clip ? vp.top : 0, bottom = clip ? vp.bottom : 349;
+    int first = left >> 3, last = right >> 3;
+    uint8_t leftMask = uint8_t(0xFF >> (left & 7)), rightMask = uint8_t(0xFF << (7 - (right & 7)));
+    for (int y = top; y <= bottom; ++y) {
+        uint8_t* row = &drawable[size_t(y * 80)];
+        for (int column = first + 1; column < last; ++column) row[column] = 0xFF;
+        if (first == last) {
+            row[first] |= uint8_t(leftMask & rightMask);
+        } else {
+            row[first] |= leftMask;
+            row[last] |= rightMask;
+        }
+    }
 }
 
 FUZZ_NO_COVERAGE bool outsideVideoUnchanged() {
@@ -58,18 +80,22 @@ FUZZ_NO_COVERAGE bool outsideVideoUnchanged() {
            same(pc::videoLast + 1, pc::memorySize);
 }
 
-FUZZ_NO_COVERAGE void fillGuard() {
-    for (int p = 0; p < 4; ++p)
-        for (uint32_t o = 0; o < 0x10000; ++o) pc::vga::setPlaneByte(p, uint16_t(o), guardByte(p, o));
+// Whether the image buffer still holds 5Ah from `first` to its last byte but one.
+FUZZ_NO_COVERAGE bool imageUntouchedFrom(uint32_t first) {
+    const uint8_t* image = pc::ramBase() + (uint32_t(imageSegment) << 4);
+    for (uint32_t o = first; o < 0xFFFF; ++o)
+        if (image[o] != 0x5A) return false;
+    return true;
 }
 
+// Off the screen every plane byte must hold its guard; on it, only drawable bits may differ.
 FUZZ_NO_COVERAGE bool planesHold() {
-    for (int p = 0; p < 4; ++p) {
-        for (uint32_t o = 0; o < 0x10000; ++o) {
-            uint8_t changed = uint8_t(pc::vga::planeByte(p, uint16_t(o)) ^ guardByte(p, o));
-            uint8_t allowed = o < screenBytes ? drawable[o] : 0;
-            if (changed & ~allowed) return false;
-        }
+    pc::vga::copyPlaneCells(0, planesAfter.data(), planeSize);
+    const size_t offScreen = planeSize - screenBytes;
+    if (std::memcmp(planesAfter.data() + screenBytes, guard.data() + screenBytes, offScreen * 4) != 0) return false;
+    for (size_t o = 0; o < size_t(screenBytes); ++o) {
+        uint32_t allowed = drawable[o] * 0x01010101u;
+        if ((planesAfter[o] ^ guard[o]) & ~allowed) return false;
     }
     return true;
 }
@@ -153,7 +179,7 @@ void call(Reader& in) {
         bgi::getimage(a, b, c, d, image);
         // getimage writes no more than imagesize said, and nothing for 0xFFFF.
         uint32_t first = size == 0xFFFF ? 0 : size;
-        for (uint32_t o = first; o < 0xFFFF; ++o) FUZZ_CHECK(pc::peekb(imageSegment, uint16_t(o)) == 0x5A);
+        FUZZ_CHECK(imageUntouchedFrom(first));
         int x = in.word(), y = in.word();
         bgi::putimage(x, y, image, in.byte() % 7 - 1);
         break;
@@ -194,7 +220,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     bgi::initgraph(&driver, &mode, "");
     FUZZ_CHECK(bgi::graphresult() == bgi::grOk);
 
-    fillGuard();
+    pc::vga::setPlaneCells(0, guard.data(), planeSize);
     static const int viewports[4][4] = {{0, 0, 639, 349}, {100, 50, 300, 200}, {0, 0, 0, 0}, {637, 1, 639, 348}};
     const int* v = viewports[input.options & 3];
     bgi::setviewport(v[0], v[1], v[2], v[3], (input.options & 4) ? 0 : 1);

@@ -4,7 +4,7 @@
 // bits 2-3 when it comes (0 to 1.5 s of virtual time), bit 4 a near heap too small for
 // most per-command arrays, bit 5 a DOS arena too small for large clipboard images.
 // After each picture the heap, the DOS memory, the handles, the vectors and the text mode
-// are back.
+// are back. Only the first flood fills and lines of a picture are drawn (see take()).
 #include <string>
 
 #include "bgi/graphics.h"
@@ -15,6 +15,7 @@
 #include "pc/keyboard.h"
 #include "pc/machine.h"
 #include "pc/memory.h"
+#include "rip/rip_calls.h"
 #include "rip/view_rip.h"
 #include "shell/file_helpers.h"
 #include "shell/vornview.h"
@@ -24,6 +25,34 @@ namespace {
 fuzz::HostFolder& folder() {
     static fuzz::HostFolder f("rip");
     return f;
+}
+
+// Drawing calls that mutated pictures repeat by the thousand are drawn only so many times a
+// picture, since those inputs took most of the fuzzer's time: a flood fill reads and writes
+// every byte of its area, and a Bezier curve of many segments is as many lines. Every
+// command is still parsed and its call made; past the bound the call draws nothing (a
+// line still moves the current position).
+constexpr int fillsPerPicture = 16;
+constexpr int linesPerPicture = 1000;
+int fillsLeft = 0, linesLeft = 0;
+
+bool take(int& left) {
+    if (left == 0) return false;
+    --left;
+    return true;
+}
+
+void boundedFloodfill(int x, int y, int border) {
+    if (take(fillsLeft)) bgi::floodfill(x, y, border);
+}
+
+void boundedLine(int x1, int y1, int x2, int y2) {
+    if (take(linesLeft)) bgi::line(x1, y1, x2, y2);
+}
+
+void boundedLineto(int x, int y) {
+    if (take(linesLeft)) bgi::lineto(x, y);
+    else bgi::moveto(x, y);
 }
 
 }  // namespace
@@ -44,6 +73,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (smallArena) config.dos.arenaLast = uint16_t(config.dos.arenaFirst + 0x0A00);
     fuzz::bootOnce(input.options & 0x30, config);
     shell::registerGraphics();
+    rip::ripCalls.floodfill = boundedFloodfill;
+    rip::ripCalls.line = boundedLine;
+    rip::ripCalls.lineto = boundedLineto;
+    fillsLeft = fillsPerPicture;
+    linesLeft = linesPerPicture;
 
     const pc::keyboard::Key space = *pc::keyboard::keyByName("Space");
     if (keyPlan == 3) {

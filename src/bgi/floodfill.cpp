@@ -1,7 +1,8 @@
 // Seed fill up to a border colour with the fill pattern and colour. The border is read a row
 // at a time through read mode 1 (colour compare: one byte read gives eight pixels), the area
 // is grown as horizontal runs on an explicit stack, and each run is painted once. Every pixel
-// is taken at most once, so time and memory are bounded by the viewport's size.
+// is taken at most once, so time and memory are bounded by the viewport's size. The bitmap
+// is searched a byte at a time, eight pixels per test.
 #include <algorithm>
 #include <vector>
 
@@ -16,22 +17,71 @@ struct Run {
     int16_t y, left, right;
 };
 
-// One bit per screen pixel, bit 7 leftmost as in the planes: border pixels and pixels outside
-// the clip rectangle are `blocked`, pixels already taken are `taken`.
-std::vector<uint8_t> blocked, taken;
+constexpr int rowPixels = bytesPerRow * 8;
+
+// One bit per screen pixel, bit 7 leftmost as in the planes: set where the fill may not go
+// (border pixels, pixels outside the clip rectangle or in rows not read yet, pixels taken).
+std::vector<uint8_t> closed;
 std::vector<uint8_t> rowLoaded;
 std::vector<Run> runs;
 
-inline bool isFree(int x, int y) {
-    size_t i = size_t(y) * bytesPerRow + size_t(x >> 3);
-    return !((blocked[i] | taken[i]) & (0x80 >> (x & 7)));
+uint8_t* closedRow(int y) { return &closed[size_t(y) * bytesPerRow]; }
+
+// The column of the leftmost bit set in a nonzero byte (bit 7 is column 0).
+inline int firstBit(uint8_t bits) { return __builtin_clz(bits) - 24; }
+// The column of the rightmost bit set in a nonzero byte.
+inline int lastBit(uint8_t bits) { return 7 - __builtin_ctz(bits); }
+
+// The first closed pixel at or right of x, rowPixels when there is none.
+int firstClosedFrom(const uint8_t* row, int x) {
+    int i = x >> 3;
+    uint8_t bits = uint8_t(row[i] & (0xFF >> (x & 7)));
+    while (!bits) {
+        if (++i == bytesPerRow) return rowPixels;
+        bits = row[i];
+    }
+    return i * 8 + firstBit(bits);
+}
+
+// The last closed pixel at or left of x, -1 when there is none.
+int lastClosedUpTo(const uint8_t* row, int x) {
+    int i = x >> 3;
+    uint8_t bits = uint8_t(row[i] & (0xFF << (7 - (x & 7))));
+    while (!bits) {
+        if (i-- == 0) return -1;
+        bits = row[i];
+    }
+    return i * 8 + lastBit(bits);
+}
+
+// The first open pixel in x..limit, limit + 1 when there is none.
+int firstOpenIn(const uint8_t* row, int x, int limit) {
+    int i = x >> 3, lastByte = limit >> 3;
+    uint8_t bits = uint8_t(~row[i] & (0xFF >> (x & 7)));
+    while (!bits) {
+        if (++i > lastByte) return limit + 1;
+        bits = uint8_t(~row[i]);
+    }
+    return std::min(i * 8 + firstBit(bits), limit + 1);
+}
+
+// Sets the bits of pixels left..right.
+void closeSpan(uint8_t* row, int left, int right) {
+    int first = left >> 3, last = right >> 3;
+    if (first == last) {
+        row[first] |= pixelMask(left & 7, right & 7);
+        return;
+    }
+    row[first] |= pixelMask(left & 7, 7);
+    std::fill(row + first + 1, row + last, uint8_t(0xFF));
+    row[last] |= pixelMask(0, right & 7);
 }
 
 // Reads the border pixels of one row inside the clip rectangle.
 void loadRow(const Rect& clip, int y) {
     if (rowLoaded[size_t(y)]) return;
     rowLoaded[size_t(y)] = 1;
-    uint8_t* row = &blocked[size_t(y) * bytesPerRow];
+    uint8_t* row = closedRow(y);
     int first = clip.left >> 3, last = clip.right >> 3;
     for (int column = first; column <= last; ++column) {
         uint8_t border = pc::peekb(videoSegment, uint16_t(y * bytesPerRow + column));
@@ -42,15 +92,14 @@ void loadRow(const Rect& clip, int y) {
     }
 }
 
-// Takes the free run through (x, y), paints it and puts it on the stack.
-void takeRun(int x, int y) {
-    int left = x, right = x;
-    while (left > 0 && isFree(left - 1, y)) --left;
-    while (right < bytesPerRow * 8 - 1 && isFree(right + 1, y)) ++right;
-    uint8_t* row = &taken[size_t(y) * bytesPerRow];
-    for (int i = left; i <= right; ++i) row[i >> 3] |= uint8_t(0x80 >> (i & 7));
+// Takes the open run through (x, y), paints it and puts it on the stack; returns its right end.
+int takeRun(int x, int y) {
+    uint8_t* row = closedRow(y);
+    int left = lastClosedUpTo(row, x) + 1, right = firstClosedFrom(row, x) - 1;
+    closeSpan(row, left, right);
     fillSpan(y, left, right, state.fillPattern[y & 7]);
     runs.push_back({int16_t(y), int16_t(left), int16_t(right)});
+    return right;
 }
 
 }  // namespace
@@ -58,8 +107,7 @@ void takeRun(int x, int y) {
 void releaseWorkBuffers() {
     releaseFillBuffers();
     releaseImageBuffers();
-    std::vector<uint8_t>().swap(blocked);
-    std::vector<uint8_t>().swap(taken);
+    std::vector<uint8_t>().swap(closed);
     std::vector<uint8_t>().swap(rowLoaded);
     std::vector<Run>().swap(runs);
 }
@@ -79,8 +127,7 @@ void floodfill(int x, int y, int border) {
     if (sx < clip.left || sx > clip.right || sy < clip.top || sy > clip.bottom) return;
 
     size_t rows = size_t(state.maxY) + 1;
-    blocked.assign(rows * bytesPerRow, 0xFF);
-    taken.assign(rows * bytesPerRow, 0);
+    closed.assign(rows * bytesPerRow, 0xFF);
     rowLoaded.assign(rows, 0);
     runs.clear();
 
@@ -92,7 +139,7 @@ void floodfill(int x, int y, int border) {
     setGc(0x07, 0x0F);
     loadRow(clip, int(sy));
     // A seed on the border colour fills nothing.
-    if (isFree(int(sx), int(sy))) {
+    if (!(closedRow(int(sy))[sx >> 3] & (0x80 >> (sx & 7)))) {
         takeRun(int(sx), int(sy));
         while (!runs.empty()) {
             Run run = runs.back();
@@ -100,8 +147,13 @@ void floodfill(int x, int y, int border) {
             for (int ny = run.y - 1; ny <= run.y + 1; ny += 2) {
                 if (ny < clip.top || ny > clip.bottom) continue;
                 loadRow(clip, ny);
-                for (int nx = run.left; nx <= run.right; ++nx)
-                    if (isFree(nx, ny)) takeRun(nx, ny);
+                // Left to right, each open run touching this one, as a pixel-by-pixel scan finds them.
+                const uint8_t* row = closedRow(ny);
+                int nx = firstOpenIn(row, run.left, run.right);
+                while (nx <= run.right) {
+                    int end = takeRun(nx, ny);
+                    nx = end < run.right ? firstOpenIn(row, end + 1, run.right) : run.right + 1;
+                }
             }
         }
     }

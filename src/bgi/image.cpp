@@ -63,9 +63,12 @@ void getimage(int left, int top, int right, int bottom, pc::FarPtr bitmap) {
             for (int c = 0; c < rowBytes; ++c) {
                 uint8_t bits = uint8_t(screen[size_t(c)] << shift | (shift ? screen[size_t(c) + 1] >> (8 - shift) : 0));
                 // Columns left or right of the screen within a byte read as 0.
-                for (int k = 0; k < 8; ++k) {
-                    long long x = ax + c * 8LL + k;
-                    if (x < 0 || x > state.maxX) bits = uint8_t(bits & ~(0x80 >> k));
+                long long x = ax + c * 8LL;
+                if (x < 0 || x + 7 > state.maxX) {
+                    bool someOnScreen = x + 7 >= 0 && x <= state.maxX;
+                    bits = someOnScreen ? uint8_t(bits & pixelMask(int(std::max<long long>(0, -x)),
+                                                                   int(std::min<long long>(7, state.maxX - x))))
+                                        : 0;
                 }
                 rowBuffer[size_t(c)] = bits;
             }
@@ -96,6 +99,10 @@ void putimage(int left, int top, pc::FarPtr bitmap, int op) {
     // The image bytes that cover the visible columns.
     long long firstByte = (x1 - ax) >> 3, lastByte = (x2 - ax) >> 3;
     rowBuffer.resize(size_t(lastByte - firstByte + 1));
+    // Image byte b of the row, 0 outside the bytes read.
+    auto imageByte = [&](long long b) -> unsigned {
+        return b >= firstByte && b <= lastByte ? rowBuffer[size_t(b - firstByte)] : 0u;
+    };
     beginDraw();
     setGc(0x05, 0x00);
     setGc(0x01, 0x00);
@@ -108,15 +115,14 @@ void putimage(int left, int top, pc::FarPtr bitmap, int op) {
             pc::copyToHost(rowBuffer.data(), bitmap + offset, uint32_t(rowBuffer.size()));
             setMapMask(uint8_t(1 << plane));
             for (long long column = x1 >> 3; column <= x2 >> 3; ++column) {
-                uint8_t data = 0, mask = 0;
-                for (int k = 0; k < 8; ++k) {
-                    long long x = column * 8 + k;
-                    if (x < x1 || x > x2) continue;
-                    long long i = x - ax;
-                    uint8_t byte = rowBuffer[size_t((i >> 3) - firstByte)];
-                    mask = uint8_t(mask | 0x80 >> k);
-                    if (byte & (0x80 >> (i & 7))) data = uint8_t(data | 0x80 >> k);
-                }
+                // The visible pixels of this screen byte, and the image pixels from i onwards
+                // under them (i is at least -7: the first byte may start left of the image).
+                long long x = column * 8, i = x - ax;
+                uint8_t mask = pixelMask(int(std::max(x1, x) - x), int(std::min(x2, x + 7) - x));
+                long long b = i >= 0 ? i / 8 : -1;
+                int shift = int(i - b * 8);
+                unsigned image = imageByte(b) << shift | (shift ? imageByte(b + 1) >> (8 - shift) : 0u);
+                uint8_t data = uint8_t(image & mask);
                 if (op == NOT_PUT) data = uint8_t(~data);
                 setGc(0x08, mask);
                 uint16_t screenOffset = uint16_t(y * bytesPerRow + column);

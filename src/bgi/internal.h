@@ -60,6 +60,9 @@ inline long long absY(int y) { return (long long)state.view.top + y; }
 
 // ---- Pixel engine (absolute coordinates; callers clip) ----
 
+// The bits of pixels first..last (0-7, 0 the leftmost) of a byte, bit 7 the leftmost.
+inline uint8_t pixelMask(int first, int last) { return uint8_t((0xFF >> first) & (0xFF << (7 - last))); }
+
 // Brackets one drawing operation: the first forgets what the registers held (a program may
 // have changed them), the second puts back the BIOS defaults that were changed.
 void beginDraw();

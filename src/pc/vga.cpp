@@ -185,6 +185,14 @@ void setPlaneByte(int plane, uint16_t offset, uint8_t value) {
     if (cell != old) card.memory.markChanged(offset, cell ^ old);
 }
 
+void setPlaneCells(uint32_t first, const uint32_t* cells, uint32_t count) {
+    if (first >= VideoMemory::planeSize || count == 0) return;
+    count = std::min(count, VideoMemory::planeSize - first);
+    std::copy_n(cells, count, card.memory.planes.begin() + first);
+    card.memory.markChanged(first, ~0u);
+    card.memory.markChanged(first + count - 1, ~0u);
+}
+
 // The card's registers and planes; the next frame is drawn afresh.
 std::any saveCard() { return card; }
 void restoreCard(const std::any& saved) {

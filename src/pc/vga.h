@@ -76,4 +76,8 @@ struct RowSpan {
 };
 RowSpan lastRenderedRows();
 
+// Sets offsets first..first+count-1 of all four planes from words as copyPlaneCells gives
+// them, and marks them changed: a check's known starting picture in one call.
+void setPlaneCells(uint32_t first, const uint32_t* cells, uint32_t count);
+
 }  // namespace pc::vga

@@ -3,6 +3,8 @@
 
 #include <cstring>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "bgi_fixture.h"
 #include "pc/dos.h"
@@ -134,6 +136,69 @@ TEST_F(Shapes, FloodFillIsClippedToTheViewport) {
     floodfill(5, 5, WHITE);
     EXPECT_EQ(countColour(MAGENTA), 100 * 50);
     EXPECT_EQ(countColour(MAGENTA, 100, 100, 199, 149), 100 * 50);
+}
+
+// Tangled outlines in two colours inside a viewport, filled with a user pattern up to one of
+// them: the fill takes exactly the pixels 4-connected to the seed that are not the border
+// colour and lie in the viewport, each in the pattern; nothing else changes.
+TEST_F(Shapes, FloodFillTakesTheConnectedAreaInsideTheBorderInThePattern) {
+    struct View {
+        int left, top, right, bottom;
+        bool contains(int x, int y) const { return x >= left && x <= right && y >= top && y <= bottom; }
+    } const view{20, 10, 619, 339};
+    uint32_t state = 7;
+    auto random = [&](int n) {
+        state = state * 1103515245u + 12345u;
+        return int((state >> 8) % uint32_t(n));
+    };
+    const char pattern[8] = {char(0x81), 0x42, 0x24, 0x18, 0x7E, char(0xF0), 0x0F, char(0xAA)};
+    for (int picture = 0; picture < 3; ++picture) {
+        setviewport(0, 0, 639, 349, 1);
+        clearviewport();
+        for (int i = 0; i < 40; ++i) {
+            setcolor(random(2) ? YELLOW : CYAN);
+            line(random(680) - 20, random(370) - 10, random(680) - 20, random(370) - 10);
+            circle(random(640), random(350), random(90));
+        }
+        std::vector<int> before(640 * 350);
+        for (int y = 0; y < 350; ++y)
+            for (int x = 0; x < 640; ++x) before[size_t(y * 640 + x)] = planePixel(x, y);
+        int sx, sy;
+        do {
+            sx = view.left + random(600);
+            sy = view.top + random(330);
+        } while (before[size_t(sy * 640 + sx)] == YELLOW);
+
+        std::vector<char> area(640 * 350, 0);
+        std::vector<std::pair<int, int>> todo{{sx, sy}};
+        area[size_t(sy * 640 + sx)] = 1;
+        while (!todo.empty()) {
+            auto [x, y] = todo.back();
+            todo.pop_back();
+            const int next[4][2] = {{x - 1, y}, {x + 1, y}, {x, y - 1}, {x, y + 1}};
+            for (const auto& n : next) {
+                if (!view.contains(n[0], n[1])) continue;
+                size_t i = size_t(n[1] * 640 + n[0]);
+                if (area[i] || before[i] == YELLOW) continue;
+                area[i] = 1;
+                todo.push_back({n[0], n[1]});
+            }
+        }
+
+        setviewport(view.left, view.top, view.right, view.bottom, 1);
+        setfillpattern(pattern, RED);
+        floodfill(sx - view.left, sy - view.top, YELLOW);
+        int mismatches = 0;
+        for (int y = 0; y < 350; ++y) {
+            for (int x = 0; x < 640; ++x) {
+                size_t i = size_t(y * 640 + x);
+                int expected = area[i] ? ((uint8_t(pattern[y & 7]) << (x & 7)) & 0x80 ? RED : BLACK) : before[i];
+                if (planePixel(x, y) != expected && ++mismatches <= 5)
+                    ADD_FAILURE() << "picture " << picture << " pixel " << x << "," << y;
+            }
+        }
+        EXPECT_EQ(mismatches, 0) << "picture " << picture;
+    }
 }
 
 TEST_F(Shapes, XorLinesToggleAndCopyLinesReplace) {
