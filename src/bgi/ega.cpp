@@ -95,9 +95,9 @@ void fillSpan(int y, int x1, int x2, uint8_t pattern) {
     }
     partial(first, leftMask);
     if (last - first > 1) {
+        // Whole bytes: no read between them changes the latches, so one run of stores (REP STOSB).
         setGc(gcBitMask, 0xFF);
-        for (int column = first + 1; column < last; ++column)
-            pc::pokeb(videoSegment, uint16_t(row + column), pattern);
+        pc::fillFar({videoSegment, uint16_t(row + first + 1)}, pattern, uint32_t(last - first - 1));
     }
     partial(last, rightMask);
 }

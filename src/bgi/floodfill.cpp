@@ -83,8 +83,9 @@ void loadRow(const Rect& clip, int y) {
     rowLoaded[size_t(y)] = 1;
     uint8_t* row = closedRow(y);
     int first = clip.left >> 3, last = clip.right >> 3;
+    pc::copyToHost(&row[first], {videoSegment, uint16_t(y * bytesPerRow + first)}, uint32_t(last - first + 1));
     for (int column = first; column <= last; ++column) {
-        uint8_t border = pc::peekb(videoSegment, uint16_t(y * bytesPerRow + column));
+        uint8_t border = row[column];
         uint8_t inside = 0xFF;
         if (column == first) inside &= uint8_t(0xFF >> (clip.left & 7));
         if (column == last) inside &= uint8_t(0xFF << (7 - (clip.right & 7)));

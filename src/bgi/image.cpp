@@ -55,11 +55,12 @@ void getimage(int left, int top, int right, int bottom, pc::FarPtr bitmap) {
         long long y = ay + j;
         for (uint8_t plane = 0; plane < 4; ++plane) {
             setGc(0x04, plane);
-            for (int c = 0; c <= rowBytes; ++c) {
-                long long column = firstColumn + c;
-                bool onScreen = y >= 0 && y <= state.maxY && column >= 0 && column < bytesPerRow;
-                screen[size_t(c)] = onScreen ? pc::peekb(videoSegment, uint16_t(y * bytesPerRow + column)) : 0;
-            }
+            std::fill(screen.begin(), screen.end(), 0);
+            const long long onFirst = std::max<long long>(firstColumn, 0);
+            const long long onEnd = std::min<long long>(firstColumn + rowBytes + 1, bytesPerRow);
+            if (y >= 0 && y <= state.maxY && onFirst < onEnd)
+                pc::copyToHost(&screen[size_t(onFirst - firstColumn)], {videoSegment, uint16_t(y * bytesPerRow + onFirst)},
+                               uint32_t(onEnd - onFirst));
             for (int c = 0; c < rowBytes; ++c) {
                 uint8_t bits = uint8_t(screen[size_t(c)] << shift | (shift ? screen[size_t(c) + 1] >> (8 - shift) : 0));
                 // Columns left or right of the screen within a byte read as 0.

@@ -34,6 +34,7 @@ VideoRead videoRead = plainVideoRead;
 VideoWrite videoWrite = plainVideoWrite;
 VideoRead videoInspect = plainVideoRead;
 VideoWriteRun videoWriteRun = nullptr;
+VideoReadRun videoReadRun = nullptr;
 
 bool isVideo(uint32_t linear) { return linear >= videoFirst && linear <= videoLast; }
 
@@ -47,14 +48,18 @@ bool plainRun(FarPtr p, uint32_t count) {
     return last < videoFirst || first > videoLast;
 }
 
-// Stores bytes[i * stride] at dst + i for a run inside the video window, as pokeb would
-// one by one: the bytes between events go to the handler's run in one call with their time
-// charged together, and each byte whose charge brings an event due is written on its own
-// after the event has run. False when the run leaves the window or there is no run handler.
-bool videoRun(FarPtr dst, const uint8_t* bytes, uint32_t stride, uint32_t count) {
-    if (!videoWriteRun || uint32_t(dst.offset) + count > 0x10000) return false;
-    uint32_t first = dst.linear();
-    if (first < videoFirst || first + count - 1 > videoLast) return false;
+// Whether [p, p+count) lies inside the video window and inside its segment.
+bool videoSpan(FarPtr p, uint32_t count) {
+    if (uint32_t(p.offset) + count > 0x10000) return false;
+    uint32_t first = p.linear();
+    return first >= videoFirst && first + count - 1 <= videoLast;
+}
+
+// Goes through count video bytes as byte-by-byte accesses would: the bytes between events
+// go to `run` in one call with their time charged together, and each byte whose charge
+// brings an event due goes to `single` on its own (which charges it, running the event first).
+template <typename Run, typename Single>
+void splitAtEvents(uint32_t count, Run run, Single single) {
     uint32_t done = 0;
     while (done < count) {
         Nanos clock = now();
@@ -64,26 +69,48 @@ bool videoRun(FarPtr dst, const uint8_t* bytes, uint32_t stride, uint32_t count)
         uint32_t n = uint32_t(std::min<uint64_t>(quiet, count - done));
         if (n) {
             charge(Nanos(n) * videoByteNs);
-            videoWriteRun(first + done, bytes + size_t(done) * stride, stride, n);
+            run(done, n);
             done += n;
         }
         if (done < count) {
-            writeLinear(first + done, bytes[size_t(done) * stride]);
+            single(done);
             ++done;
         }
     }
+}
+
+// Stores bytes[i * stride] at dst + i for a run inside the video window, as pokeb would
+// one by one. False when the run leaves the window or there is no run handler.
+bool videoRun(FarPtr dst, const uint8_t* bytes, uint32_t stride, uint32_t count) {
+    if (!videoWriteRun || !videoSpan(dst, count)) return false;
+    const uint32_t first = dst.linear();
+    splitAtEvents(
+        count, [&](uint32_t at, uint32_t n) { videoWriteRun(first + at, bytes + size_t(at) * stride, stride, n); },
+        [&](uint32_t at) { writeLinear(first + at, bytes[size_t(at) * stride]); });
+    return true;
+}
+
+// Reads a run inside the video window into out, as peekb would one by one.
+bool videoReadRunInto(uint8_t* out, FarPtr src, uint32_t count) {
+    if (!videoReadRun || !videoSpan(src, count)) return false;
+    const uint32_t first = src.linear();
+    splitAtEvents(
+        count, [&](uint32_t at, uint32_t n) { videoReadRun(first + at, out + at, n); },
+        [&](uint32_t at) { out[at] = readLinear(first + at); });
     return true;
 }
 
 }  // namespace
 
 void setVideoWriteRun(VideoWriteRun run) { videoWriteRun = run; }
+void setVideoReadRun(VideoReadRun run) { videoReadRun = run; }
 
 void setVideoMemoryHandler(VideoRead read, VideoWrite write, VideoRead inspect) {
     videoRead = read ? read : plainVideoRead;
     videoWrite = write ? write : plainVideoWrite;
     videoInspect = inspect ? inspect : videoRead;
     videoWriteRun = nullptr;
+    videoReadRun = nullptr;
 }
 
 void resetMemory() {
@@ -92,6 +119,7 @@ void resetMemory() {
     videoWrite = plainVideoWrite;
     videoInspect = plainVideoRead;
     videoWriteRun = nullptr;
+    videoReadRun = nullptr;
 }
 
 uint8_t readLinear(uint32_t linear) {
@@ -165,6 +193,7 @@ void copyToHost(void* dst, FarPtr src, uint32_t count) {
         std::memcpy(out, &ram[src.linear()], count);
         return;
     }
+    if (count && videoReadRunInto(out, src, count)) return;
     for (uint32_t i = 0; i < count; ++i) out[i] = peekb(src.segment, uint16_t(src.offset + i));
 }
 
@@ -187,11 +216,13 @@ struct SavedMemory {
     VideoWrite write;
     VideoRead inspect;
     VideoWriteRun writeRun;
+    VideoReadRun readRun;
 };
 }  // namespace
 
 std::any saveMemory() {
-    return SavedMemory{std::vector<uint8_t>(ram, ram + memorySize), videoRead, videoWrite, videoInspect, videoWriteRun};
+    return SavedMemory{std::vector<uint8_t>(ram, ram + memorySize), videoRead, videoWrite, videoInspect, videoWriteRun,
+                       videoReadRun};
 }
 
 void restoreMemory(const std::any& saved) {
@@ -201,6 +232,7 @@ void restoreMemory(const std::any& saved) {
     videoWrite = memory.write;
     videoInspect = memory.inspect;
     videoWriteRun = memory.writeRun;
+    videoReadRun = memory.readRun;
 }
 
 }  // namespace pc

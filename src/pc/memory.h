@@ -32,6 +32,10 @@ void setVideoMemoryHandler(VideoRead read, VideoWrite write, VideoRead inspect =
 using VideoWriteRun = void (*)(uint32_t linear, const uint8_t* bytes, uint32_t stride, uint32_t count);
 // Optional; setVideoMemoryHandler() and resetMemory() drop it.
 void setVideoWriteRun(VideoWriteRun run);
+// A run of video reads in one call, each as the read handler would do it, in order.
+using VideoReadRun = void (*)(uint32_t linear, uint8_t* out, uint32_t count);
+// Optional, as setVideoWriteRun().
+void setVideoReadRun(VideoReadRun run);
 
 // Clears RAM to zero and routes video memory to plain RAM until a handler is set.
 void resetMemory();

@@ -82,6 +82,7 @@ void reset() {
     mapPorts(0x3D0, 0x3DF, portRead, portWrite);
     setVideoMemoryHandler(hostRead, hostWrite, inspectVideo);
     setVideoWriteRun(hostWriteRun);
+    setVideoReadRun(hostReadRun);
     startTiming();
 }
 

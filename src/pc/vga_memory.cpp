@@ -102,6 +102,10 @@ uint8_t readByte(uint32_t linear, bool loadLatches) {
 
 uint8_t hostRead(uint32_t linear) { return readByte(linear, true); }
 
+void hostReadRun(uint32_t linear, uint8_t* out, uint32_t count) {
+    for (uint32_t i = 0; i < count; ++i) out[i] = readByte(linear + i, true);
+}
+
 uint8_t inspectVideo(uint32_t linear) { return readByte(linear, false); }
 
 void hostWrite(uint32_t linear, uint8_t value) {
@@ -187,7 +191,10 @@ void hostWriteRun(uint32_t linear, const uint8_t* bytes, uint32_t stride, uint32
     const bool chain4 = seq.chain4();
     const bool oddEven = !chain4 && seq.oddEvenWrites();
     VideoMemory& memory = card.memory;
-    const uint32_t* operation = operationTable();
+    // What each host byte writes: from the table for long runs of varied bytes, worked out
+    // byte by byte otherwise (the table costs 256 entries whenever the latches differ).
+    const uint32_t* table = stride != 0 && count >= 256 ? operationTable() : nullptr;
+    auto operation = [table](uint8_t value) { return table ? table[value] : modeOperation(value); };
     uint32_t first, last;
     const bool inWindow = windowOffset(linear, first) && windowOffset(linear + count - 1, last);
     // The changed cells' range and planes, marked once at the end: a range covering every
@@ -204,7 +211,7 @@ void hostWriteRun(uint32_t linear, const uint8_t* bytes, uint32_t stride, uint32
         if (first & 1) {
             const uint32_t offset = (first - 1) & 0xFFFF;
             const uint32_t old = cells[offset];
-            const uint32_t cell = (old & ~oddPlanes) | (operation[bytes[0]] & oddPlanes);
+            const uint32_t cell = (old & ~oddPlanes) | (operation(bytes[0]) & oddPlanes);
             cells[offset] = cell;
             if (cell != old) {
                 changedBits |= cell ^ old;
@@ -217,7 +224,7 @@ void hostWriteRun(uint32_t linear, const uint8_t* bytes, uint32_t stride, uint32
         for (; i + 2 <= count; i += 2, bytes += 2) {
             const uint32_t offset = (first + i) & 0xFFFF;
             const uint32_t old = cells[offset];
-            const uint32_t cell = (old & keep) | (operation[bytes[0]] & evenPlanes) | (operation[bytes[1]] & oddPlanes);
+            const uint32_t cell = (old & keep) | (operation(bytes[0]) & evenPlanes) | (operation(bytes[1]) & oddPlanes);
             cells[offset] = cell;
             if (cell != old) {
                 changedBits |= cell ^ old;
@@ -232,7 +239,7 @@ void hostWriteRun(uint32_t linear, const uint8_t* bytes, uint32_t stride, uint32
         // once; a partial first and last cell go byte by byte. The range is the whole run
         // where anything changed (a cover is all that is needed).
         const uint32_t group = chain4 ? 4 : oddEven ? 2 : 1;
-        const uint32_t value = operation[bytes[0]];
+        const uint32_t value = operation(bytes[0]);
         auto storeByte = [&](uint32_t offset) {
             const uint32_t enabled = chain4 ? planeBytes(mapMask & (1u << (offset & 3)))
                                      : oddEven ? ((offset & 1) ? oddPlanes : evenPlanes)
@@ -263,7 +270,7 @@ void hostWriteRun(uint32_t linear, const uint8_t* bytes, uint32_t stride, uint32
         }
         offset &= 0xFFFF;
         uint32_t old = cells[offset];
-        uint32_t cell = (old & ~enabled) | (operation[*bytes] & enabled);
+        uint32_t cell = (old & ~enabled) | (operation(*bytes) & enabled);
         uint32_t changed = cell ^ old;
         cells[offset] = cell;
         if (changed) {

@@ -40,6 +40,8 @@ struct VideoMemory {
 // Host accesses to A0000h-BFFFFh (linear addresses), as the memory map and modes decide.
 uint8_t hostRead(uint32_t linear);
 void hostWrite(uint32_t linear, uint8_t value);
+// hostRead() over a run of bytes, in order (see pc::VideoReadRun).
+void hostReadRun(uint32_t linear, uint8_t* out, uint32_t count);
 // hostWrite() over a run of bytes (see pc::VideoWriteRun).
 void hostWriteRun(uint32_t linear, const uint8_t* bytes, uint32_t stride, uint32_t count);
 
