@@ -103,7 +103,27 @@ uint8_t readByte(uint32_t linear, bool loadLatches) {
 uint8_t hostRead(uint32_t linear) { return readByte(linear, true); }
 
 void hostReadRun(uint32_t linear, uint8_t* out, uint32_t count) {
-    for (uint32_t i = 0; i < count; ++i) out[i] = readByte(linear + i, true);
+    uint32_t first, last;
+    const GraphicsController& gc = card.graphics;
+    const bool planar = count && card.general.ramEnabled() && !card.sequencer.chain4() && !gc.oddEvenReads() &&
+                        windowOffset(linear, first) && windowOffset(linear + count - 1, last) && last <= 0xFFFF;
+    if (!planar) {
+        for (uint32_t i = 0; i < count; ++i) out[i] = readByte(linear + i, true);
+        return;
+    }
+    // Planar reads inside the window: each byte one cell, the latches the last cell read.
+    const uint32_t* cells = card.memory.planes.data() + first;
+    if (gc.readMode1()) {
+        const uint32_t compare = planeBytes(gc.colorCompare & 15), care = planeBytes(gc.colorDontCare & 15);
+        for (uint32_t i = 0; i < count; ++i) {
+            const uint32_t differ = (cells[i] ^ compare) & care;
+            out[i] = uint8_t(~(differ | differ >> 8 | differ >> 16 | differ >> 24));
+        }
+    } else {
+        const unsigned shift = 8 * (gc.readMapSelect & 3);
+        for (uint32_t i = 0; i < count; ++i) out[i] = uint8_t(cells[i] >> shift);
+    }
+    card.memory.latch = cells[count - 1];
 }
 
 uint8_t inspectVideo(uint32_t linear) { return readByte(linear, false); }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <vector>
 
 #include "pc/vga_memory.h"
 #include "vga_fixture.h"
@@ -125,6 +126,51 @@ TEST_F(VgaMemory, ReadMode1ComparesColoursOfThePlanesThatCount) {
     EXPECT_EQ(peekb(0xA000, 0x0800), 0x06);
     gc(0x07, 0x00);
     EXPECT_EQ(peekb(0xA000, 0x0800), 0xFF) << "nothing compared: everything matches";
+}
+
+// A bulk read (copyToHost) gives the bytes reads one by one give, leaves the same latches
+// (copied out with write mode 1) and costs the same time: planar read modes 0 and 1, and the
+// odd/even and chain-4 layouts.
+TEST_F(VgaMemory, ReadRunsGiveWhatByteReadsGive) {
+    struct Setup {
+        const char* name;
+        void (*apply)();
+        uint16_t segment;
+        uint8_t modeRegister;  // graphics controller register 05h as the setup leaves it
+    };
+    const Setup setups[] = {
+        {"read map 2", [] { gc(0x04, 0x02); }, 0xA000, 0x00},
+        {"colour compare", [] { gc(0x05, 0x08), gc(0x02, 0x05), gc(0x07, 0x0D); }, 0xA000, 0x08},
+        {"odd/even", [] { vgatest::loadMode(vgatest::mode03); }, 0xB800, 0x10},
+        {"chain-4", [] { vgatest::loadMode(vgatest::mode13); }, 0xA000, 0x40},
+    };
+    uint32_t seed = 7;
+    for (const Setup& setup : setups) {
+        vgatest::loadMode(vgatest::mode12);
+        for (uint32_t offset = 0; offset < 0x10000; ++offset)
+            for (int p = 0; p < 4; ++p) setPlaneByte(p, uint16_t(offset), uint8_t((seed = seed * 1103515245u + 12345u) >> 16));
+        setup.apply();
+        for (uint16_t count : {1, 80, 700}) {
+            const uint16_t from = uint16_t(0x0321 + count);
+            auto latches = [&] {
+                gc(0x05, uint8_t((setup.modeRegister & ~3) | 1));
+                pokeb(setup.segment, 0x7000, 0);
+                gc(0x05, setup.modeRegister);
+                return planesAt(0x7000);
+            };
+            std::vector<uint8_t> single(count), run(count);
+            Nanos start = now();
+            for (uint16_t i = 0; i < count; ++i) single[i] = peekb(setup.segment, uint16_t(from + i));
+            const Nanos singleTime = now() - start;
+            const Planes singleLatches = latches();
+            start = now();
+            copyToHost(run.data(), {setup.segment, from}, count);
+            const Nanos runTime = now() - start;
+            EXPECT_EQ(run, single) << setup.name << ", " << count;
+            EXPECT_EQ(runTime, singleTime) << setup.name << ", " << count;
+            EXPECT_EQ(latches(), singleLatches) << setup.name << ", " << count;
+        }
+    }
 }
 
 TEST_F(VgaMemory, Chain4AddressBitsSelectThePlane) {
