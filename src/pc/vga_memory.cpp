@@ -158,13 +158,16 @@ struct OperationTable {
     uint32_t data[256];
 };
 
-const uint32_t* operationTable() {
+// The table for the registers and latches now: remade when `remake` allows, else nullptr
+// when it was made for others.
+const uint32_t* operationTable(bool remake) {
     static OperationTable t;
     const GraphicsController& gc = card.graphics;
     const uint32_t latch = card.memory.latch;
     if (!t.valid || t.setReset != gc.setReset || t.enableSetReset != gc.enableSetReset ||
         t.dataRotate != gc.dataRotate || t.graphicsMode != gc.graphicsMode || t.bitMask != gc.bitMask ||
         t.latch != latch) {
+        if (!remake) return nullptr;
         t.valid = true;
         t.setReset = gc.setReset;
         t.enableSetReset = gc.enableSetReset;
@@ -211,9 +214,10 @@ void hostWriteRun(uint32_t linear, const uint8_t* bytes, uint32_t stride, uint32
     const bool chain4 = seq.chain4();
     const bool oddEven = !chain4 && seq.oddEvenWrites();
     VideoMemory& memory = card.memory;
-    // What each host byte writes: from the table for long runs of varied bytes, worked out
-    // byte by byte otherwise (the table costs 256 entries whenever the latches differ).
-    const uint32_t* table = stride != 0 && count >= 256 ? operationTable() : nullptr;
+    // What each host byte writes: from the table when it is current or the run is long and
+    // varied, worked out byte by byte otherwise (a new table costs 256 entries, and the
+    // latches differ after every read).
+    const uint32_t* table = operationTable(stride != 0 && count >= 256);
     auto operation = [table](uint8_t value) { return table ? table[value] : modeOperation(value); };
     uint32_t first, last;
     const bool inWindow = windowOffset(linear, first) && windowOffset(linear + count - 1, last);
