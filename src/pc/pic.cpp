@@ -14,6 +14,7 @@ uint8_t masked = 0;      // IMR
 bool delivering = false;
 
 int nextDeliverable() {
+    if (!(requested & ~masked)) return -1;  // the common case at every poll: nothing raised
     for (int irq = 0; irq < 8; ++irq) {
         uint8_t bit = uint8_t(1 << irq);
         if (servicing & bit) return -1;  // equal or higher priority still in service
