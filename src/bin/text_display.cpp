@@ -244,6 +244,12 @@ void clearState() {
 // the keyboard vector and buffer, and mode 03h, which resets the display start, panning,
 // Offset register and memory map.
 void endText() {
+    // The keyboard goes back first: a key that comes while the storage is freed (a long
+    // chain takes a while) goes to the BIOS, never to the view's flags cleared here.
+    if (savedKeyVector != nullptr) {
+        pc::dos::setVector(0x09, savedKeyVector);
+        savedKeyVector = nullptr;
+    }
     clearState();
     if (binView.blockSegment != 0) {
         pc::dos::free(binView.blockSegment);
@@ -251,10 +257,6 @@ void endText() {
     }
     freeLineChain(uint16_t(binView.lineLength + 4));
     topLine = 0;
-    if (savedKeyVector != nullptr) {
-        pc::dos::setVector(0x09, savedKeyVector);
-        savedKeyVector = nullptr;
-    }
     pc::videoBios(0x0003);
     // Emptied last: a key pressed during the mode set must not reach the shell either.
     emptyKeyboardBuffer();

@@ -40,6 +40,26 @@ TEST_F(KeysAtTheEnd, NoKeyIsLeftInTheBuffer) {
     }
 }
 
+// Found by fuzzing: a narrow picture long enough for the line chain takes a while to free.
+// Keys that come then (Esc, a held arrow) go to the BIOS, not to the view's flags: the
+// view gives the keyboard back before it clears them.
+TEST_F(KeysAtTheEnd, KeysWhileALongChainIsFreedLeaveNoFlags) {
+    for (uint8_t resolution : {shell::Res80x25, shell::Res80x50}) {
+        SCOPED_TRACE("resolution " + std::to_string(resolution));
+        bootWith(defaultConfig());
+        shell::resetSettings();
+        shell::settings.resolution = resolution;
+        const Snapshot before = snapshot();
+        uint16_t handle = openFile("PIC.BIN", picture(10, 4000) + sauce(5));
+        keyAt(300, "Esc");
+        for (double ms = 301; ms < 1500; ms += 2) keyAt(ms, "Esc");
+        pressAt(302, "Left");
+        view(handle);
+        expectRestored(before);
+        expectClosed(handle);
+    }
+}
+
 // Found by fuzzing: a 6-column picture of 2,879 lines as a thumbnail in a small arena,
 // width typed at the prompt, arrows during the loading, Esc, and a second Esc 100 ms later
 // that came during the closing mode set. The file is the fuzzer's input after its option
