@@ -149,35 +149,38 @@ void hostWrite(uint32_t linear, uint8_t value) {
     if (cell != old) card.memory.markChanged(offset, cell ^ old);
 }
 
-// What each host byte value writes (modeOperation) for the registers and latches it was
-// made for; remade when any of them differs.
-struct OperationTable {
-    bool valid = false;
+// The registers and latches that decide what a host byte writes.
+struct WriteState {
     uint8_t setReset = 0, enableSetReset = 0, dataRotate = 0, graphicsMode = 0, bitMask = 0;
     uint32_t latch = 0;
-    uint32_t data[256];
+    bool operator==(const WriteState& o) const {
+        return setReset == o.setReset && enableSetReset == o.enableSetReset && dataRotate == o.dataRotate &&
+               graphicsMode == o.graphicsMode && bitMask == o.bitMask && latch == o.latch;
+    }
 };
 
-// The table for the registers and latches now: remade when `remake` allows, else nullptr
-// when it was made for others.
-const uint32_t* operationTable(bool remake) {
-    static OperationTable t;
+WriteState writeStateNow() {
     const GraphicsController& gc = card.graphics;
-    const uint32_t latch = card.memory.latch;
-    if (!t.valid || t.setReset != gc.setReset || t.enableSetReset != gc.enableSetReset ||
-        t.dataRotate != gc.dataRotate || t.graphicsMode != gc.graphicsMode || t.bitMask != gc.bitMask ||
-        t.latch != latch) {
-        if (!remake) return nullptr;
-        t.valid = true;
-        t.setReset = gc.setReset;
-        t.enableSetReset = gc.enableSetReset;
-        t.dataRotate = gc.dataRotate;
-        t.graphicsMode = gc.graphicsMode;
-        t.bitMask = gc.bitMask;
-        t.latch = latch;
-        for (unsigned v = 0; v < 256; ++v) t.data[v] = modeOperation(uint8_t(v));
-    }
-    return t.data;
+    return {gc.setReset, gc.enableSetReset, gc.dataRotate, gc.graphicsMode, gc.bitMask, card.memory.latch};
+}
+
+// What each host byte value writes (modeOperation) for the state it was made for. It is
+// made for a long run (`remake`), or when a second run in a row asks for the same state (a
+// font loaded glyph by glyph); else nullptr, and the run works each byte out (a drawing's
+// short runs between reads find the latches changed each time).
+const uint32_t* operationTable(bool remake) {
+    static bool valid = false;
+    static WriteState madeFor, lastAsked;
+    static uint32_t data[256];
+    const WriteState state = writeStateNow();
+    if (valid && madeFor == state) return data;
+    const bool askedAgain = state == lastAsked;
+    lastAsked = state;
+    if (!remake && !askedAgain) return nullptr;
+    valid = true;
+    madeFor = state;
+    for (unsigned v = 0; v < 256; ++v) data[v] = modeOperation(uint8_t(v));
+    return data;
 }
 
 namespace {
@@ -214,9 +217,7 @@ void hostWriteRun(uint32_t linear, const uint8_t* bytes, uint32_t stride, uint32
     const bool chain4 = seq.chain4();
     const bool oddEven = !chain4 && seq.oddEvenWrites();
     VideoMemory& memory = card.memory;
-    // What each host byte writes: from the table when it is current or the run is long and
-    // varied, worked out byte by byte otherwise (a new table costs 256 entries, and the
-    // latches differ after every read).
+    // What each host byte writes: from the table when operationTable() finds it worth having.
     const uint32_t* table = operationTable(stride != 0 && count >= 256);
     auto operation = [table](uint8_t value) { return table ? table[value] : modeOperation(value); };
     uint32_t first, last;
