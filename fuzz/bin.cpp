@@ -104,6 +104,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     at(t + 220, down, false);
     tap(t + 300, key("Esc"));
     tap(t + 400, key("Esc"));  // for a first Esc taken by the prompt
+    // Then Esc once a second, as a person would: a long file may still be loading when
+    // the keys above come, and the view waits for a key of its own. The watchdog catches
+    // a view that never ends for all of them.
+    for (pc::Nanos ms = t + 1400; ms < 59000; ms += 1000) tap(ms, key("Esc"));
 
     lastPress = 0;
     bool hung = false;
