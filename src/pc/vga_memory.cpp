@@ -246,17 +246,24 @@ void hostWriteRun(uint32_t linear, const uint8_t* bytes, uint32_t stride, uint32
             i = 1;
             bytes += 1;
         }
-        for (; i + 2 <= count; i += 2, bytes += 2) {
-            const uint32_t offset = (first + i) & 0xFFFF;
-            const uint32_t old = cells[offset];
-            const uint32_t cell = (old & keep) | (operation(bytes[0]) & evenPlanes) | (operation(bytes[1]) & oddPlanes);
-            cells[offset] = cell;
-            if (cell != old) {
-                changedBits |= cell ^ old;
-                changedLow = std::min(changedLow, offset);
-                changedHigh = std::max(changedHigh, offset);
+        // The pairs, with the table chosen once for the loop rather than at every byte.
+        auto pairs = [&](auto op) {
+            for (; i + 2 <= count; i += 2, bytes += 2) {
+                const uint32_t offset = (first + i) & 0xFFFF;
+                const uint32_t old = cells[offset];
+                const uint32_t cell = (old & keep) | (op(bytes[0]) & evenPlanes) | (op(bytes[1]) & oddPlanes);
+                cells[offset] = cell;
+                if (cell != old) {
+                    changedBits |= cell ^ old;
+                    changedLow = std::min(changedLow, offset);
+                    changedHigh = std::max(changedHigh, offset);
+                }
             }
-        }
+        };
+        if (table)
+            pairs([table](uint8_t value) { return table[value]; });
+        else
+            pairs([](uint8_t value) { return modeOperation(value); });
     }
     if (inWindow && stride == 0 && first + count <= 0x10000) {
         // One byte value over a run: each cell takes its bytes from one host byte (planar),
