@@ -80,8 +80,8 @@ bool PalettePngWriter::open(const std::string& path, int width, int height, cons
     errno = 0;
     png_write_info(png, info);
     closing_ = false;
-    // A short picture compresses in less time than a thread takes to start; a taller one is
-    // compressed a batch at a time while the next rows are drawn.
+    // A picture of a few pages compresses in less time than a thread and its hand-overs
+    // cost; a taller one is compressed a batch at a time while the next rows are drawn.
     if (height > threadedRows) compressor_ = std::thread([this] { compressLoop(); });
     return true;
 }

@@ -40,7 +40,7 @@ public:
 private:
     static constexpr int rowsPerBatch = 32;
     static constexpr size_t batchesWaiting = 8;
-    static constexpr int threadedRows = 128;  // taller pictures are compressed on a thread
+    static constexpr int threadedRows = 1024;  // taller pictures are compressed on a thread
     bool handOver();                                    // the batch being filled, to the compressor
     void compressLoop();                                // the compressor thread
     bool compressRows(const uint8_t* rows, int count);  // on the compressor thread
