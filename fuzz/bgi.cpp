@@ -205,7 +205,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }();
     (void)written;
     fuzz::bootOnce(0, fuzz::bootConfig(folder.path()));
-    size_t heapBefore = fuzz::heapRoom();
+    size_t heapBefore = pc::dos::heapFreeBytes();
     const fuzz::MachineState machineBefore = fuzz::machineState();
 
     uint16_t largest = 0;
@@ -248,7 +248,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     pc::intr(0x10, r);
     FUZZ_CHECK((r.al() & 0x7F) == 0x03);
     pc::dos::free(imageSegment);
-    FUZZ_CHECK(fuzz::heapRoom() == heapBefore);
+    FUZZ_CHECK(pc::dos::heapFreeBytes() == heapBefore);
     FUZZ_CHECK(fuzz::machineState() == machineBefore);
     return 0;
 }

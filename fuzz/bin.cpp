@@ -77,7 +77,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     bin::binView = bin::BinView{};
     bin::thumbnailView = bin::ThumbnailView{};
-    const size_t heapBefore = fuzz::heapRoom();
+    const size_t heapBefore = pc::dos::heapFreeBytes();
     const fuzz::MachineState machineBefore = fuzz::machineState();
 
     uint16_t handle = shell::openReadOnly("C:\\PIC.BIN");
@@ -142,7 +142,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (halfWidth != 0 && !throughEntry) FUZZ_CHECK(pc::peekb(pc::bda::segment, pc::bda::videoMode) == 0x03);
     if (bin::binView.storage == bin::SingleBlock)
         FUZZ_CHECK(uint32_t(bin::binView.lineCount) * bin::binView.lineLength <= input.size);
-    FUZZ_CHECK(fuzz::heapRoom() == heapBefore);
+    FUZZ_CHECK(pc::dos::heapFreeBytes() == heapBefore);
     FUZZ_CHECK(fuzz::machineState() == machineBefore);
     return 0;
 }

@@ -87,14 +87,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // Copied as bytes, padding included, for the comparisons below.
     shell::Settings defaults;
     std::memcpy(&defaults, &shell::settings, sizeof defaults);
-    size_t heapBefore = fuzz::heapRoom();
+    size_t heapBefore = pc::dos::heapFreeBytes();
     const fuzz::MachineState machineBefore = fuzz::machineState();
 
     shell::loadConfig();
 
     checkRanges(shell::settings, defaults);
     if (smallHeap || !placement.reachable) FUZZ_CHECK(std::memcmp(&shell::settings, &defaults, sizeof defaults) == 0);
-    FUZZ_CHECK(fuzz::heapRoom() == heapBefore);
+    FUZZ_CHECK(pc::dos::heapFreeBytes() == heapBefore);
     FUZZ_CHECK(fuzz::machineState() == machineBefore);
     return 0;
 }

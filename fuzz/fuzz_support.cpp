@@ -120,11 +120,6 @@ void copyPlanes(std::vector<uint32_t>& into) {
     pc::vga::copyPlaneCells(0, into.data(), 0x10000);
 }
 
-size_t heapRoom() {
-    // heapAlloc grants a block exactly when its cost fits in what is not yet taken.
-    return pc::dos::heapFreeBytes();
-}
-
 bool ArenaState::operator==(const ArenaState& other) const {
     if (largest != other.largest || blocks.size() != other.blocks.size()) return false;
     for (size_t i = 0; i < blocks.size(); ++i)

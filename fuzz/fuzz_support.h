@@ -59,9 +59,6 @@ Input split(const uint8_t* data, size_t size);
 void copyRam(uint32_t first, uint32_t end, std::vector<uint8_t>& into);
 void copyPlanes(std::vector<uint32_t>& into);
 
-// The bytes the program's near heap has not yet given out (its coreleft).
-size_t heapRoom();
-
 // The DOS memory arena's chain and largest free block, to compare before and after.
 struct ArenaState {
     std::vector<pc::dos::arena::Block> blocks;

@@ -93,7 +93,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
 
     const uint8_t modeBefore = pc::peekb(pc::bda::segment, pc::bda::videoMode);
-    const size_t heapBefore = fuzz::heapRoom();
+    const size_t heapBefore = pc::dos::heapFreeBytes();
     const fuzz::MachineState machineBefore = fuzz::machineState();
 
     const uint16_t handle = shell::openReadOnly("C:\\PIC.RIP");
@@ -102,7 +102,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     FUZZ_CHECK(!bgi::graphicsActive());
     FUZZ_CHECK(pc::peekb(pc::bda::segment, pc::bda::videoMode) == modeBefore);
-    FUZZ_CHECK(fuzz::heapRoom() == heapBefore);
+    FUZZ_CHECK(pc::dos::heapFreeBytes() == heapBefore);
     FUZZ_CHECK(fuzz::machineState() == machineBefore);
     return 0;
 }

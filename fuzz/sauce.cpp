@@ -80,7 +80,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     bool hasRecord = input.size >= 128 && std::memcmp(input.data + input.size - 128, "SAUCE", 5) == 0;
     const uint8_t* record = hasRecord ? input.data + input.size - 128 : nullptr;
 
-    size_t heapBefore = fuzz::heapRoom();
+    size_t heapBefore = pc::dos::heapFreeBytes();
     const fuzz::MachineState machineBefore = fuzz::machineState();
 
     int found = shell::readSauceHeader(fullName.c_str());
@@ -116,7 +116,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     shell::closeFile(handle);
 
-    FUZZ_CHECK(fuzz::heapRoom() == heapBefore);
+    FUZZ_CHECK(pc::dos::heapFreeBytes() == heapBefore);
     FUZZ_CHECK(fuzz::machineState() == machineBefore);
     return 0;
 }

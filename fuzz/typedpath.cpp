@@ -166,7 +166,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     checkSettingsPath(true);
     const char current = shell::settings.drive[0];
 
-    size_t heapBefore = fuzz::heapRoom();
+    size_t heapBefore = pc::dos::heapFreeBytes();
     const fuzz::MachineState machineBefore = fuzz::machineState();
 
     shell::setPathFromText(text.c_str(), int(text.size()));
@@ -178,7 +178,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     checkList(current);
     shell::freeList();
     FUZZ_CHECK(shell::listHead == nullptr && shell::listTail == nullptr);
-    FUZZ_CHECK(fuzz::heapRoom() == heapBefore);
+    FUZZ_CHECK(pc::dos::heapFreeBytes() == heapBefore);
     FUZZ_CHECK(fuzz::machineState() == machineBefore);
 
     // The typed text itself as a file, a search pattern and a host lookup.

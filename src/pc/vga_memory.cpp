@@ -73,6 +73,13 @@ uint32_t modeOperation(uint8_t value) {
     return (data & mask) | (latch & ~mask);
 }
 
+// Read mode 1: a bit is 1 where every plane selected by Color Don't Care matches Color Compare.
+uint8_t colourCompare(uint32_t planes) {
+    const GraphicsController& gc = card.graphics;
+    const uint32_t differ = (planes ^ planeBytes(gc.colorCompare & 15)) & planeBytes(gc.colorDontCare & 15);
+    return uint8_t(~(differ | differ >> 8 | differ >> 16 | differ >> 24));
+}
+
 // A host read; only a real one loads the latches.
 uint8_t readByte(uint32_t linear, bool loadLatches) {
     uint32_t offset;
@@ -90,11 +97,7 @@ uint8_t readByte(uint32_t linear, bool loadLatches) {
     }
     const uint32_t planes = card.memory.planes[offset & 0xFFFF];
     if (loadLatches) card.memory.latch = planes;
-    if (gc.readMode1()) {
-        // Read mode 1: a bit is 1 where every plane selected by Color Don't Care matches Color Compare.
-        uint32_t differ = (planes ^ planeBytes(gc.colorCompare & 15)) & planeBytes(gc.colorDontCare & 15);
-        return uint8_t(~(differ | differ >> 8 | differ >> 16 | differ >> 24));
-    }
+    if (gc.readMode1()) return colourCompare(planes);
     return uint8_t(planes >> (8 * plane));
 }
 
@@ -114,11 +117,7 @@ void hostReadRun(uint32_t linear, uint8_t* out, uint32_t count) {
     // Planar reads inside the window: each byte one cell, the latches the last cell read.
     const uint32_t* cells = card.memory.planes.data() + first;
     if (gc.readMode1()) {
-        const uint32_t compare = planeBytes(gc.colorCompare & 15), care = planeBytes(gc.colorDontCare & 15);
-        for (uint32_t i = 0; i < count; ++i) {
-            const uint32_t differ = (cells[i] ^ compare) & care;
-            out[i] = uint8_t(~(differ | differ >> 8 | differ >> 16 | differ >> 24));
-        }
+        for (uint32_t i = 0; i < count; ++i) out[i] = colourCompare(cells[i]);
     } else {
         const unsigned shift = 8 * (gc.readMapSelect & 3);
         for (uint32_t i = 0; i < count; ++i) out[i] = uint8_t(cells[i] >> shift);
@@ -148,6 +147,8 @@ void hostWrite(uint32_t linear, uint8_t value) {
     cell = (old & ~enabled) | (modeOperation(value) & enabled);
     if (cell != old) card.memory.markChanged(offset, cell ^ old);
 }
+
+namespace {
 
 // The registers and latches that decide what a host byte writes.
 struct WriteState {
@@ -182,8 +183,6 @@ const uint32_t* operationTable(bool remake) {
     for (unsigned v = 0; v < 256; ++v) data[v] = modeOperation(uint8_t(v));
     return data;
 }
-
-namespace {
 
 // Stores the plane bytes of value that enabled selects into a cell; returns the bits changed.
 uint32_t storeCell(uint32_t& cell, uint32_t enabled, uint32_t value) {
@@ -227,6 +226,11 @@ void hostWriteRun(uint32_t linear, const uint8_t* bytes, uint32_t stride, uint32
     uint32_t changedLow = ~0u, changedHigh = 0, changedBits = 0;
     const uint32_t evenPlanes = planeBytes(mapMask & 0x5u), oddPlanes = planeBytes(mapMask & 0xAu);
     const uint32_t allPlanes = planeBytes(mapMask);
+    // The planes a byte at a window offset writes, as the addressing mode picks them.
+    auto planesWritten = [&](uint32_t offset) {
+        return chain4 ? planeBytes(mapMask & (1u << (offset & 3))) : oddEven ? ((offset & 1) ? oddPlanes : evenPlanes)
+                                                                              : allPlanes;
+    };
     uint32_t* cells = memory.planes.data();
     uint32_t i = 0;
     if (oddEven && inWindow && stride == 1) {
@@ -273,10 +277,7 @@ void hostWriteRun(uint32_t linear, const uint8_t* bytes, uint32_t stride, uint32
         const uint32_t group = chain4 ? 4 : oddEven ? 2 : 1;
         const uint32_t value = operation(bytes[0]);
         auto storeByte = [&](uint32_t offset) {
-            const uint32_t enabled = chain4 ? planeBytes(mapMask & (1u << (offset & 3)))
-                                     : oddEven ? ((offset & 1) ? oddPlanes : evenPlanes)
-                                               : allPlanes;
-            return storeCell(cells[offset & ~(group - 1)], enabled, value);
+            return storeCell(cells[offset & ~(group - 1)], planesWritten(offset), value);
         };
         for (; i < count && (first + i) % group != 0; ++i) changedBits |= storeByte(first + i);
         const uint32_t wholeCells = (count - i) / group;
@@ -290,21 +291,9 @@ void hostWriteRun(uint32_t linear, const uint8_t* bytes, uint32_t stride, uint32
     for (; i < count; ++i, bytes += stride) {
         uint32_t offset = first + i;
         if (!inWindow && !windowOffset(linear + i, offset)) continue;
-        uint32_t enabled;
-        if (chain4) {
-            enabled = planeBytes(mapMask & (1u << (offset & 3)));
-            offset &= ~3u;
-        } else if (oddEven) {
-            enabled = (offset & 1) ? oddPlanes : evenPlanes;
-            offset &= ~1u;
-        } else {
-            enabled = allPlanes;
-        }
-        offset &= 0xFFFF;
-        uint32_t old = cells[offset];
-        uint32_t cell = (old & ~enabled) | (operation(*bytes) & enabled);
-        uint32_t changed = cell ^ old;
-        cells[offset] = cell;
+        const uint32_t enabled = planesWritten(offset);
+        offset = (offset & ~(chain4 ? 3u : oddEven ? 1u : 0u)) & 0xFFFF;
+        const uint32_t changed = storeCell(cells[offset], enabled, operation(*bytes));
         if (changed) {
             changedBits |= changed;
             changedLow = std::min(changedLow, offset);
