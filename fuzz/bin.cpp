@@ -50,6 +50,16 @@ void tap(pc::Nanos ms, pc::keyboard::Key k) {
     at(ms + 20, k, false);
 }
 
+// Taps Esc at virtual time from and every second after it, before until: each tap
+// schedules the next, so the event queue holds one of them at a time.
+void escEverySecond(pc::Nanos from, pc::Nanos until) {
+    if (from >= until) return;
+    pc::schedule(from, [from, until] {
+        tap(0, key("Esc"));
+        escEverySecond(from + pc::nsPerSecond, until);
+    });
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -107,7 +117,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // Then Esc once a second, as a person would: a long file may still be loading when
     // the keys above come, and the view waits for a key of its own. The watchdog catches
     // a view that never ends for all of them.
-    for (pc::Nanos ms = t + 1400; ms < 59000; ms += 1000) tap(ms, key("Esc"));
+    escEverySecond(pc::now() + (t + 1400) * pc::nsPerMs, pc::now() + 59000 * pc::nsPerMs);
 
     lastPress = 0;
     bool hung = false;

@@ -8,6 +8,8 @@
 #include <map>
 #include <system_error>
 
+#include <unistd.h>
+
 #include <sanitizer/common_interface_defs.h>
 
 #include "pc/dos.h"
@@ -33,10 +35,18 @@ void removeLiveFolders() {
     liveFolders().clear();
 }
 
+// Where the folders go: shared memory when the host has it, where rewriting a file for
+// every input costs no file system journal; else the temp folder.
+fs::path folderBase() {
+    std::error_code ignored;
+    if (access("/dev/shm", W_OK | X_OK) == 0 && fs::is_directory("/dev/shm", ignored)) return "/dev/shm";
+    return fs::temp_directory_path();
+}
+
 }  // namespace
 
 HostFolder::HostFolder(const std::string& tag) {
-    std::string pattern = (fs::temp_directory_path() / ("vvfuzz-" + tag + "-XXXXXX")).string();
+    std::string pattern = (folderBase() / ("vvfuzz-" + tag + "-XXXXXX")).string();
     if (!mkdtemp(pattern.data())) {
         std::perror("mkdtemp");
         std::abort();

@@ -13,7 +13,8 @@
 
 namespace fuzz {
 
-// A folder under the host's temp area, made once per process and removed at exit.
+// A folder in the host's shared memory (or its temp area), made once per process and
+// removed at exit.
 class HostFolder {
 public:
     explicit HostFolder(const std::string& tag);

@@ -45,6 +45,16 @@ OpenFile* fileFor(uint16_t handle) {
     return &handles[handle];
 }
 
+// Gives a handle a new file (or none, fd -1), keeping the read-ahead buffer's storage: a
+// new allocation for every file opened cost page faults in each one's first read.
+void resetHandle(OpenFile& file, int fd) {
+    file.fd = fd;
+    file.position = 0;
+    file.ahead.clear();
+    file.aheadStart = 0;
+    file.aheadAtEnd = false;
+}
+
 int freeHandle() {
     for (uint16_t h = firstFileHandle; h < handleCount; ++h)
         if (handles[h].fd < 0) return h;
@@ -150,8 +160,7 @@ uint16_t open(const char* path, uint8_t accessMode, uint16_t& handle) {
         ::close(fd);
         return accessDenied;
     }
-    handles[slot] = OpenFile{};
-    handles[slot].fd = fd;
+    resetHandle(handles[slot], fd);
     handle = uint16_t(slot);
     return ok;
 }
@@ -173,10 +182,15 @@ uint16_t readFar(uint16_t handle, FarPtr buffer, uint16_t count, uint16_t& bytes
     if (handle < handleCount && isDevice(handle)) return ok;
     OpenFile* file = fileFor(handle);
     if (!file) return invalidHandle;
-    std::vector<uint8_t> bytes(count);
+    // The host buffer is kept between reads (taken out of its slot while in use, so a read
+    // from an interrupt during the copy would get one of its own).
+    static std::vector<uint8_t> kept;
+    std::vector<uint8_t> bytes = std::move(kept);
+    if (bytes.size() < count) bytes.resize(count);
     uint16_t error = readHost(*file, bytes.data(), count, bytesRead);
     // Wraps within the buffer's segment as a 16-bit transfer would.
     if (error == ok) copyFromHost(buffer, bytes.data(), bytesRead);
+    kept = std::move(bytes);
     return error;
 }
 
@@ -216,7 +230,7 @@ uint16_t close(uint16_t handle) {
     OpenFile* file = fileFor(handle);
     if (!file) return invalidHandle;
     ::close(file->fd);
-    *file = OpenFile{};
+    resetHandle(*file, -1);
     return ok;
 }
 

@@ -2,7 +2,8 @@
 //
 // Time only moves when the program does something that costs time (charge) or waits
 // (idle). Events sit in a min-heap ordered by time and then by the order they were
-// scheduled, so equal times keep their order and runs are repeatable. Events run as
+// scheduled, so equal times keep their order and runs are repeatable; the heap moves only
+// small keys, and each action waits in a slot of its own until it runs. Events run as
 // soon as the clock passes them; interrupts they raise wait for a poll point with the
 // interrupt flag set, as on a CPU that only takes interrupts between instructions.
 #include "pc/machine.h"
@@ -23,7 +24,7 @@ namespace {
 struct Event {
     Nanos at;
     EventId id;
-    std::function<void()> action;
+    uint32_t slot;  // index in actions
 };
 
 struct Later {
@@ -34,6 +35,8 @@ struct Later {
 
 Nanos clockNs = 0;
 std::vector<Event> events;  // heap ordered by Later
+std::vector<std::function<void()>> actions;
+std::vector<uint32_t> freeSlots;  // slots of actions that ran
 std::vector<EventId> cancelled;
 EventId nextId = 1;
 bool interruptFlag = true;
@@ -55,9 +58,12 @@ void runDueEvents() {
     runningEvents = true;
     while (!events.empty() && events.front().at <= clockNs) {
         std::pop_heap(events.begin(), events.end(), Later{});
-        Event due = std::move(events.back());
+        const Event due = events.back();
         events.pop_back();
-        if (!isCancelled(due.id)) due.action();
+        std::function<void()> action = std::move(actions[due.slot]);
+        actions[due.slot] = nullptr;
+        freeSlots.push_back(due.slot);
+        if (!isCancelled(due.id)) action();
     }
     runningEvents = false;
 }
@@ -73,7 +79,16 @@ void charge(Nanos ns) {
 
 EventId schedule(Nanos at, std::function<void()> action) {
     EventId id = nextId++;
-    events.push_back({at, id, std::move(action)});
+    uint32_t slot;
+    if (freeSlots.empty()) {
+        slot = uint32_t(actions.size());
+        actions.push_back(std::move(action));
+    } else {
+        slot = freeSlots.back();
+        freeSlots.pop_back();
+        actions[slot] = std::move(action);
+    }
+    events.push_back({at, id, slot});
     std::push_heap(events.begin(), events.end(), Later{});
     return id;
 }
@@ -133,6 +148,8 @@ void intr(uint8_t n, Regs& regs) {
 void resetMachine() {
     clockNs = 0;
     events.clear();
+    actions.clear();
+    freeSlots.clear();
     cancelled.clear();
     nextId = 1;
     interruptFlag = true;
@@ -145,7 +162,8 @@ void resetMachine() {
 
 namespace {
 auto machineState() {
-    return std::tie(clockNs, events, cancelled, nextId, interruptFlag, stopFlag, runningEvents, vectors);
+    return std::tie(clockNs, events, actions, freeSlots, cancelled, nextId, interruptFlag, stopFlag, runningEvents,
+                    vectors);
 }
 }  // namespace
 

@@ -3,6 +3,7 @@
 #include "pc/vga_memory.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "pc/vga_state.h"
 
@@ -192,8 +193,10 @@ uint32_t storeCell(uint32_t& cell, uint32_t enabled, uint32_t value) {
 }
 
 // Every step-th cell of count takes value in the planes enabled selects; returns the bits
-// changed in any of them. A plain loop over a pointer, which the compiler can unroll.
-uint32_t fillCells(uint32_t* cell, size_t count, size_t step, uint32_t enabled, uint32_t value) {
+// changed in any of them. A plain loop over a pointer with a constant step, which the
+// compiler can unroll and, for whole cells, vectorise.
+template <size_t step>
+uint32_t fillCellsEvery(uint32_t* cell, size_t count, uint32_t enabled, uint32_t value) {
     const uint32_t keep = ~enabled, set = value & enabled;
     uint32_t changed = 0;
     for (size_t k = 0; k < count * step; k += step) {
@@ -203,6 +206,19 @@ uint32_t fillCells(uint32_t* cell, size_t count, size_t step, uint32_t enabled, 
         changed |= now ^ old;
     }
     return changed;
+}
+
+uint32_t fillCells(uint32_t* cell, size_t count, size_t step, uint32_t enabled, uint32_t value) {
+    switch (step) {
+    case 1: return fillCellsEvery<1>(cell, count, enabled, value);
+    case 2: return fillCellsEvery<2>(cell, count, enabled, value);
+    default: return fillCellsEvery<4>(cell, count, enabled, value);
+    }
+}
+
+// Whether bytes[0..count) repeats its first two bytes (a run of blank text cells).
+bool repeatsPair(const uint8_t* bytes, uint32_t count) {
+    return count >= 4 && std::memcmp(bytes, bytes + 2, count - 2) == 0;
 }
 
 }  // namespace
@@ -216,8 +232,9 @@ void hostWriteRun(uint32_t linear, const uint8_t* bytes, uint32_t stride, uint32
     const bool chain4 = seq.chain4();
     const bool oddEven = !chain4 && seq.oddEvenWrites();
     VideoMemory& memory = card.memory;
-    // What each host byte writes: from the table when operationTable() finds it worth having.
-    const uint32_t* table = operationTable(stride != 0 && count >= 256);
+    // What each host byte writes: from the table when operationTable() finds it worth having;
+    // a run of one value (stride 0) works its one value out.
+    const uint32_t* table = stride == 0 ? nullptr : operationTable(count >= 256);
     auto operation = [table](uint8_t value) { return table ? table[value] : modeOperation(value); };
     uint32_t first, last;
     const bool inWindow = windowOffset(linear, first) && windowOffset(linear + count - 1, last);
@@ -249,6 +266,22 @@ void hostWriteRun(uint32_t linear, const uint8_t* bytes, uint32_t stride, uint32
             }
             i = 1;
             bytes += 1;
+        }
+        // Pairs that all repeat one pair (a screen of blanks) fill their cells with one value.
+        const uint32_t pairCount = (count - i) / 2;
+        if (pairCount >= 16 && repeatsPair(bytes, 2 * pairCount)) {
+            const uint32_t offset = (first + i) & 0xFFFF;
+            if (offset + 2 * pairCount <= 0x10000) {
+                const uint32_t value = (operation(bytes[0]) & evenPlanes) | (operation(bytes[1]) & oddPlanes);
+                const uint32_t changed = fillCells(cells + offset, pairCount, 2, evenPlanes | oddPlanes, value);
+                if (changed) {
+                    changedBits |= changed;
+                    changedLow = std::min(changedLow, offset);
+                    changedHigh = std::max(changedHigh, offset + 2 * (pairCount - 1));
+                }
+                i += 2 * pairCount;
+                bytes += 2 * pairCount;
+            }
         }
         // The pairs, with the table chosen once for the loop rather than at every byte.
         auto pairs = [&](auto op) {

@@ -137,13 +137,16 @@ Nanos nextStatusChangeNs(uint8_t bits) {
     uint64_t dot = dotAt(now());
     const uint8_t current = statusAtDot(dot);
     const uint64_t frameDots = timing.frameDots();
+    // Only the blanking bit changes within a frame's display lines: a wait on the other bits
+    // goes from line to retrace line at once.
+    const bool lineEdges = bits & vgaport::displayDisabled;
     // Walk the boundaries where the status can change; a handful in all but absurd timings.
     for (int step = 0; step < 4096; ++step) {
         uint64_t frameBase = dot - dot % frameDots;
         uint64_t line = (dot - frameBase) / timing.lineDots;
         uint64_t lineBase = frameBase + line * timing.lineDots;
         uint64_t next;
-        if (line < timing.displayLines) {
+        if (lineEdges && line < timing.displayLines) {
             next = dot - lineBase < timing.displayDots ? lineBase + timing.displayDots : lineBase + timing.lineDots;
         } else {
             uint64_t boundary = timing.totalLines;

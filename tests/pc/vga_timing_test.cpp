@@ -95,16 +95,19 @@ TEST_F(VgaTiming, RetraceListenerRunsOncePerFrameAtTheStartOfRetrace) {
     EXPECT_EQ(vga::frameCount() - framesBefore, uint64_t(calls));
 }
 
-TEST_F(VgaTiming, NextStatusChangeIsWhereTheStatusChanges) {
-    vgatest::loadMode(vgatest::mode03);
-    for (int i = 0; i < 3000; ++i) {
-        uint8_t before = vga::readPort(0x3DA);
-        Nanos at = vga::nextStatusChangeNs();
-        ASSERT_GT(at, now());
-        idleUntil(at - 1);
-        ASSERT_EQ(vga::readPort(0x3DA), before) << i;
-        idleUntil(at);
-        ASSERT_NE(vga::readPort(0x3DA), before) << i;
+TEST_F(VgaTiming, NextStatusChangeIsWhereTheWatchedBitsChange) {
+    // Every bit, the blanking bit alone and the retrace bit alone (which skips the lines).
+    for (uint8_t bits : {uint8_t(0xFF), uint8_t(0x01), uint8_t(0x08)}) {
+        vgatest::loadMode(vgatest::mode03);
+        for (int i = 0; i < 1000; ++i) {
+            uint8_t before = vga::readPort(0x3DA) & bits;
+            Nanos at = vga::nextStatusChangeNs(bits);
+            ASSERT_GT(at, now());
+            idleUntil(at - 1);
+            ASSERT_EQ(vga::readPort(0x3DA) & bits, before) << int(bits) << " " << i;
+            idleUntil(at);
+            ASSERT_NE(vga::readPort(0x3DA) & bits, before) << int(bits) << " " << i;
+        }
     }
 }
 
