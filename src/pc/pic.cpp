@@ -56,25 +56,35 @@ void raiseIrq(int irq) { requested = uint8_t(requested | (1 << irq)); }
 
 bool hasDeliverable() { return !delivering && nextDeliverable() >= 0; }
 
+namespace {
+
+// Runs the handler of one raised interrupt. Apart from deliverPending() so that a poll
+// with nothing raised does not set up the handler's frame (costly in sanitizer builds).
+__attribute__((noinline)) void deliver(int irq) {
+    requested = uint8_t(requested & ~(1 << irq));
+    servicing = uint8_t(servicing | (1 << irq));
+    delivering = true;
+    bool wasEnabled = interruptsEnabled();
+    disable();
+    Regs scratch;
+    struct Leave {
+        bool wasEnabled;
+        ~Leave() {
+            delivering = false;
+            if (wasEnabled) enable();
+        }
+    } leave{wasEnabled};
+    getVector(uint8_t(0x08 + irq))(scratch);
+}
+
+}  // namespace
+
 void deliverPending() {
     // The CPU clears the interrupt flag on entry: no nesting until the handler returns.
     while (!delivering) {
         int irq = nextDeliverable();
         if (irq < 0) return;
-        requested = uint8_t(requested & ~(1 << irq));
-        servicing = uint8_t(servicing | (1 << irq));
-        delivering = true;
-        bool wasEnabled = interruptsEnabled();
-        disable();
-        Regs scratch;
-        struct Leave {
-            bool wasEnabled;
-            ~Leave() {
-                delivering = false;
-                if (wasEnabled) enable();
-            }
-        } leave{wasEnabled};
-        getVector(uint8_t(0x08 + irq))(scratch);
+        deliver(irq);
     }
 }
 
