@@ -194,7 +194,7 @@ uint32_t storeCell(uint32_t& cell, uint32_t enabled, uint32_t value) {
 
 // Every step-th cell of count takes value in the planes enabled selects; returns the bits
 // changed in any of them. A plain loop over a pointer with a constant step, which the
-// compiler can unroll and, for whole cells, vectorise.
+// compiler can unroll.
 template <size_t step>
 uint32_t fillCellsEvery(uint32_t* cell, size_t count, uint32_t enabled, uint32_t value) {
     const uint32_t keep = ~enabled, set = value & enabled;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "pc/vga_memory.h"
+#include "pc/vga_state.h"
 #include "vga_fixture.h"
 
 using namespace pc;
@@ -169,6 +170,68 @@ TEST_F(VgaMemory, ReadRunsGiveWhatByteReadsGive) {
             EXPECT_EQ(run, single) << setup.name << ", " << count;
             EXPECT_EQ(runTime, singleTime) << setup.name << ", " << count;
             EXPECT_EQ(latches(), singleLatches) << setup.name << ", " << count;
+        }
+    }
+}
+
+TEST_F(VgaMemory, WriteRunsStoreWhatByteWritesStore) {
+    struct Setup {
+        const char* name;
+        void (*apply)();
+        uint16_t segment;
+        uint32_t windowBytes;
+    };
+    const Setup setups[] = {
+        {"set/reset, AND, bit mask", [] { gc(0x00, 0x05), gc(0x01, 0x03), gc(0x03, 0x08), gc(0x08, 0x3C); }, 0xA000,
+         0x10000},
+        {"write mode 2", [] { gc(0x05, 0x02); }, 0xA000, 0x10000},
+        {"one plane", [] { seq(0x02, 0x04); }, 0xA000, 0x10000},
+        {"odd/even", [] { vgatest::loadMode(vgatest::mode03); }, 0xB800, 0x8000},
+        {"chain-4", [] { vgatest::loadMode(vgatest::mode13); }, 0xA000, 0x10000},
+    };
+    uint32_t seed = 11;
+    auto random = [&seed] { return uint8_t((seed = seed * 1103515245u + 12345u) >> 16); };
+    std::vector<uint32_t> start(0x10000), single(0x10000), run(0x10000);
+    for (const Setup& setup : setups) {
+        vgatest::loadMode(vgatest::mode12);
+        setup.apply();
+        // Random bytes, a repeated pair (a screen of blanks) and one value (a fill).
+        for (int kind = 0; kind < 3; ++kind) {
+            for (uint16_t count : {1, 3, 80, 701, 4000}) {
+                for (uint16_t from : {uint16_t(0x0321), uint16_t(0x0400), uint16_t(setup.windowBytes - count)}) {
+                    std::vector<uint8_t> bytes(count);
+                    const uint8_t a = random(), b = random();
+                    for (uint16_t i = 0; i < count; ++i) bytes[i] = kind == 0 ? random() : kind == 1 && (i & 1) ? b : a;
+                    for (uint32_t& cell : start) cell = uint32_t(random()) << 24 | uint32_t(random()) << 8 | random();
+                    const std::string what = std::string(setup.name) + ", kind " + std::to_string(kind) + ", " +
+                                             std::to_string(count) + " at " + std::to_string(from);
+                    // The same planes and latches (loaded by one read) before each way of writing.
+                    vga::setPlaneCells(0, start.data(), 0x10000);
+                    peekb(setup.segment, 0x7000);
+                    Nanos begin = now();
+                    for (uint16_t i = 0; i < count; ++i) pokeb(setup.segment, uint16_t(from + i), bytes[i]);
+                    const Nanos singleTime = now() - begin;
+                    vga::copyPlaneCells(0, single.data(), 0x10000);
+
+                    vga::setPlaneCells(0, start.data(), 0x10000);
+                    peekb(setup.segment, 0x7000);
+                    vga::card.memory.clearDirty();
+                    begin = now();
+                    if (kind == 2)
+                        fillFar({setup.segment, from}, a, count);
+                    else
+                        copyFromHost({setup.segment, from}, bytes.data(), count);
+                    const Nanos runTime = now() - begin;
+                    vga::copyPlaneCells(0, run.data(), 0x10000);
+                    ASSERT_EQ(run, single) << what;
+                    EXPECT_EQ(runTime, singleTime) << what;
+                    // Every changed plane byte lies in the range marked for the renderer.
+                    for (uint32_t offset = 0; offset < 0x10000; ++offset)
+                        for (int p = 0; p < 4; ++p)
+                            if ((run[offset] ^ start[offset]) >> (8 * p) & 0xFF)
+                                ASSERT_TRUE(vga::card.memory.changedIn(p, offset, offset)) << what << ", " << offset;
+                }
+            }
         }
     }
 }
