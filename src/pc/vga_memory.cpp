@@ -209,6 +209,14 @@ uint32_t fillCellsEvery(uint32_t* cell, size_t count, uint32_t enabled, uint32_t
 }
 
 uint32_t fillCells(uint32_t* cell, size_t count, size_t step, uint32_t enabled, uint32_t value) {
+    if (step == 1 && enabled == ~0u && value == everyPlane(uint8_t(value)) && count > 0) {
+        // Whole cells of every plane taking one byte (a cleared screen): one compare finds
+        // whether anything changes (then every plane counts as changed), one memset stores.
+        const bool same = cell[0] == value && std::memcmp(cell, cell + 1, (count - 1) * sizeof *cell) == 0;
+        if (same) return 0;
+        std::memset(cell, uint8_t(value), count * sizeof *cell);
+        return ~0u;
+    }
     switch (step) {
     case 1: return fillCellsEvery<1>(cell, count, enabled, value);
     case 2: return fillCellsEvery<2>(cell, count, enabled, value);

@@ -182,6 +182,7 @@ TEST_F(VgaMemory, WriteRunsStoreWhatByteWritesStore) {
         uint32_t windowBytes;
     };
     const Setup setups[] = {
+        {"planar", [] {}, 0xA000, 0x10000},
         {"set/reset, AND, bit mask", [] { gc(0x00, 0x05), gc(0x01, 0x03), gc(0x03, 0x08), gc(0x08, 0x3C); }, 0xA000,
          0x10000},
         {"write mode 2", [] { gc(0x05, 0x02); }, 0xA000, 0x10000},
