@@ -83,18 +83,25 @@ void copyToPlanes() {
     const uint16_t width = thumbnailView.width;
     const uint16_t first = width < screenPixels ? uint16_t((screenPixels - width) / 8) : 0;
     const uint16_t pitch = thumbnailView.scanLineBytes;
+    std::vector<uint8_t> upper, lower;  // one plane's pixels of a line's two rows
     for (uint16_t plane = 0; plane < 4; ++plane) {
         pc::outpw(sequencerIndex, uint16_t((1u << plane) << 8 | 0x02));
         uint16_t line = reader::firstLine;
         for (uint16_t row = 0; row < shownLines && row < thumbnailView.lineCount && line != 0; ++row) {
             const uint8_t* payload = reader::lineBytes(line);
-            uint16_t top = uint16_t(2 * row * pitch + first);
             // Every pixel of the row goes to the screen, also the last one or two of a width
             // that is not a multiple of 4 (a count of width / 4 per plane would drop them).
-            for (uint16_t x = plane, byte = 0; x < width; x = uint16_t(x + 4), ++byte) {
-                pc::pokeb(planeSegment, uint16_t(top + byte), payload[x]);
-                pc::pokeb(planeSegment, uint16_t(top + pitch + byte), payload[width + x]);
+            const size_t count = size_t(width + 3 - plane) / 4;  // pixels plane, plane + 4 ... below width
+            upper.resize(count);
+            lower.resize(count);
+            for (size_t byte = 0; byte < count; ++byte) {
+                upper[byte] = payload[plane + 4 * byte];
+                lower[byte] = payload[width + plane + 4 * byte];
             }
+            // The upper row to one scan line, the lower to the next.
+            const uint16_t top = uint16_t(2 * row * pitch + first);
+            pc::copyFromHost({planeSegment, top}, upper.data(), uint32_t(upper.size()));
+            pc::copyFromHost({planeSegment, uint16_t(top + pitch)}, lower.data(), uint32_t(lower.size()));
             line = reader::nextSeg(line);
         }
     }

@@ -224,6 +224,21 @@ uint32_t fillCells(uint32_t* cell, size_t count, size_t step, uint32_t enabled, 
     }
 }
 
+// Byte k of count goes to cell k as op(byte) gives it, in the planes enabled selects;
+// returns the bits changed. Everything by value: a plain loop the sanitizers cost little in.
+template <typename Operation>
+uint32_t storeBytes(uint32_t* cell, const uint8_t* bytes, size_t count, uint32_t enabled, Operation op) {
+    const uint32_t keep = ~enabled;
+    uint32_t changed = 0;
+    for (size_t k = 0; k < count; ++k) {
+        const uint32_t old = cell[k];
+        const uint32_t now = (old & keep) | (op(bytes[k]) & enabled);
+        cell[k] = now;
+        changed |= now ^ old;
+    }
+    return changed;
+}
+
 // Whether bytes[0..count) repeats its first two bytes (a run of blank text cells).
 bool repeatsPair(const uint8_t* bytes, uint32_t count) {
     return count >= 4 && std::memcmp(bytes, bytes + 2, count - 2) == 0;
@@ -328,6 +343,17 @@ void hostWriteRun(uint32_t linear, const uint8_t* bytes, uint32_t stride, uint32
             changedLow = first & ~(group - 1);
             changedHigh = (first + count - 1) & ~(group - 1);
         }
+    }
+    if (!chain4 && !oddEven && inWindow && stride == 1 && first + count <= 0x10000) {
+        // Planar memory: byte i goes to cell first + i in every mapped plane. The range is
+        // the whole run where anything changed.
+        changedBits = table ? storeBytes(cells + first, bytes, count, allPlanes, [table](uint8_t v) { return table[v]; })
+                            : storeBytes(cells + first, bytes, count, allPlanes, modeOperation);
+        if (changedBits) {
+            changedLow = first;
+            changedHigh = first + count - 1;
+        }
+        i = count;
     }
     for (; i < count; ++i, bytes += stride) {
         uint32_t offset = first + i;
