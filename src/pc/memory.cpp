@@ -35,6 +35,7 @@ VideoWrite videoWrite = plainVideoWrite;
 VideoRead videoInspect = plainVideoRead;
 VideoWriteRun videoWriteRun = nullptr;
 VideoReadRun videoReadRun = nullptr;
+VideoCopyRun videoCopyRun = nullptr;
 
 bool isVideo(uint32_t linear) { return linear >= videoFirst && linear <= videoLast; }
 
@@ -58,17 +59,19 @@ bool videoSpan(FarPtr p, uint32_t count) {
 // Goes through count video bytes as byte-by-byte accesses would: the bytes between events
 // go to `run` in one call with their time charged together, and each byte whose charge
 // brings an event due goes to `single` on its own (which charges it, running the event first).
+// Each byte costs `accesses` video accesses.
 template <typename Run, typename Single>
-void splitAtEvents(uint32_t count, Run run, Single single) {
+void splitAtEvents(uint32_t count, Run run, Single single, uint32_t accesses = 1) {
+    const Nanos byteNs = Nanos(accesses) * videoByteNs;
     uint32_t done = 0;
     while (done < count) {
         Nanos clock = now();
         Nanos due = nextEventTime();
         // Bytes whose charge leaves the clock short of the next event.
-        uint64_t quiet = due > clock ? (due - clock - 1) / videoByteNs : 0;
+        uint64_t quiet = due > clock ? (due - clock - 1) / byteNs : 0;
         uint32_t n = uint32_t(std::min<uint64_t>(quiet, count - done));
         if (n) {
-            charge(Nanos(n) * videoByteNs);
+            charge(Nanos(n) * byteNs);
             run(done, n);
             done += n;
         }
@@ -100,10 +103,21 @@ bool videoReadRunInto(uint8_t* out, FarPtr src, uint32_t count) {
     return true;
 }
 
+// Copies a run inside the video window to another, as peekb and pokeb would byte by byte.
+bool videoCopyRunFrom(FarPtr dst, FarPtr src, uint32_t count) {
+    if (!videoCopyRun || !videoSpan(dst, count) || !videoSpan(src, count)) return false;
+    const uint32_t to = dst.linear(), from = src.linear();
+    splitAtEvents(
+        count, [&](uint32_t at, uint32_t n) { videoCopyRun(to + at, from + at, n); },
+        [&](uint32_t at) { writeLinear(to + at, readLinear(from + at)); }, 2);
+    return true;
+}
+
 }  // namespace
 
 void setVideoWriteRun(VideoWriteRun run) { videoWriteRun = run; }
 void setVideoReadRun(VideoReadRun run) { videoReadRun = run; }
+void setVideoCopyRun(VideoCopyRun run) { videoCopyRun = run; }
 
 void setVideoMemoryHandler(VideoRead read, VideoWrite write, VideoRead inspect) {
     videoRead = read ? read : plainVideoRead;
@@ -111,6 +125,7 @@ void setVideoMemoryHandler(VideoRead read, VideoWrite write, VideoRead inspect) 
     videoInspect = inspect ? inspect : videoRead;
     videoWriteRun = nullptr;
     videoReadRun = nullptr;
+    videoCopyRun = nullptr;
 }
 
 void resetMemory() {
@@ -120,6 +135,7 @@ void resetMemory() {
     videoInspect = plainVideoRead;
     videoWriteRun = nullptr;
     videoReadRun = nullptr;
+    videoCopyRun = nullptr;
 }
 
 uint8_t readLinear(uint32_t linear) {
@@ -172,6 +188,7 @@ void copyFar(FarPtr dst, FarPtr src, uint32_t count) {
     }
     // From plain RAM into the video window: the source is untouched by the writes.
     if (plainRun(src, count) && videoRun(dst, &ram[src.linear()], 1, count)) return;
+    if (videoCopyRunFrom(dst, src, count)) return;
     // Forward byte by byte, as REP MOVSB does (overlap behaves as on the CPU).
     for (uint32_t i = 0; i < count; ++i)
         pokeb(dst.segment, uint16_t(dst.offset + i), peekb(src.segment, uint16_t(src.offset + i)));
@@ -217,12 +234,13 @@ struct SavedMemory {
     VideoRead inspect;
     VideoWriteRun writeRun;
     VideoReadRun readRun;
+    VideoCopyRun copyRun;
 };
 }  // namespace
 
 std::any saveMemory() {
     return SavedMemory{std::vector<uint8_t>(ram, ram + memorySize), videoRead, videoWrite, videoInspect, videoWriteRun,
-                       videoReadRun};
+                       videoReadRun, videoCopyRun};
 }
 
 void restoreMemory(const std::any& saved) {
@@ -233,6 +251,7 @@ void restoreMemory(const std::any& saved) {
     videoInspect = memory.inspect;
     videoWriteRun = memory.writeRun;
     videoReadRun = memory.readRun;
+    videoCopyRun = memory.copyRun;
 }
 
 }  // namespace pc

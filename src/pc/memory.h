@@ -36,6 +36,11 @@ void setVideoWriteRun(VideoWriteRun run);
 using VideoReadRun = void (*)(uint32_t linear, uint8_t* out, uint32_t count);
 // Optional, as setVideoWriteRun().
 void setVideoReadRun(VideoReadRun run);
+// A run of video-to-video copies in one call: for each byte in order, a read at src + i and
+// a write of what it gave at dst + i, as the handlers would do them (REP MOVSB).
+using VideoCopyRun = void (*)(uint32_t dst, uint32_t src, uint32_t count);
+// Optional, as setVideoWriteRun().
+void setVideoCopyRun(VideoCopyRun run);
 
 // Clears RAM to zero and routes video memory to plain RAM until a handler is set.
 void resetMemory();

@@ -83,6 +83,7 @@ void reset() {
     setVideoMemoryHandler(hostRead, hostWrite, inspectVideo);
     setVideoWriteRun(hostWriteRun);
     setVideoReadRun(hostReadRun);
+    setVideoCopyRun(hostCopyRun);
     startTiming();
 }
 

@@ -373,6 +373,58 @@ void hostWriteRun(uint32_t linear, const uint8_t* bytes, uint32_t stride, uint32
     }
 }
 
+namespace {
+
+// A copy that moves plane bytes unchanged, cell for cell: write mode 1 (the latches) in
+// planar memory; or the host byte unchanged, read from and written to the plane its
+// address picks, in chain-4 memory or in odd/even text with planes 0 and 1 mapped. The run
+// must be whole cells inside the window; the cells are copied in ascending order, as the
+// bytes are, so an overlap repeats bytes as it does byte by byte. False when it does not fit.
+bool copyCells(uint32_t dst, uint32_t src, uint32_t count) {
+    const Sequencer& seq = card.sequencer;
+    const GraphicsController& gc = card.graphics;
+    uint32_t to, from, toLast, fromLast;
+    if (!card.general.ramEnabled() || count == 0 || !windowOffset(dst, to) || !windowOffset(src, from) ||
+        !windowOffset(dst + count - 1, toLast) || !windowOffset(src + count - 1, fromLast) ||
+        toLast > 0xFFFF || fromLast > 0xFFFF)
+        return false;
+    const unsigned mapMask = seq.mapMask & 15;
+    const bool chain4 = seq.chain4(), oddEven = !chain4 && seq.oddEvenWrites();
+    const bool unchanged = gc.writeMode() == 0 && (gc.enableSetReset & 15) == 0 && gc.dataRotate == 0 &&
+                           gc.bitMask == 0xFF && !gc.readMode1();
+    uint32_t group, moved;  // bytes per cell, and the plane bytes of a cell that move
+    if (gc.writeMode() == 1 && !chain4 && !oddEven && !gc.oddEvenReads()) {
+        group = 1;
+        moved = planeBytes(mapMask);
+    } else if (unchanged && chain4 && mapMask == 15) {
+        group = 4;
+        moved = ~0u;
+    } else if (unchanged && oddEven && gc.oddEvenReads() && !(gc.readMapSelect & 2) && mapMask == 3) {
+        group = 2;
+        moved = planeBytes(3);
+    } else {
+        return false;
+    }
+    if (to % group || from % group || count % group) return false;
+    uint32_t* cells = card.memory.planes.data();
+    uint32_t changed = 0;
+    for (uint32_t k = 0; k < count; k += group) changed |= storeCell(cells[to + k], moved, cells[from + k]);
+    // The last cell read; only a copy onto itself writes it later, with what it held.
+    card.memory.latch = cells[from + count - group];
+    if (changed) {
+        card.memory.markChanged(to, changed);
+        card.memory.markChanged(to + count - group, changed);
+    }
+    return true;
+}
+
+}  // namespace
+
+void hostCopyRun(uint32_t dst, uint32_t src, uint32_t count) {
+    if (copyCells(dst, src, count)) return;
+    for (uint32_t i = 0; i < count; ++i) hostWrite(dst + i, readByte(src + i, true));
+}
+
 void VideoMemory::clear() {
     if (!blank) planes.fill(0);
     blank = true;

@@ -44,5 +44,8 @@ void hostWrite(uint32_t linear, uint8_t value);
 void hostReadRun(uint32_t linear, uint8_t* out, uint32_t count);
 // hostWrite() over a run of bytes (see pc::VideoWriteRun).
 void hostWriteRun(uint32_t linear, const uint8_t* bytes, uint32_t stride, uint32_t count);
+// hostRead() at src + i then hostWrite() of its byte at dst + i, for each byte in order
+// (see pc::VideoCopyRun).
+void hostCopyRun(uint32_t dst, uint32_t src, uint32_t count);
 
 }  // namespace pc::vga

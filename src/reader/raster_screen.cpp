@@ -64,12 +64,11 @@ void eraseToEndOfLine320(uint16_t line, uint16_t column, uint8_t entry) {
 
 void scrollUpScreen640(uint8_t wideFlag) {
     const uint16_t first = wideFlag ? 20 : 30, width = wideFlag ? 40 : 20;
+    // Write mode 1: each byte read loads the latches and the write stores them, all planes.
     setWriteMode(1);
     for (uint16_t y = 4; y <= 483; ++y)
-        for (uint16_t b = 0; b < width; ++b) {
-            pc::peekb(videoSegment, uint16_t(y * planarLineBytes + first + b));
-            pc::pokeb(videoSegment, uint16_t((y - 4) * planarLineBytes + first + b), 0);
-        }
+        pc::copyFar({videoSegment, uint16_t((y - 4) * planarLineBytes + first)},
+                    {videoSegment, uint16_t(y * planarLineBytes + first)}, width);
     setWriteMode(0);
     // The staging row (pixel rows 480-483) is cleared to colour 0, so what was drawn there
     // is not copied up again by the next scroll.

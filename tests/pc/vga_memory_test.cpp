@@ -237,6 +237,63 @@ TEST_F(VgaMemory, WriteRunsStoreWhatByteWritesStore) {
     }
 }
 
+TEST_F(VgaMemory, CopyRunsCopyWhatByteCopiesCopy) {
+    struct Setup {
+        const char* name;
+        void (*apply)();
+        uint16_t segment;
+    };
+    const Setup setups[] = {
+        {"latched copy", [] { gc(0x05, 0x01); }, 0xA000},
+        {"latched copy, planes 0 and 2", [] { gc(0x05, 0x01), seq(0x02, 0x05); }, 0xA000},
+        {"planar, read map 2", [] { gc(0x04, 0x02); }, 0xA000},
+        {"chain-4", [] { vgatest::loadMode(vgatest::mode13); }, 0xA000},
+        {"chain-4, bit mask", [] { vgatest::loadMode(vgatest::mode13), gc(0x08, 0x0F); }, 0xA000},
+        {"odd/even text", [] { vgatest::loadMode(vgatest::mode03), seq(0x02, 0x03); }, 0xB800},
+        {"odd/even, all planes", [] { vgatest::loadMode(vgatest::mode03), seq(0x02, 0x0F); }, 0xB800},
+    };
+    struct Span {
+        uint16_t to, from, count;
+    };
+    // Up (a scroll), down into itself (a forward overlap repeats bytes), apart, unaligned.
+    const Span spans[] = {{0x0100, 0x0240, 640}, {0x0104, 0x0100, 64}, {0x2000, 0x0100, 400}, {0x0101, 0x0302, 77}};
+    uint32_t seed = 5;
+    auto random = [&seed] { return uint8_t((seed = seed * 1103515245u + 12345u) >> 16); };
+    std::vector<uint32_t> start(0x10000), single(0x10000), run(0x10000);
+    for (const Setup& setup : setups) {
+        vgatest::loadMode(vgatest::mode12);
+        setup.apply();
+        for (const Span& span : spans) {
+            const std::string what = std::string(setup.name) + ", " + std::to_string(span.from) + " to " +
+                                     std::to_string(span.to) + ", " + std::to_string(span.count);
+            for (uint32_t& cell : start) cell = uint32_t(random()) << 24 | uint32_t(random()) << 8 | random();
+            vga::setPlaneCells(0, start.data(), 0x10000);
+            peekb(setup.segment, 0x7000);
+            Nanos begin = now();
+            for (uint16_t i = 0; i < span.count; ++i)
+                pokeb(setup.segment, uint16_t(span.to + i), peekb(setup.segment, uint16_t(span.from + i)));
+            const Nanos singleTime = now() - begin;
+            const uint32_t singleLatch = vga::card.memory.latch;
+            vga::copyPlaneCells(0, single.data(), 0x10000);
+
+            vga::setPlaneCells(0, start.data(), 0x10000);
+            peekb(setup.segment, 0x7000);
+            vga::card.memory.clearDirty();
+            begin = now();
+            copyFar({setup.segment, span.to}, {setup.segment, span.from}, span.count);
+            const Nanos runTime = now() - begin;
+            vga::copyPlaneCells(0, run.data(), 0x10000);
+            ASSERT_EQ(run, single) << what;
+            EXPECT_EQ(runTime, singleTime) << what;
+            EXPECT_EQ(vga::card.memory.latch, singleLatch) << what;
+            for (uint32_t offset = 0; offset < 0x10000; ++offset)
+                for (int p = 0; p < 4; ++p)
+                    if ((run[offset] ^ start[offset]) >> (8 * p) & 0xFF)
+                        ASSERT_TRUE(vga::card.memory.changedIn(p, offset, offset)) << what << ", " << offset;
+        }
+    }
+}
+
 TEST_F(VgaMemory, Chain4AddressBitsSelectThePlane) {
     vgatest::loadMode(vgatest::mode13);
     for (uint16_t a = 0; a < 8; ++a) pokeb(0xA000, a, uint8_t(0xA0 + a));
