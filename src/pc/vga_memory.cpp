@@ -192,14 +192,32 @@ uint32_t storeCell(uint32_t& cell, uint32_t enabled, uint32_t value) {
     return cell ^ old;
 }
 
+// Four cells side by side, for fills that work on 16 bytes at a time.
+using FourCells = uint32_t __attribute__((vector_size(16)));
+
 // Every step-th cell of count takes value in the planes enabled selects; returns the bits
-// changed in any of them. A plain loop over a pointer with a constant step, which the
-// compiler can unroll.
+// changed in any of them. Four cells at a time, the ones between the filled cells stored
+// back as they were (they lie inside the span that the fill covers).
 template <size_t step>
 uint32_t fillCellsEvery(uint32_t* cell, size_t count, uint32_t enabled, uint32_t value) {
+    if (count == 0) return 0;
     const uint32_t keep = ~enabled, set = value & enabled;
-    uint32_t changed = 0;
-    for (size_t k = 0; k < count * step; k += step) {
+    const size_t span = (count - 1) * step + 1;  // from the first filled cell to the last
+    FourCells keep4, set4, changed4 = {0, 0, 0, 0};
+    for (size_t lane = 0; lane < 4; ++lane) {
+        keep4[lane] = lane % step ? ~0u : keep;
+        set4[lane] = lane % step ? 0 : set;
+    }
+    size_t k = 0;
+    for (; k + 4 <= span; k += 4) {
+        FourCells old;
+        std::memcpy(&old, cell + k, sizeof old);
+        const FourCells now = (old & keep4) | set4;
+        std::memcpy(cell + k, &now, sizeof now);
+        changed4 |= now ^ old;
+    }
+    uint32_t changed = changed4[0] | changed4[1] | changed4[2] | changed4[3];
+    for (; k < span; k += step) {
         const uint32_t old = cell[k];
         const uint32_t now = (old & keep) | set;
         cell[k] = now;
