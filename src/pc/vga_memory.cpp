@@ -74,11 +74,16 @@ uint32_t modeOperation(uint8_t value) {
     return (data & mask) | (latch & ~mask);
 }
 
-// Read mode 1: a bit is 1 where every plane selected by Color Don't Care matches Color Compare.
+// Read mode 1: a bit is 1 where every plane that counts (`care`, from Color Don't Care)
+// matches `compare` (Color Compare), both spread to plane bytes.
+uint8_t colourCompare(uint32_t planes, uint32_t compare, uint32_t care) {
+    const uint32_t differ = (planes ^ compare) & care;
+    return uint8_t(~(differ | differ >> 8 | differ >> 16 | differ >> 24));
+}
+
 uint8_t colourCompare(uint32_t planes) {
     const GraphicsController& gc = card.graphics;
-    const uint32_t differ = (planes ^ planeBytes(gc.colorCompare & 15)) & planeBytes(gc.colorDontCare & 15);
-    return uint8_t(~(differ | differ >> 8 | differ >> 16 | differ >> 24));
+    return colourCompare(planes, planeBytes(gc.colorCompare & 15), planeBytes(gc.colorDontCare & 15));
 }
 
 // A host read; only a real one loads the latches.
@@ -118,7 +123,8 @@ void hostReadRun(uint32_t linear, uint8_t* out, uint32_t count) {
     // Planar reads inside the window: each byte one cell, the latches the last cell read.
     const uint32_t* cells = card.memory.planes.data() + first;
     if (gc.readMode1()) {
-        for (uint32_t i = 0; i < count; ++i) out[i] = colourCompare(cells[i]);
+        const uint32_t compare = planeBytes(gc.colorCompare & 15), care = planeBytes(gc.colorDontCare & 15);
+        for (uint32_t i = 0; i < count; ++i) out[i] = colourCompare(cells[i], compare, care);
     } else {
         const unsigned shift = 8 * (gc.readMapSelect & 3);
         for (uint32_t i = 0; i < count; ++i) out[i] = uint8_t(cells[i] >> shift);
