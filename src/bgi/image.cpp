@@ -13,13 +13,18 @@ using namespace detail;
 namespace {
 
 std::vector<uint8_t> rowBuffer;
+// Screen bytes of a putimage row that are stored one after another with nothing between.
+std::vector<uint8_t> runBytes;
 
 long long imageBytes(long long width, long long height) { return 4 + 4 * ((width + 7) / 8) * height; }
 
 }  // namespace
 
 namespace detail {
-void releaseImageBuffers() { std::vector<uint8_t>().swap(rowBuffer); }
+void releaseImageBuffers() {
+    std::vector<uint8_t>().swap(rowBuffer);
+    std::vector<uint8_t>().swap(runBytes);
+}
 }  // namespace detail
 
 unsigned imagesize(int left, int top, int right, int bottom) {
@@ -115,6 +120,15 @@ void putimage(int left, int top, pc::FarPtr bitmap, int op) {
             uint16_t offset = uint16_t(4 + (j * 4 + plane) * rowBytes + firstByte);
             pc::copyToHost(rowBuffer.data(), bitmap + offset, uint32_t(rowBuffer.size()));
             setMapMask(uint8_t(1 << plane));
+            // Whole bytes copied need no latch read, so those in a row go as one run of stores
+            // (REP MOVSB); a partial byte or a logical function reads the screen byte first.
+            uint16_t runOffset = 0;
+            auto storeRun = [&] {
+                if (runBytes.empty()) return;
+                setGc(0x08, 0xFF);
+                pc::copyFromHost({videoSegment, runOffset}, runBytes.data(), uint32_t(runBytes.size()));
+                runBytes.clear();
+            };
             for (long long column = x1 >> 3; column <= x2 >> 3; ++column) {
                 // The visible pixels of this screen byte, and the image pixels from i onwards
                 // under them (i is at least -7: the first byte may start left of the image).
@@ -125,11 +139,18 @@ void putimage(int left, int top, pc::FarPtr bitmap, int op) {
                 unsigned image = imageByte(b) << shift | (shift ? imageByte(b + 1) >> (8 - shift) : 0u);
                 uint8_t data = uint8_t(image & mask);
                 if (op == NOT_PUT) data = uint8_t(~data);
-                setGc(0x08, mask);
                 uint16_t screenOffset = uint16_t(y * bytesPerRow + column);
-                if (mask != 0xFF || functions[op]) (void)pc::peekb(videoSegment, screenOffset);
+                if (mask == 0xFF && !functions[op]) {
+                    if (runBytes.empty()) runOffset = screenOffset;
+                    runBytes.push_back(data);
+                    continue;
+                }
+                storeRun();
+                setGc(0x08, mask);
+                (void)pc::peekb(videoSegment, screenOffset);
                 pc::pokeb(videoSegment, screenOffset, data);
             }
+            storeRun();
         }
     }
     endDraw();
