@@ -61,9 +61,10 @@ void boundedLineto(int x, int y) {
 // Filled areas cost by their rows (each row a few port writes and a run of bytes), so they
 // share a budget of rows a picture: a filled shape, a bar or a cleared viewport takes its
 // height, an image copied or pasted four rows (one a plane) for each of its rows. Real
-// pictures stay well inside it (the largest in the corpus fill about 10,000); mutated ones
-// that fill the screen again and again stop drawing areas once it is spent.
-constexpr long long areaRowsPerPicture = 12000;
+// pictures stay inside it (the seeds and the corpus fill up to 16,000, but for one that
+// pastes an image 146 times); mutated ones that fill the screen again and again stop
+// drawing areas once it is spent.
+constexpr long long areaRowsPerPicture = 20000;
 long long areaRowsLeft = 0;
 
 bool takeRows(long long rows) {
