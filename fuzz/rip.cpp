@@ -61,27 +61,28 @@ void boundedLineto(int x, int y) {
 // Filled areas cost by their rows (each row a few port writes and a run of bytes), so they
 // share a budget of rows a picture: a filled shape, a bar or a cleared viewport takes its
 // height, an image copied or pasted four rows (one a plane) for each of its rows. Real
-// pictures stay inside it (the seeds and the corpus fill up to 16,000, but for one that
-// pastes an image 146 times); mutated ones that fill the screen again and again stop
+// pictures stay inside it (the seeds and the corpus fill up to 17,400 rows, but for one
+// that pastes an image 146 times); mutated ones that fill the screen again and again stop
 // drawing areas once it is spent.
 constexpr long long areaRowsPerPicture = 20000;
+constexpr long long screenRows = 480;  // the most a shape can cover in any mode
 long long areaRowsLeft = 0;
 
 bool takeRows(long long rows) {
     if (areaRowsLeft <= 0) return false;
-    areaRowsLeft -= std::clamp<long long>(rows, 1, 480);
+    areaRowsLeft -= rows;
     return true;
 }
 
-long long rowsBetween(long long top, long long bottom) { return std::llabs(bottom - top) + 1; }
-long long rowsAcross(int radius) { return 2 * std::llabs((long long)radius) + 1; }
+long long rowsBetween(long long top, long long bottom) { return std::min(std::llabs(bottom - top) + 1, screenRows); }
+long long rowsAcross(int radius) { return std::min(2 * std::llabs((long long)radius) + 1, screenRows); }
 
 void boundedBar(int left, int top, int right, int bottom) {
     if (takeRows(rowsBetween(top, bottom))) bgi::bar(left, top, right, bottom);
 }
 
 void boundedClearviewport() {
-    if (takeRows(480)) bgi::clearviewport();
+    if (takeRows(screenRows)) bgi::clearviewport();
 }
 
 void boundedFillellipse(int x, int y, int xradius, int yradius) {
@@ -107,12 +108,12 @@ void boundedFillpoly(int numpoints, const int* polypoints) {
 }
 
 void boundedGetimage(int left, int top, int right, int bottom, pc::FarPtr bitmap) {
-    if (takeRows(4 * std::min<long long>(rowsBetween(top, bottom), 480))) bgi::getimage(left, top, right, bottom, bitmap);
+    if (takeRows(4 * rowsBetween(top, bottom))) bgi::getimage(left, top, right, bottom, bitmap);
 }
 
 // The clipboard is always DOS memory: its height word is read without cost.
 void boundedPutimage(int left, int top, pc::FarPtr bitmap, int op) {
-    if (takeRows(4 * std::min<long long>(pc::peekw(bitmap + 2) + 1LL, 480))) bgi::putimage(left, top, bitmap, op);
+    if (takeRows(4 * std::min(pc::peekw(bitmap + 2) + 1LL, screenRows))) bgi::putimage(left, top, bitmap, op);
 }
 
 }  // namespace
