@@ -2,7 +2,7 @@
 // at a time through read mode 1 (colour compare: one byte read gives eight pixels), the area
 // is grown as horizontal runs on an explicit stack, and each run is painted once. Every pixel
 // is taken at most once, so time and memory are bounded by the viewport's size. The bitmap
-// is searched a byte at a time, eight pixels per test.
+// is searched eight bytes (64 pixels) per test where a row has them, else a byte at a time.
 #include <algorithm>
 #include <cstring>
 #include <vector>
