@@ -233,11 +233,21 @@ void fillPolygon(const long long* xs, const long long* ys, int count) {
     prepareFill(state.fillColour);
     active.clear();
     size_t next = 0;
+    long long firstBottom = 0;  // the lowest lower end among the active edges
     for (long long y = clip.top; y <= clip.bottom; ++y) {
-        while (next < edges.size() && edges[next].top <= y) active.push_back(edges[next++]);
+        // Rows with no edge on them draw nothing: on to the next edge's upper end.
+        if (active.empty() && next < edges.size() && edges[next].top > y) y = std::min<long long>(edges[next].top, clip.bottom);
+        while (next < edges.size() && edges[next].top <= y) {
+            firstBottom = active.empty() ? edges[next].bottom : std::min(firstBottom, edges[next].bottom);
+            active.push_back(edges[next++]);
+        }
         // Each edge counts on the rows from its upper end up to, not including, its lower end.
-        active.erase(std::remove_if(active.begin(), active.end(), [y](const Edge& e) { return e.bottom <= y; }),
-                     active.end());
+        if (!active.empty() && firstBottom <= y) {
+            active.erase(std::remove_if(active.begin(), active.end(), [y](const Edge& e) { return e.bottom <= y; }),
+                         active.end());
+            for (size_t k = 0; k < active.size(); ++k)
+                firstBottom = k == 0 ? active[k].bottom : std::min(firstBottom, active[k].bottom);
+        }
         if (active.empty()) {
             if (next == edges.size()) break;
             continue;
