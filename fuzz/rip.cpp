@@ -4,7 +4,10 @@
 // bits 2-3 when it comes (0 to 1.5 s of virtual time), bit 4 a near heap too small for
 // most per-command arrays, bit 5 a DOS arena too small for large clipboard images.
 // After each picture the heap, the DOS memory, the handles, the vectors and the text mode
-// are back. Only the first flood fills and lines of a picture are drawn (see take()).
+// are back. Only the first flood fills and lines of a picture are drawn (see take()), and
+// filled areas up to a budget of rows (see takeRows()).
+#include <algorithm>
+#include <cstdlib>
 #include <string>
 
 #include "bgi/graphics.h"
@@ -55,6 +58,64 @@ void boundedLineto(int x, int y) {
     else bgi::moveto(x, y);
 }
 
+// Filled areas cost by their rows (each row a few port writes and a run of bytes), so they
+// share a budget of rows a picture: a filled shape, a bar or a cleared viewport takes its
+// height, an image copied or pasted four rows (one a plane) for each of its rows. Real
+// pictures stay inside it (the seeds and the corpus fill up to 17,400 rows, but for one
+// that pastes an image 146 times); mutated ones that fill the screen again and again stop
+// drawing areas once it is spent.
+constexpr long long areaRowsPerPicture = 20000;
+constexpr long long screenRows = 480;  // the most a shape can cover in any mode
+long long areaRowsLeft = 0;
+
+bool takeRows(long long rows) {
+    if (areaRowsLeft <= 0) return false;
+    areaRowsLeft -= rows;
+    return true;
+}
+
+long long rowsBetween(long long top, long long bottom) { return std::min(std::llabs(bottom - top) + 1, screenRows); }
+long long rowsAcross(int radius) { return std::min(2 * std::llabs((long long)radius) + 1, screenRows); }
+
+void boundedBar(int left, int top, int right, int bottom) {
+    if (takeRows(rowsBetween(top, bottom))) bgi::bar(left, top, right, bottom);
+}
+
+void boundedClearviewport() {
+    if (takeRows(screenRows)) bgi::clearviewport();
+}
+
+void boundedFillellipse(int x, int y, int xradius, int yradius) {
+    if (takeRows(rowsAcross(yradius))) bgi::fillellipse(x, y, xradius, yradius);
+}
+
+void boundedPieslice(int x, int y, int stangle, int endangle, int radius) {
+    if (takeRows(rowsAcross(radius))) bgi::pieslice(x, y, stangle, endangle, radius);
+}
+
+void boundedSector(int x, int y, int stangle, int endangle, int xradius, int yradius) {
+    if (takeRows(rowsAcross(yradius))) bgi::sector(x, y, stangle, endangle, xradius, yradius);
+}
+
+void boundedFillpoly(int numpoints, const int* polypoints) {
+    long long top = 0, bottom = 0;
+    for (int i = 0; i < numpoints; ++i) {
+        const long long y = polypoints[2 * i + 1];
+        top = i == 0 ? y : std::min(top, y);
+        bottom = i == 0 ? y : std::max(bottom, y);
+    }
+    if (takeRows(rowsBetween(top, bottom))) bgi::fillpoly(numpoints, polypoints);
+}
+
+void boundedGetimage(int left, int top, int right, int bottom, pc::FarPtr bitmap) {
+    if (takeRows(4 * rowsBetween(top, bottom))) bgi::getimage(left, top, right, bottom, bitmap);
+}
+
+// The clipboard is always DOS memory: its height word is read without cost.
+void boundedPutimage(int left, int top, pc::FarPtr bitmap, int op) {
+    if (takeRows(4 * std::min(pc::peekw(bitmap + 2) + 1LL, screenRows))) bgi::putimage(left, top, bitmap, op);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -76,8 +137,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     rip::ripCalls.floodfill = boundedFloodfill;
     rip::ripCalls.line = boundedLine;
     rip::ripCalls.lineto = boundedLineto;
+    rip::ripCalls.bar = boundedBar;
+    rip::ripCalls.clearviewport = boundedClearviewport;
+    rip::ripCalls.fillellipse = boundedFillellipse;
+    rip::ripCalls.pieslice = boundedPieslice;
+    rip::ripCalls.sector = boundedSector;
+    rip::ripCalls.fillpoly = boundedFillpoly;
+    rip::ripCalls.getimage = boundedGetimage;
+    rip::ripCalls.putimage = boundedPutimage;
     fillsLeft = fillsPerPicture;
     linesLeft = linesPerPicture;
+    areaRowsLeft = areaRowsPerPicture;
 
     const pc::keyboard::Key space = *pc::keyboard::keyByName("Space");
     if (keyPlan == 3) {

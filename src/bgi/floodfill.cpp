@@ -2,8 +2,9 @@
 // at a time through read mode 1 (colour compare: one byte read gives eight pixels), the area
 // is grown as horizontal runs on an explicit stack, and each run is painted once. Every pixel
 // is taken at most once, so time and memory are bounded by the viewport's size. The bitmap
-// is searched a byte at a time, eight pixels per test.
+// is searched eight bytes (64 pixels) per test where a row has them, else a byte at a time.
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include "bgi/internal.h"
@@ -32,37 +33,48 @@ inline int firstBit(uint8_t bits) { return __builtin_clz(bits) - 24; }
 // The column of the rightmost bit set in a nonzero byte.
 inline int lastBit(uint8_t bits) { return 7 - __builtin_ctz(bits); }
 
-// The first closed pixel at or right of x, rowPixels when there is none.
+// Eight bytes from i as one word, the first byte's bit 7 (its leftmost pixel) as bit 63.
+inline uint64_t wordAt(const uint8_t* row, int i) {
+    uint64_t word;
+    std::memcpy(&word, row + i, sizeof word);
+    return __builtin_bswap64(word);
+}
+
+// The first closed pixel at or right of x, rowPixels when there is none. Whole bytes are
+// searched a word at a time while eight of them are left in the row.
 int firstClosedFrom(const uint8_t* row, int x) {
     int i = x >> 3;
     uint8_t bits = uint8_t(row[i] & (0xFF >> (x & 7)));
-    while (!bits) {
-        if (++i == bytesPerRow) return rowPixels;
-        bits = row[i];
-    }
-    return i * 8 + firstBit(bits);
+    if (bits) return i * 8 + firstBit(bits);
+    for (++i; i + 8 <= bytesPerRow; i += 8)
+        if (uint64_t word = wordAt(row, i)) return i * 8 + __builtin_clzll(word);
+    for (; i < bytesPerRow; ++i)
+        if (row[i]) return i * 8 + firstBit(row[i]);
+    return rowPixels;
 }
 
 // The last closed pixel at or left of x, -1 when there is none.
 int lastClosedUpTo(const uint8_t* row, int x) {
     int i = x >> 3;
     uint8_t bits = uint8_t(row[i] & (0xFF << (7 - (x & 7))));
-    while (!bits) {
-        if (i-- == 0) return -1;
-        bits = row[i];
-    }
-    return i * 8 + lastBit(bits);
+    if (bits) return i * 8 + lastBit(bits);
+    for (; i >= 8; i -= 8)
+        if (uint64_t word = wordAt(row, i - 8)) return (i - 8) * 8 + 63 - __builtin_ctzll(word);
+    while (i-- > 0)
+        if (row[i]) return i * 8 + lastBit(row[i]);
+    return -1;
 }
 
 // The first open pixel in x..limit, limit + 1 when there is none.
 int firstOpenIn(const uint8_t* row, int x, int limit) {
     int i = x >> 3, lastByte = limit >> 3;
     uint8_t bits = uint8_t(~row[i] & (0xFF >> (x & 7)));
-    while (!bits) {
-        if (++i > lastByte) return limit + 1;
-        bits = uint8_t(~row[i]);
-    }
-    return std::min(i * 8 + firstBit(bits), limit + 1);
+    if (bits) return std::min(i * 8 + firstBit(bits), limit + 1);
+    for (++i; i + 8 <= lastByte + 1; i += 8)
+        if (uint64_t word = ~wordAt(row, i)) return std::min(i * 8 + __builtin_clzll(word), limit + 1);
+    for (; i <= lastByte; ++i)
+        if (uint8_t open = uint8_t(~row[i])) return std::min(i * 8 + firstBit(open), limit + 1);
+    return limit + 1;
 }
 
 // Sets the bits of pixels left..right.
@@ -84,13 +96,9 @@ void loadRow(const Rect& clip, int y) {
     uint8_t* row = closedRow(y);
     int first = clip.left >> 3, last = clip.right >> 3;
     pc::copyToHost(&row[first], {videoSegment, uint16_t(y * bytesPerRow + first)}, uint32_t(last - first + 1));
-    for (int column = first; column <= last; ++column) {
-        uint8_t border = row[column];
-        uint8_t inside = 0xFF;
-        if (column == first) inside &= uint8_t(0xFF >> (clip.left & 7));
-        if (column == last) inside &= uint8_t(0xFF << (7 - (clip.right & 7)));
-        row[column] = uint8_t(border | ~inside);
-    }
+    // Pixels of the end bytes outside the clip rectangle are closed too.
+    row[first] |= uint8_t(~(0xFF >> (clip.left & 7)));
+    row[last] |= uint8_t(~(0xFF << (7 - (clip.right & 7))));
 }
 
 // Takes the open run through (x, y), paints it and puts it on the stack; returns its right end.

@@ -13,13 +13,18 @@ using namespace detail;
 namespace {
 
 std::vector<uint8_t> rowBuffer;
+// The screen bytes of one plane of a putimage row.
+std::vector<uint8_t> screenRow;
 
 long long imageBytes(long long width, long long height) { return 4 + 4 * ((width + 7) / 8) * height; }
 
 }  // namespace
 
 namespace detail {
-void releaseImageBuffers() { std::vector<uint8_t>().swap(rowBuffer); }
+void releaseImageBuffers() {
+    std::vector<uint8_t>().swap(rowBuffer);
+    std::vector<uint8_t>().swap(screenRow);
+}
 }  // namespace detail
 
 unsigned imagesize(int left, int top, int right, int bottom) {
@@ -97,39 +102,62 @@ void putimage(int left, int top, pc::FarPtr bitmap, int op) {
     if (x1 > x2 || y1 > y2) return;
 
     static constexpr uint8_t functions[5] = {0x00, 0x18, 0x10, 0x08, 0x00};
-    // The image bytes that cover the visible columns.
+    // The image bytes that cover the visible columns, after a 0 byte and before another: the
+    // pixels either side of the image, which a shifted screen byte may take.
     long long firstByte = (x1 - ax) >> 3, lastByte = (x2 - ax) >> 3;
-    rowBuffer.resize(size_t(lastByte - firstByte + 1));
-    // Image byte b of the row, 0 outside the bytes read.
-    auto imageByte = [&](long long b) -> unsigned {
-        return b >= firstByte && b <= lastByte ? rowBuffer[size_t(b - firstByte)] : 0u;
-    };
+    rowBuffer.assign(size_t(lastByte - firstByte + 3), 0);
+    // Screen byte k of the visible ones holds image pixels from (firstColumn + k) * 8 - ax on:
+    // image byte firstImageByte + k shifted left, and the next one's top bits.
+    const long long firstColumn = x1 >> 3, columns = (x2 >> 3) - firstColumn + 1;
+    const int shift = int((firstColumn * 8 - ax) & 7);
+    const long long firstImageByte = (firstColumn * 8 - ax - shift) / 8;
+    const uint8_t* image = rowBuffer.data() + (firstImageByte - firstByte + 1);
+    // Only the end bytes can be partly visible.
+    const uint8_t firstMask = pixelMask(int(x1 & 7), columns == 1 ? int(x2 & 7) : 7);
+    const uint8_t lastMask = pixelMask(0, int(x2 & 7));
+    screenRow.resize(size_t(columns));
     beginDraw();
     setGc(0x05, 0x00);
     setGc(0x01, 0x00);
     setGc(0x03, functions[op]);
     for (long long y = y1; y <= y2; ++y) {
         long long j = y - ay;
+        const uint16_t rowOffset = uint16_t(y * bytesPerRow + firstColumn);
         for (int plane = 0; plane < 4; ++plane) {
             // Offsets wrap within the image's segment, as the 16-bit code's do.
             uint16_t offset = uint16_t(4 + (j * 4 + plane) * rowBytes + firstByte);
-            pc::copyToHost(rowBuffer.data(), bitmap + offset, uint32_t(rowBuffer.size()));
+            pc::copyToHost(rowBuffer.data() + 1, bitmap + offset, uint32_t(lastByte - firstByte + 1));
             setMapMask(uint8_t(1 << plane));
-            for (long long column = x1 >> 3; column <= x2 >> 3; ++column) {
-                // The visible pixels of this screen byte, and the image pixels from i onwards
-                // under them (i is at least -7: the first byte may start left of the image).
-                long long x = column * 8, i = x - ax;
-                uint8_t mask = pixelMask(int(std::max(x1, x) - x), int(std::min(x2, x + 7) - x));
-                long long b = i >= 0 ? i / 8 : -1;
-                int shift = int(i - b * 8);
-                unsigned image = imageByte(b) << shift | (shift ? imageByte(b + 1) >> (8 - shift) : 0u);
-                uint8_t data = uint8_t(image & mask);
-                if (op == NOT_PUT) data = uint8_t(~data);
-                setGc(0x08, mask);
-                uint16_t screenOffset = uint16_t(y * bytesPerRow + column);
-                if (mask != 0xFF || functions[op]) (void)pc::peekb(videoSegment, screenOffset);
-                pc::pokeb(videoSegment, screenOffset, data);
+            for (long long k = 0; k < columns; ++k) {
+                const uint8_t mask = k == 0 ? firstMask : k == columns - 1 ? lastMask : 0xFF;
+                const unsigned bits = unsigned(image[k]) << shift | (shift ? image[k + 1] >> (8 - shift) : 0u);
+                const uint8_t data = uint8_t(bits & mask);
+                screenRow[size_t(k)] = op == NOT_PUT ? uint8_t(~data) : data;
             }
+            // A partial byte or a logical function reads the screen byte first (the latches);
+            // the whole bytes copied between them go as one run of stores (REP MOVSB).
+            auto single = [&](long long k, uint8_t mask) {
+                setGc(0x08, mask);
+                (void)pc::peekb(videoSegment, uint16_t(rowOffset + k));
+                pc::pokeb(videoSegment, uint16_t(rowOffset + k), screenRow[size_t(k)]);
+            };
+            if (functions[op]) {
+                for (long long k = 0; k < columns; ++k)
+                    single(k, k == 0 ? firstMask : k == columns - 1 ? lastMask : 0xFF);
+                continue;
+            }
+            long long runFirst = 0, runEnd = columns;
+            if (firstMask != 0xFF) single(runFirst++, firstMask);
+            if (runEnd > runFirst && lastMask != 0xFF) --runEnd;
+            if (runEnd - runFirst == 1) {
+                setGc(0x08, 0xFF);
+                pc::pokeb(videoSegment, uint16_t(rowOffset + runFirst), screenRow[size_t(runFirst)]);
+            } else if (runFirst < runEnd) {
+                setGc(0x08, 0xFF);
+                pc::copyFromHost({videoSegment, uint16_t(rowOffset + runFirst)}, &screenRow[size_t(runFirst)],
+                                 uint32_t(runEnd - runFirst));
+            }
+            if (runEnd < columns) single(runEnd, lastMask);
         }
     }
     endDraw();

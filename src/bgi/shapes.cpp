@@ -22,6 +22,7 @@ struct Edge {
     double x0, slope;       // x at the top row, change per row
 };
 std::vector<Edge> edges, active;
+std::vector<long long> rowWidths;
 
 // Radii come in as ints; a negative one is taken by its size.
 long long radius(int r) { return std::llabs((long long)r); }
@@ -104,11 +105,15 @@ void outlineInto(PixelBatch& batch, const Rect& clip, long long cx, long long cy
         }
         jLow = std::max(jLow, 0LL);
         jHigh = std::min(jHigh, b);
+        // Each row's half-width is also the previous row's next one: worked out once.
+        long long width = jLow <= jHigh ? rows.halfWidth(jLow) : 0;
         for (long long j = jLow; j <= jHigh; ++j) {
+            const long long to = width;
+            const long long next = j == b ? 0 : rows.halfWidth(j + 1);
+            width = next;
             if (half == 1 && j == 0) continue;  // the middle row belongs to the upper half
             long long y = half == 0 ? cy - j : cy + j;
-            long long to = rows.halfWidth(j);
-            long long from = j == b ? 0 : rows.halfWidth(j + 1) + 1;
+            long long from = j == b ? 0 : next + 1;
             if (from > to) from = to;
             for (int side = 0; side < 2; ++side) {
                 // Right side x = cx + k, left side x = cx - k, for k in from..to.
@@ -147,9 +152,15 @@ void fillEllipseRows(long long cx, long long cy, long long a, long long b) {
     EllipseRows rows{a, b};
     Rect clip = clipRect();
     long long yLow = std::max<long long>(cy - b, clip.top), yHigh = std::min<long long>(cy + b, clip.bottom);
+    // Rows above and below the centre have the same half-width: each is worked out once.
+    const long long jLow = yLow <= cy && cy <= yHigh ? 0 : std::min(std::llabs(yLow - cy), std::llabs(yHigh - cy));
+    const long long jHigh = std::max(std::llabs(yLow - cy), std::llabs(yHigh - cy));
+    rowWidths.clear();
+    if (yLow <= yHigh)
+        for (long long j = jLow; j <= jHigh; ++j) rowWidths.push_back(rows.halfWidth(j));
     prepareFill(state.fillColour);
     for (long long y = yLow; y <= yHigh; ++y) {
-        long long w = rows.halfWidth(std::llabs(y - cy));
+        long long w = rowWidths[size_t(std::llabs(y - cy) - jLow)];
         long long x1 = std::max<long long>(cx - w, clip.left), x2 = std::min<long long>(cx + w, clip.right);
         if (x1 <= x2) fillSpan(int(y), int(x1), int(x2), state.fillPattern[y & 7]);
     }
@@ -222,11 +233,21 @@ void fillPolygon(const long long* xs, const long long* ys, int count) {
     prepareFill(state.fillColour);
     active.clear();
     size_t next = 0;
+    long long firstBottom = 0;  // the lowest lower end among the active edges
     for (long long y = clip.top; y <= clip.bottom; ++y) {
-        while (next < edges.size() && edges[next].top <= y) active.push_back(edges[next++]);
+        // Rows with no edge on them draw nothing: on to the next edge's upper end.
+        if (active.empty() && next < edges.size() && edges[next].top > y) y = std::min<long long>(edges[next].top, clip.bottom);
+        while (next < edges.size() && edges[next].top <= y) {
+            firstBottom = active.empty() ? edges[next].bottom : std::min(firstBottom, edges[next].bottom);
+            active.push_back(edges[next++]);
+        }
         // Each edge counts on the rows from its upper end up to, not including, its lower end.
-        active.erase(std::remove_if(active.begin(), active.end(), [y](const Edge& e) { return e.bottom <= y; }),
-                     active.end());
+        if (!active.empty() && firstBottom <= y) {
+            active.erase(std::remove_if(active.begin(), active.end(), [y](const Edge& e) { return e.bottom <= y; }),
+                         active.end());
+            for (size_t k = 0; k < active.size(); ++k)
+                firstBottom = k == 0 ? active[k].bottom : std::min(firstBottom, active[k].bottom);
+        }
         if (active.empty()) {
             if (next == edges.size()) break;
             continue;
@@ -249,6 +270,7 @@ void releaseFillBuffers() {
     std::vector<double>().swap(crossings);
     std::vector<Edge>().swap(edges);
     std::vector<Edge>().swap(active);
+    std::vector<long long>().swap(rowWidths);
 }
 
 }  // namespace detail
