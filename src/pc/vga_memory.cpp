@@ -270,10 +270,41 @@ bool repeatsPair(const uint8_t* bytes, uint32_t count) {
 
 }  // namespace
 
+namespace {
+
+// A run in planar memory inside the window, without a wrap: byte i goes to cell first + i
+// in every mapped plane, and the range marked is the whole run where anything changed.
+// Kept apart from the other addressing modes, so that drawing's many short runs set up
+// nothing else. False when the run is not such a run.
+bool planarRun(uint32_t linear, const uint8_t* bytes, uint32_t stride, uint32_t count) {
+    const Sequencer& seq = card.sequencer;
+    uint32_t first, last;
+    if (seq.chain4() || seq.oddEvenWrites() || stride > 1 || !windowOffset(linear, first) ||
+        !windowOffset(linear + count - 1, last) || first + count > 0x10000)
+        return false;
+    const uint32_t enabled = planeBytes(seq.mapMask & 15);
+    uint32_t* cells = card.memory.planes.data() + first;
+    uint32_t changed;
+    if (stride == 0) {
+        changed = fillCells(cells, count, 1, enabled, modeOperation(bytes[0]));
+    } else if (const uint32_t* table = operationTable(count >= 256)) {
+        changed = storeBytes(cells, bytes, count, enabled, [table](uint8_t value) { return table[value]; });
+    } else {
+        changed = storeBytes(cells, bytes, count, enabled, modeOperation);
+    }
+    if (changed) {
+        card.memory.markChanged(first, changed);
+        card.memory.markChanged(first + count - 1, changed);
+    }
+    return true;
+}
+
+}  // namespace
+
 void hostWriteRun(uint32_t linear, const uint8_t* bytes, uint32_t stride, uint32_t count) {
     // Nothing in a run changes the registers or the latches, so the window, the addressing
     // and the write mode are looked at once; each byte then does what hostWrite() does.
-    if (!card.general.ramEnabled() || count == 0) return;
+    if (!card.general.ramEnabled() || count == 0 || planarRun(linear, bytes, stride, count)) return;
     const Sequencer& seq = card.sequencer;
     const unsigned mapMask = seq.mapMask & 15;
     const bool chain4 = seq.chain4();
@@ -367,17 +398,6 @@ void hostWriteRun(uint32_t linear, const uint8_t* bytes, uint32_t stride, uint32
             changedLow = first & ~(group - 1);
             changedHigh = (first + count - 1) & ~(group - 1);
         }
-    }
-    if (!chain4 && !oddEven && inWindow && stride == 1 && first + count <= 0x10000) {
-        // Planar memory: byte i goes to cell first + i in every mapped plane. The range is
-        // the whole run where anything changed.
-        changedBits = table ? storeBytes(cells + first, bytes, count, allPlanes, [table](uint8_t v) { return table[v]; })
-                            : storeBytes(cells + first, bytes, count, allPlanes, modeOperation);
-        if (changedBits) {
-            changedLow = first;
-            changedHigh = first + count - 1;
-        }
-        i = count;
     }
     for (; i < count; ++i, bytes += stride) {
         uint32_t offset = first + i;
