@@ -55,6 +55,8 @@ bench: all
 # Prints each target's executions a second, total executions and findings (crashes, leaks,
 # timeouts; slow inputs are kept but are no finding); exits non-zero when any target found
 # something or did not run. FUZZ_TARGETS="ansi bin" runs only those (default: every one).
+# Each target is the only process on its corpus folder, so it does not re-read the folder
+# (-reload=0): the re-reading ran inputs again that the target had run already.
 FUZZ_PACKAGES := clang libclang-rt-14-dev
 FUZZ_SECONDS ?= 60
 FUZZ_TARGETS ?=
@@ -68,7 +70,7 @@ fuzz: deps
 	  rm -rf $$corpus $$artifacts && mkdir -p $$corpus $$artifacts $(FUZZ_DIR)/logs && cp fuzz/seeds/$$t/* $$corpus/; \
 	  if [ $$t = sauce ] && [ -d $(CORPUS_DIR) ]; then cp $(CORPUS_DIR)/*/* $$corpus/; fi; \
 	  if [ -d $(CORPUS_DIR)/$$t ]; then cp $(CORPUS_DIR)/$$t/* $$corpus/; fi; \
-	  $(FUZZ_DIR)/fuzz/fuzz_$$t $$corpus -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 \
+	  $(FUZZ_DIR)/fuzz/fuzz_$$t $$corpus -max_total_time=$(FUZZ_SECONDS) -reload=0 -print_final_stats=1 \
 	    -artifact_prefix=$$artifacts/ >$$log 2>&1; status=$$?; \
 	  runs=$$(sed -n 's/^stat::number_of_executed_units: *//p' $$log); \
 	  rate=$$(sed -n 's/^stat::average_exec_per_sec: *//p' $$log); \

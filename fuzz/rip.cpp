@@ -60,11 +60,11 @@ void boundedLineto(int x, int y) {
 
 // Filled areas cost by their rows (each row a few port writes and a run of bytes), so they
 // share a budget of rows a picture: a filled shape, a bar or a cleared viewport takes its
-// height, an image copied or pasted four rows (one a plane) for each of its rows. Real
-// pictures stay inside it (the seeds and the corpus fill up to 17,400 rows, but for one
-// that pastes an image 146 times); mutated ones that fill the screen again and again stop
-// drawing areas once it is spent.
-constexpr long long areaRowsPerPicture = 20000;
+// height, an image copied or pasted four rows (one a plane) for each of its rows. Nine in
+// ten real pictures stay inside it (half of them fill fewer than 700 rows; the largest,
+// which pastes an image 146 times, 50,800); mutated ones that fill the screen again and
+// again, and the largest real ones, stop drawing areas once it is spent.
+constexpr long long areaRowsPerPicture = 10000;
 constexpr long long screenRows = 480;  // the most a shape can cover in any mode
 long long areaRowsLeft = 0;
 
