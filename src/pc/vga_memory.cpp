@@ -268,10 +268,6 @@ bool repeatsPair(const uint8_t* bytes, uint32_t count) {
     return count >= 4 && std::memcmp(bytes, bytes + 2, count - 2) == 0;
 }
 
-}  // namespace
-
-namespace {
-
 // A run in planar memory inside the window, without a wrap: byte i goes to cell first + i
 // in every mapped plane, and the range marked is the whole run where anything changed.
 // Kept apart from the other addressing modes, so that drawing's many short runs set up
