@@ -116,9 +116,9 @@ int takeRun(int x, int y) {
 void releaseWorkBuffers() {
     releaseFillBuffers();
     releaseImageBuffers();
-    std::vector<uint8_t>().swap(closed);
-    std::vector<uint8_t>().swap(rowLoaded);
-    std::vector<Run>().swap(runs);
+    releaseIfLarge(closed);
+    releaseIfLarge(rowLoaded);
+    releaseIfLarge(runs);
 }
 
 }  // namespace detail

@@ -22,8 +22,8 @@ long long imageBytes(long long width, long long height) { return 4 + 4 * ((width
 
 namespace detail {
 void releaseImageBuffers() {
-    std::vector<uint8_t>().swap(rowBuffer);
-    std::vector<uint8_t>().swap(screenRow);
+    releaseIfLarge(rowBuffer);
+    releaseIfLarge(screenRow);
 }
 }  // namespace detail
 

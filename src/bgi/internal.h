@@ -2,6 +2,7 @@
 // closegraph, and the EGA/VGA pixel engine that writes through the ports and planes.
 #pragma once
 #include <cstdint>
+#include <vector>
 
 #include "bgi/graphics.h"
 
@@ -140,9 +141,20 @@ void drawText(int x, int y, const char* text);  // at a viewport position, justi
 
 // Resets the library's state to initgraph's defaults (not the video mode).
 void setDefaults();
-// Releases the host work buffers (flood fill, polygons).
+// Releases the host work buffers (flood fill, polygons, images) at closegraph.
 void releaseWorkBuffers();
 void releaseFillBuffers();
 void releaseImageBuffers();
+
+// Empties a work buffer; its memory goes back only when it grew past what a screen's work
+// needs, so the next picture does not allocate (and fault in) the common sizes again.
+template <typename T>
+void releaseIfLarge(std::vector<T>& buffer) {
+    constexpr size_t keptBytes = 64 * 1024;
+    if (buffer.capacity() * sizeof(T) > keptBytes)
+        std::vector<T>().swap(buffer);
+    else
+        buffer.clear();
+}
 
 }  // namespace bgi::detail

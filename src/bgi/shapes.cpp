@@ -265,12 +265,12 @@ void fillPolygon(const long long* xs, const long long* ys, int count) {
 }
 
 void releaseFillBuffers() {
-    std::vector<long long>().swap(polyXs);
-    std::vector<long long>().swap(polyYs);
-    std::vector<double>().swap(crossings);
-    std::vector<Edge>().swap(edges);
-    std::vector<Edge>().swap(active);
-    std::vector<long long>().swap(rowWidths);
+    releaseIfLarge(polyXs);
+    releaseIfLarge(polyYs);
+    releaseIfLarge(crossings);
+    releaseIfLarge(edges);
+    releaseIfLarge(active);
+    releaseIfLarge(rowWidths);
 }
 
 }  // namespace detail

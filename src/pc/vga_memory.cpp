@@ -18,6 +18,9 @@ constexpr uint32_t planeBytes(unsigned nibble) {
 
 constexpr uint32_t everyPlane(uint8_t byte) { return byte * 0x01010101u; }
 
+// Four cells side by side, for loops that work on 16 bytes at a time.
+using FourCells = uint32_t __attribute__((vector_size(16)));
+
 uint8_t rotateRight(uint8_t value, int count) { return uint8_t(value >> count | value << (8 - count)); }
 
 // The memory map: where in A0000h-BFFFFh the planes answer, and at which offset.
@@ -124,7 +127,16 @@ void hostReadRun(uint32_t linear, uint8_t* out, uint32_t count) {
     const uint32_t* cells = card.memory.planes.data() + first;
     if (gc.readMode1()) {
         const uint32_t compare = planeBytes(gc.colorCompare & 15), care = planeBytes(gc.colorDontCare & 15);
-        for (uint32_t i = 0; i < count; ++i) out[i] = colourCompare(cells[i], compare, care);
+        // Four cells at a time (a flood fill reads whole rows), as colourCompare() does each.
+        uint32_t i = 0;
+        for (; i + 4 <= count; i += 4) {
+            FourCells four;
+            std::memcpy(&four, cells + i, sizeof four);
+            FourCells differ = (four ^ compare) & care;
+            differ |= differ >> 8 | differ >> 16 | differ >> 24;
+            for (int k = 0; k < 4; ++k) out[i + k] = uint8_t(~differ[k]);
+        }
+        for (; i < count; ++i) out[i] = colourCompare(cells[i], compare, care);
     } else {
         const unsigned shift = 8 * (gc.readMapSelect & 3);
         for (uint32_t i = 0; i < count; ++i) out[i] = uint8_t(cells[i] >> shift);
@@ -197,9 +209,6 @@ uint32_t storeCell(uint32_t& cell, uint32_t enabled, uint32_t value) {
     cell = (old & ~enabled) | (value & enabled);
     return cell ^ old;
 }
-
-// Four cells side by side, for fills that work on 16 bytes at a time.
-using FourCells = uint32_t __attribute__((vector_size(16)));
 
 // Every step-th cell of count takes value in the planes enabled selects; returns the bits
 // changed in any of them. Four cells at a time, the ones between the filled cells stored

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <string>
 #include <vector>
 
 #include "pc/vga_memory.h"
@@ -30,6 +31,35 @@ protected:
     }
     static void gc(uint8_t index, uint8_t value) { writeIndexed(0x3CE, index, value); }
     static void seq(uint8_t index, uint8_t value) { writeIndexed(0x3C4, index, value); }
+
+    // Random plane cells (bytes 0, 1 and 3 of each), the same for the same seed.
+    static std::vector<uint32_t> randomCells(uint32_t& seed) {
+        auto next = [&seed] { return uint32_t((seed = seed * 1103515245u + 12345u) >> 16) & 0xFF; };
+        std::vector<uint32_t> cells(0x10000);
+        for (uint32_t& cell : cells) cell = next() << 24 | next() << 8 | next();
+        return cells;
+    }
+    // The planes set to cells and the latches loaded by one read, before each way of writing.
+    static void startFrom(const std::vector<uint32_t>& cells, uint16_t segment) {
+        vga::setPlaneCells(0, cells.data(), 0x10000);
+        peekb(segment, 0x7000);
+    }
+    static std::vector<uint32_t> planeCells() {
+        std::vector<uint32_t> cells(0x10000);
+        vga::copyPlaneCells(0, cells.data(), 0x10000);
+        return cells;
+    }
+    // Every plane byte that changed from before to after lies in the range marked for the renderer.
+    static void expectChangesMarked(const std::vector<uint32_t>& before, const std::vector<uint32_t>& after,
+                                    const std::string& what) {
+        for (uint32_t offset = 0; offset < 0x10000; ++offset) {
+            for (int p = 0; p < 4; ++p) {
+                if ((before[offset] ^ after[offset]) >> (8 * p) & 0xFF) {
+                    ASSERT_TRUE(vga::card.memory.changedIn(p, offset, offset)) << what << ", " << offset;
+                }
+            }
+        }
+    }
 };
 
 using Planes = std::array<uint8_t, 4>;
@@ -192,7 +222,6 @@ TEST_F(VgaMemory, WriteRunsStoreWhatByteWritesStore) {
     };
     uint32_t seed = 11;
     auto random = [&seed] { return uint8_t((seed = seed * 1103515245u + 12345u) >> 16); };
-    std::vector<uint32_t> start(0x10000), single(0x10000), run(0x10000);
     for (const Setup& setup : setups) {
         vgatest::loadMode(vgatest::mode12);
         setup.apply();
@@ -203,19 +232,16 @@ TEST_F(VgaMemory, WriteRunsStoreWhatByteWritesStore) {
                     std::vector<uint8_t> bytes(count);
                     const uint8_t a = random(), b = random();
                     for (uint16_t i = 0; i < count; ++i) bytes[i] = kind == 0 ? random() : kind == 1 && (i & 1) ? b : a;
-                    for (uint32_t& cell : start) cell = uint32_t(random()) << 24 | uint32_t(random()) << 8 | random();
+                    const std::vector<uint32_t> start = randomCells(seed);
                     const std::string what = std::string(setup.name) + ", kind " + std::to_string(kind) + ", " +
                                              std::to_string(count) + " at " + std::to_string(from);
-                    // The same planes and latches (loaded by one read) before each way of writing.
-                    vga::setPlaneCells(0, start.data(), 0x10000);
-                    peekb(setup.segment, 0x7000);
+                    startFrom(start, setup.segment);
                     Nanos begin = now();
                     for (uint16_t i = 0; i < count; ++i) pokeb(setup.segment, uint16_t(from + i), bytes[i]);
                     const Nanos singleTime = now() - begin;
-                    vga::copyPlaneCells(0, single.data(), 0x10000);
+                    const std::vector<uint32_t> single = planeCells();
 
-                    vga::setPlaneCells(0, start.data(), 0x10000);
-                    peekb(setup.segment, 0x7000);
+                    startFrom(start, setup.segment);
                     vga::card.memory.clearDirty();
                     begin = now();
                     if (kind == 2)
@@ -223,14 +249,10 @@ TEST_F(VgaMemory, WriteRunsStoreWhatByteWritesStore) {
                     else
                         copyFromHost({setup.segment, from}, bytes.data(), count);
                     const Nanos runTime = now() - begin;
-                    vga::copyPlaneCells(0, run.data(), 0x10000);
+                    const std::vector<uint32_t> run = planeCells();
                     ASSERT_EQ(run, single) << what;
                     EXPECT_EQ(runTime, singleTime) << what;
-                    // Every changed plane byte lies in the range marked for the renderer.
-                    for (uint32_t offset = 0; offset < 0x10000; ++offset)
-                        for (int p = 0; p < 4; ++p)
-                            if ((run[offset] ^ start[offset]) >> (8 * p) & 0xFF)
-                                ASSERT_TRUE(vga::card.memory.changedIn(p, offset, offset)) << what << ", " << offset;
+                    expectChangesMarked(start, run, what);
                 }
             }
         }
@@ -258,38 +280,31 @@ TEST_F(VgaMemory, CopyRunsCopyWhatByteCopiesCopy) {
     // Up (a scroll), down into itself (a forward overlap repeats bytes), apart, unaligned.
     const Span spans[] = {{0x0100, 0x0240, 640}, {0x0104, 0x0100, 64}, {0x2000, 0x0100, 400}, {0x0101, 0x0302, 77}};
     uint32_t seed = 5;
-    auto random = [&seed] { return uint8_t((seed = seed * 1103515245u + 12345u) >> 16); };
-    std::vector<uint32_t> start(0x10000), single(0x10000), run(0x10000);
     for (const Setup& setup : setups) {
         vgatest::loadMode(vgatest::mode12);
         setup.apply();
         for (const Span& span : spans) {
             const std::string what = std::string(setup.name) + ", " + std::to_string(span.from) + " to " +
                                      std::to_string(span.to) + ", " + std::to_string(span.count);
-            for (uint32_t& cell : start) cell = uint32_t(random()) << 24 | uint32_t(random()) << 8 | random();
-            vga::setPlaneCells(0, start.data(), 0x10000);
-            peekb(setup.segment, 0x7000);
+            const std::vector<uint32_t> start = randomCells(seed);
+            startFrom(start, setup.segment);
             Nanos begin = now();
             for (uint16_t i = 0; i < span.count; ++i)
                 pokeb(setup.segment, uint16_t(span.to + i), peekb(setup.segment, uint16_t(span.from + i)));
             const Nanos singleTime = now() - begin;
             const uint32_t singleLatch = vga::card.memory.latch;
-            vga::copyPlaneCells(0, single.data(), 0x10000);
+            const std::vector<uint32_t> single = planeCells();
 
-            vga::setPlaneCells(0, start.data(), 0x10000);
-            peekb(setup.segment, 0x7000);
+            startFrom(start, setup.segment);
             vga::card.memory.clearDirty();
             begin = now();
             copyFar({setup.segment, span.to}, {setup.segment, span.from}, span.count);
             const Nanos runTime = now() - begin;
-            vga::copyPlaneCells(0, run.data(), 0x10000);
+            const std::vector<uint32_t> run = planeCells();
             ASSERT_EQ(run, single) << what;
             EXPECT_EQ(runTime, singleTime) << what;
             EXPECT_EQ(vga::card.memory.latch, singleLatch) << what;
-            for (uint32_t offset = 0; offset < 0x10000; ++offset)
-                for (int p = 0; p < 4; ++p)
-                    if ((run[offset] ^ start[offset]) >> (8 * p) & 0xFF)
-                        ASSERT_TRUE(vga::card.memory.changedIn(p, offset, offset)) << what << ", " << offset;
+            expectChangesMarked(start, run, what);
         }
     }
 }
