@@ -97,10 +97,7 @@ void fillSpan(int y, int x1, int x2, uint8_t pattern) {
     if (last - first > 1) {
         // Whole bytes: no read between them changes the latches, so one run of stores (REP STOSB).
         setGc(gcBitMask, 0xFF);
-        if (last - first == 2)
-            pc::pokeb(videoSegment, uint16_t(row + first + 1), pattern);
-        else
-            pc::fillFar({videoSegment, uint16_t(row + first + 1)}, pattern, uint32_t(last - first - 1));
+        pc::fillFar({videoSegment, uint16_t(row + first + 1)}, pattern, uint32_t(last - first - 1));
     }
     partial(last, rightMask);
 }

@@ -115,6 +115,7 @@ void putimage(int left, int top, pc::FarPtr bitmap, int op) {
     // Only the end bytes can be partly visible.
     const uint8_t firstMask = pixelMask(int(x1 & 7), columns == 1 ? int(x2 & 7) : 7);
     const uint8_t lastMask = pixelMask(0, int(x2 & 7));
+    auto maskOf = [&](long long k) -> uint8_t { return k == 0 ? firstMask : k == columns - 1 ? lastMask : 0xFF; };
     screenRow.resize(size_t(columns));
     beginDraw();
     setGc(0x05, 0x00);
@@ -129,7 +130,7 @@ void putimage(int left, int top, pc::FarPtr bitmap, int op) {
             pc::copyToHost(rowBuffer.data() + 1, bitmap + offset, uint32_t(lastByte - firstByte + 1));
             setMapMask(uint8_t(1 << plane));
             for (long long k = 0; k < columns; ++k) {
-                const uint8_t mask = k == 0 ? firstMask : k == columns - 1 ? lastMask : 0xFF;
+                const uint8_t mask = maskOf(k);
                 const unsigned bits = unsigned(image[k]) << shift | (shift ? image[k + 1] >> (8 - shift) : 0u);
                 const uint8_t data = uint8_t(bits & mask);
                 screenRow[size_t(k)] = op == NOT_PUT ? uint8_t(~data) : data;
@@ -142,17 +143,13 @@ void putimage(int left, int top, pc::FarPtr bitmap, int op) {
                 pc::pokeb(videoSegment, uint16_t(rowOffset + k), screenRow[size_t(k)]);
             };
             if (functions[op]) {
-                for (long long k = 0; k < columns; ++k)
-                    single(k, k == 0 ? firstMask : k == columns - 1 ? lastMask : 0xFF);
+                for (long long k = 0; k < columns; ++k) single(k, maskOf(k));
                 continue;
             }
             long long runFirst = 0, runEnd = columns;
             if (firstMask != 0xFF) single(runFirst++, firstMask);
             if (runEnd > runFirst && lastMask != 0xFF) --runEnd;
-            if (runEnd - runFirst == 1) {
-                setGc(0x08, 0xFF);
-                pc::pokeb(videoSegment, uint16_t(rowOffset + runFirst), screenRow[size_t(runFirst)]);
-            } else if (runFirst < runEnd) {
+            if (runFirst < runEnd) {
                 setGc(0x08, 0xFF);
                 pc::copyFromHost({videoSegment, uint16_t(rowOffset + runFirst)}, &screenRow[size_t(runFirst)],
                                  uint32_t(runEnd - runFirst));

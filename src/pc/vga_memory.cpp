@@ -184,19 +184,21 @@ WriteState writeStateNow() {
     return {gc.setReset, gc.enableSetReset, gc.dataRotate, gc.graphicsMode, gc.bitMask, card.memory.latch};
 }
 
-// What each host byte value writes (modeOperation) for the state it was made for. It is
-// made for a long run (`remake`), or when a second run in a row asks for the same state (a
-// font loaded glyph by glyph); else nullptr, and the run works each byte out (a drawing's
-// short runs between reads find the latches changed each time).
-const uint32_t* operationTable(bool remake) {
+// What each host byte value writes (modeOperation) for the state it was made for, for a run
+// of count bytes stride apart. It is made for a long run, or when a second run in a row asks
+// for the same state (a font loaded glyph by glyph); else nullptr, and the run works each
+// byte out: a run of one value (stride 0) or of a few bytes never pays for 256 entries, and
+// a drawing's short runs between reads find the latches changed each time.
+const uint32_t* operationTable(uint32_t stride, uint32_t count) {
     static bool valid = false;
     static WriteState madeFor, lastAsked;
     static uint32_t data[256];
+    if (stride == 0 || count < 8) return nullptr;
     const WriteState state = writeStateNow();
     if (valid && madeFor == state) return data;
     const bool askedAgain = state == lastAsked;
     lastAsked = state;
-    if (!remake && !askedAgain) return nullptr;
+    if (count < 256 && !askedAgain) return nullptr;
     valid = true;
     madeFor = state;
     for (unsigned v = 0; v < 256; ++v) data[v] = modeOperation(uint8_t(v));
@@ -292,7 +294,7 @@ bool planarRun(uint32_t linear, const uint8_t* bytes, uint32_t stride, uint32_t 
     uint32_t changed;
     if (stride == 0) {
         changed = fillCells(cells, count, 1, enabled, modeOperation(bytes[0]));
-    } else if (const uint32_t* table = operationTable(count >= 256)) {
+    } else if (const uint32_t* table = operationTable(stride, count)) {
         changed = storeBytes(cells, bytes, count, enabled, [table](uint8_t value) { return table[value]; });
     } else {
         changed = storeBytes(cells, bytes, count, enabled, modeOperation);
@@ -315,9 +317,8 @@ void hostWriteRun(uint32_t linear, const uint8_t* bytes, uint32_t stride, uint32
     const bool chain4 = seq.chain4();
     const bool oddEven = !chain4 && seq.oddEvenWrites();
     VideoMemory& memory = card.memory;
-    // What each host byte writes: from the table when operationTable() finds it worth having;
-    // a run of one value (stride 0) works its one value out.
-    const uint32_t* table = stride == 0 ? nullptr : operationTable(count >= 256);
+    // What each host byte writes: from the table when operationTable() finds it worth having.
+    const uint32_t* table = operationTable(stride, count);
     auto operation = [table](uint8_t value) { return table ? table[value] : modeOperation(value); };
     uint32_t first, last;
     const bool inWindow = windowOffset(linear, first) && windowOffset(linear + count - 1, last);
