@@ -4,8 +4,9 @@
 // bits 2-3 when it comes (0 to 1.5 s of virtual time), bit 4 a near heap too small for
 // most per-command arrays, bit 5 a DOS arena too small for large clipboard images.
 // After each picture the heap, the DOS memory, the handles, the vectors and the text mode
-// are back. Only the first flood fills and lines of a picture are drawn (see take()), and
-// filled areas up to a budget of rows (see takeRows()).
+// are back. A picture draws for a bounded virtual time (see drawing()); within it, only the
+// first flood fills and lines are drawn (see take()), and filled areas up to a budget of
+// rows (see takeRows()).
 #include <algorithm>
 #include <cstdlib>
 #include <string>
@@ -30,6 +31,47 @@ fuzz::HostFolder& folder() {
     return f;
 }
 
+// A picture draws for its first 200 ms of virtual time, the mode set included; after that
+// every command is still parsed and its call made, but the call draws nothing. Three in four
+// real pictures draw whole within it (half of them in 155 ms, the slowest in 730 ms), while
+// mutated ones that drew for seconds took most of the fuzzer's time.
+constexpr pc::Nanos drawingTime = 200 * pc::nsPerMs;
+pc::Nanos drawingEnds = 0;
+
+bool drawing() { return pc::now() < drawingEnds; }
+
+void timedRectangle(int left, int top, int right, int bottom) {
+    if (drawing()) bgi::rectangle(left, top, right, bottom);
+}
+
+void timedCircle(int x, int y, int radius) {
+    if (drawing()) bgi::circle(x, y, radius);
+}
+
+void timedEllipse(int x, int y, int stangle, int endangle, int xradius, int yradius) {
+    if (drawing()) bgi::ellipse(x, y, stangle, endangle, xradius, yradius);
+}
+
+void timedArc(int x, int y, int stangle, int endangle, int radius) {
+    if (drawing()) bgi::arc(x, y, stangle, endangle, radius);
+}
+
+void timedDrawpoly(int numpoints, const int* polypoints) {
+    if (drawing()) bgi::drawpoly(numpoints, polypoints);
+}
+
+void timedPutpixel(int x, int y, int color) {
+    if (drawing()) bgi::putpixel(x, y, color);
+}
+
+void timedOuttext(const char* text) {
+    if (drawing()) bgi::outtext(text);
+}
+
+void timedOuttextxy(int x, int y, const char* text) {
+    if (drawing()) bgi::outtextxy(x, y, text);
+}
+
 // Drawing calls that mutated pictures repeat by the thousand are drawn only so many times a
 // picture, since those inputs took most of the fuzzer's time: a flood fill reads and writes
 // every byte of its area, and a Bezier curve of many segments is as many lines. Every
@@ -40,7 +82,7 @@ constexpr int linesPerPicture = 1000;
 int fillsLeft = 0, linesLeft = 0;
 
 bool take(int& left) {
-    if (left == 0) return false;
+    if (left == 0 || !drawing()) return false;
     --left;
     return true;
 }
@@ -69,7 +111,7 @@ constexpr long long screenRows = 480;  // the most a shape can cover in any mode
 long long areaRowsLeft = 0;
 
 bool takeRows(long long rows) {
-    if (areaRowsLeft <= 0) return false;
+    if (areaRowsLeft <= 0 || !drawing()) return false;
     areaRowsLeft -= rows;
     return true;
 }
@@ -134,6 +176,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (smallArena) config.dos.arenaLast = uint16_t(config.dos.arenaFirst + 0x0A00);
     fuzz::bootOnce(input.options & 0x30, config);
     shell::registerGraphics();
+    rip::ripCalls.rectangle = timedRectangle;
+    rip::ripCalls.circle = timedCircle;
+    rip::ripCalls.ellipse = timedEllipse;
+    rip::ripCalls.arc = timedArc;
+    rip::ripCalls.drawpoly = timedDrawpoly;
+    rip::ripCalls.putpixel = timedPutpixel;
+    rip::ripCalls.outtext = timedOuttext;
+    rip::ripCalls.outtextxy = timedOuttextxy;
     rip::ripCalls.floodfill = boundedFloodfill;
     rip::ripCalls.line = boundedLine;
     rip::ripCalls.lineto = boundedLineto;
@@ -166,6 +216,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const size_t heapBefore = pc::dos::heapFreeBytes();
     const fuzz::MachineState machineBefore = fuzz::machineState();
 
+    drawingEnds = pc::now() + drawingTime;
     const uint16_t handle = shell::openReadOnly("C:\\PIC.RIP");
     FUZZ_CHECK(handle != 0);
     rip::viewRipFile(handle);
