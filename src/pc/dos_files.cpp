@@ -144,14 +144,14 @@ uint16_t open(const char* path, uint8_t accessMode, uint16_t& handle) {
     FcbName fcb;
     if (parsed.last == "." || parsed.last == ".." || !parseName(parsed.last, false, fcb)) return fileNotFound;
     const std::string& root = *driveRoot(parsed.drive);
-    std::vector<FolderEntry> entries;
-    if (!listFolder(hostFolder, root, entries, Listing::names)) return pathNotFound;
-    const FolderEntry* entry = findEntry(entries, fcbToName(fcb));
-    if (!entry) return fileNotFound;
+    FolderEntry entry;
+    Lookup lookup = lookupEntry(hostFolder, root, fcbToName(fcb), entry);
+    if (lookup == Lookup::unreadable) return pathNotFound;
+    if (lookup == Lookup::missing) return fileNotFound;
     // The programs only read: every write access is refused.
-    if ((entry->attribute & attrDirectory) || access != 0) return accessDenied;
+    if ((entry.attribute & attrDirectory) || access != 0) return accessDenied;
 
-    std::string host = canonicalPath(hostFolder + "/" + entry->hostName);
+    std::string host = canonicalPath(hostFolder + "/" + entry.hostName);
     if (!insideRoot(host, root)) return fileNotFound;
     int fd = ::open(host.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return errno == ENOENT ? fileNotFound : accessDenied;

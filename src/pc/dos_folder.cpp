@@ -11,7 +11,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <memory>
 
@@ -28,18 +30,36 @@ struct CloseDir {
     void operator()(DIR* d) const { closedir(d); }
 };
 
-struct HostEntry {
-    std::string name;
-    struct stat info;
-};
+// The canonical path of what a descriptor names, as /proc gives it; empty without /proc.
+std::string descriptorPath(int fd) {
+    char link[32];
+    std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
+    char resolved[PATH_MAX];
+    ssize_t length = ::readlink(link, resolved, sizeof resolved);
+    if (length > 0 && size_t(length) < sizeof resolved && resolved[0] == '/') return std::string(resolved, size_t(length));
+    return std::string();
+}
 
-// The stat of an entry as DOS would see it; false when it must not appear.
-bool statEntry(const std::string& full, const std::string& root, struct stat& info) {
-    if (lstat(full.c_str(), &info) != 0) return false;
-    if (S_ISLNK(info.st_mode)) {
-        std::string target = canonicalPath(full);
-        if (target.empty() || !insideRoot(target, root)) return false;
-        if (stat(target.c_str(), &info) != 0) return false;
+std::string realPath(const std::string& hostPath) {
+    std::unique_ptr<char, decltype(&std::free)> real(realpath(hostPath.c_str(), nullptr), &std::free);
+    return real ? std::string(real.get()) : std::string();
+}
+
+// Whether an entry of an open folder appears to DOS, with its stat. Names are looked up
+// from the folder's descriptor, so no path is walked from the root again. A link is
+// followed in one walk and kept only when where it ends lies inside `root`; `info` is
+// then the stat of that end.
+bool statEntry(int folder, const std::string& folderPath, const char* name, unsigned char type,
+               const std::string& root, struct stat& info) {
+    if (type != DT_LNK && fstatat(folder, name, &info, AT_SYMLINK_NOFOLLOW) != 0) return false;
+    if (type == DT_LNK || S_ISLNK(info.st_mode)) {
+        int fd = ::openat(folder, name, O_PATH | O_CLOEXEC);
+        if (fd < 0) return false;
+        std::string target = descriptorPath(fd);
+        if (target.empty()) target = realPath(folderPath + "/" + name);
+        bool inside = !target.empty() && insideRoot(target, root) && fstat(fd, &info) == 0;
+        ::close(fd);
+        if (!inside) return false;
     }
     return S_ISREG(info.st_mode) || S_ISDIR(info.st_mode);
 }
@@ -54,14 +74,11 @@ std::string canonicalPath(const std::string& hostPath) {
     if (fd < 0 && (errno == ENOENT || errno == ENOTDIR || errno == ELOOP || errno == EACCES || errno == ENAMETOOLONG))
         return std::string();
     if (fd >= 0) {
-        char resolved[PATH_MAX];
-        ssize_t length = ::readlink(("/proc/self/fd/" + std::to_string(fd)).c_str(), resolved, sizeof resolved);
+        std::string resolved = descriptorPath(fd);
         ::close(fd);
-        if (length > 0 && size_t(length) < sizeof resolved && resolved[0] == '/')
-            return std::string(resolved, size_t(length));
+        if (!resolved.empty()) return resolved;
     }
-    std::unique_ptr<char, decltype(&std::free)> real(realpath(hostPath.c_str(), nullptr), &std::free);
-    return real ? std::string(real.get()) : std::string();
+    return realPath(hostPath);
 }
 
 bool insideRoot(const std::string& canonical, const std::string& root) {
@@ -72,38 +89,39 @@ bool insideRoot(const std::string& canonical, const std::string& root) {
            canonical[root.size()] == '/';
 }
 
-bool listFolder(const std::string& hostFolder, const std::string& root, std::vector<FolderEntry>& entries,
-                Listing listing) {
+namespace {
+
+// Opens a host folder for listing (read access, as listing needs); -1 when it cannot be.
+int openFolder(const std::string& hostFolder) {
+    return ::open(hostFolder.c_str(), O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC);
+}
+
+// listFolder() of a folder opened with openFolder(); takes the descriptor.
+bool listOpenFolder(int folder, const std::string& hostFolder, const std::string& root,
+                    std::vector<FolderEntry>& entries, Listing listing) {
     entries.clear();
-    std::unique_ptr<DIR, CloseDir> dir(opendir(hostFolder.c_str()));
-    if (!dir) return false;
+    std::unique_ptr<DIR, CloseDir> dir(fdopendir(folder));
+    if (!dir) {
+        ::close(folder);
+        return false;
+    }
 
     // A plain file or folder needs no stat for its name; links and entries whose type
     // the host does not tell always get one, so both listings keep the same entries.
-    std::vector<HostEntry> found;
-    while (dirent* d = readdir(dir.get())) {
-        std::string name = d->d_name;
-        if (name == "." || name == "..") continue;
-        HostEntry e{name, {}};
-        bool plain = d->d_type == DT_REG || d->d_type == DT_DIR;
-        if (plain && listing == Listing::names) {
-            e.info.st_mode = d->d_type == DT_DIR ? S_IFDIR : S_IFREG;
-            found.push_back(std::move(e));
-        } else if (statEntry(hostFolder + "/" + name, root, e.info)) {
-            found.push_back(std::move(e));
-        }
-    }
-
     std::vector<std::string> hostNames;
-    for (const HostEntry& e : found) hostNames.push_back(e.name);
-    std::vector<std::string> dosNames = dosNamesFor(hostNames);
+    while (dirent* d = readdir(dir.get())) {
+        const char* name = d->d_name;
+        if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0) continue;
+        struct stat info;
+        bool plain = d->d_type == DT_REG || d->d_type == DT_DIR;
+        if (plain && listing == Listing::names)
+            info.st_mode = d->d_type == DT_DIR ? S_IFDIR : S_IFREG;
+        else if (!statEntry(folder, hostFolder, name, d->d_type, root, info))
+            continue;
 
-    for (size_t i = 0; i < found.size(); ++i) {
-        const struct stat& info = found[i].info;
-        FolderEntry entry;
-        entry.dosName = dosNames[i];
-        entry.hostName = found[i].name;
-        if (found[i].name[0] == '.') entry.attribute |= attrHidden;
+        FolderEntry& entry = entries.emplace_back();
+        entry.hostName = name;
+        if (name[0] == '.') entry.attribute |= attrHidden;
         if (S_ISDIR(info.st_mode)) entry.attribute |= attrDirectory;
         if (listing == Listing::details) {
             if (!S_ISDIR(info.st_mode)) {
@@ -112,12 +130,51 @@ bool listFolder(const std::string& hostFolder, const std::string& root, std::vec
             }
             dosTimeOf(int64_t(info.st_mtime), entry.time, entry.date);
         }
-        entries.push_back(std::move(entry));
+        hostNames.push_back(entry.hostName);
     }
+
+    std::vector<std::string> dosNames = dosNamesFor(hostNames);
+    for (size_t i = 0; i < entries.size(); ++i) entries[i].dosName = std::move(dosNames[i]);
     std::sort(entries.begin(), entries.end(),
               [](const FolderEntry& a, const FolderEntry& b) { return a.dosName < b.dosName; });
     if (entries.size() > maxEntries) entries.resize(maxEntries);
     return true;
+}
+
+}  // namespace
+
+bool listFolder(const std::string& hostFolder, const std::string& root, std::vector<FolderEntry>& entries,
+                Listing listing) {
+    int fd = openFolder(hostFolder);
+    if (fd < 0) {
+        entries.clear();
+        return false;
+    }
+    return listOpenFolder(fd, hostFolder, root, entries, listing);
+}
+
+Lookup lookupEntry(const std::string& hostFolder, const std::string& root, const std::string& dosName,
+                   FolderEntry& entry) {
+    int fd = openFolder(hostFolder);
+    if (fd < 0) return Lookup::unreadable;
+    // A host entry of that very name keeps it, found without listing the folder: no other
+    // spelling of an upper-case 8.3 name sorts before it. If it does not appear to DOS
+    // (a link leading out), another spelling may hold the name, so the listing decides.
+    struct stat info;
+    if (fitsDosName(dosName) && statEntry(fd, hostFolder, dosName.c_str(), DT_UNKNOWN, root, info)) {
+        ::close(fd);
+        entry = FolderEntry{};
+        entry.dosName = dosName;
+        entry.hostName = dosName;
+        if (S_ISDIR(info.st_mode)) entry.attribute = attrDirectory;
+        return Lookup::found;
+    }
+    std::vector<FolderEntry> entries;
+    if (!listOpenFolder(fd, hostFolder, root, entries, Listing::names)) return Lookup::unreadable;
+    const FolderEntry* found = findEntry(entries, dosName);
+    if (!found) return Lookup::missing;
+    entry = *found;
+    return Lookup::found;
 }
 
 const FolderEntry* findEntry(const std::vector<FolderEntry>& entries, const std::string& dosName) {

@@ -32,6 +32,12 @@ enum class Listing { names, details };
 bool listFolder(const std::string& hostFolder, const std::string& root, std::vector<FolderEntry>& entries,
                 Listing listing = Listing::details);
 
+// The entry a DOS name stands for in a host folder, as a listing with names only gives it:
+// found, missing, or the folder cannot be read.
+enum class Lookup { found, missing, unreadable };
+Lookup lookupEntry(const std::string& hostFolder, const std::string& root, const std::string& dosName,
+                   FolderEntry& entry);
+
 // The entry with a DOS name, or nullptr.
 const FolderEntry* findEntry(const std::vector<FolderEntry>& entries, const std::string& dosName);
 

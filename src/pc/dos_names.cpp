@@ -58,7 +58,8 @@ std::string aliasPart(const std::string& text) {
 // found taken for that basis are skipped next time instead of tried again.
 class AliasMaker {
 public:
-    explicit AliasMaker(std::set<std::string>& taken) : taken_(taken) {}
+    // `fitting`: the names already shown as themselves, sorted.
+    explicit AliasMaker(const std::vector<std::string>& fitting) : fitting_(fitting) {}
 
     std::string make(const std::string& hostName) {
         std::string name = hostName.substr(std::min(hostName.find_first_not_of('.'), hostName.size()));
@@ -76,12 +77,14 @@ public:
             std::string tail = "~" + std::to_string(++n);
             std::string candidate = stem.substr(0, baseChars > tail.size() ? baseChars - tail.size() : 1) + tail;
             if (!ext.empty()) candidate += "." + ext;
-            if (taken_.insert(candidate).second) return candidate;
+            if (!std::binary_search(fitting_.begin(), fitting_.end(), candidate) && aliases_.insert(candidate).second)
+                return candidate;
         }
     }
 
 private:
-    std::set<std::string>& taken_;
+    const std::vector<std::string>& fitting_;
+    std::set<std::string> aliases_;
     std::map<std::string, unsigned> next_;  // per basis: the last number tried
 };
 
@@ -158,15 +161,27 @@ std::vector<std::string> dosNamesFor(const std::vector<std::string>& hostNames) 
     std::iota(order.begin(), order.end(), size_t(0));
     std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return hostNames[a] < hostNames[b]; });
 
+    // Names that fit, upper-cased, each with its place in byte order: after a stable sort
+    // the first of equal names is the one that keeps it.
     std::vector<std::string> names(hostNames.size());
-    std::set<std::string> taken;
+    std::vector<size_t> fits;
     for (size_t i : order) {
         if (!fitsDosName(hostNames[i])) continue;
-        std::string name = hostNames[i];
-        std::transform(name.begin(), name.end(), name.begin(), upper);
-        if (taken.insert(name).second) names[i] = name;
+        names[i] = hostNames[i];
+        std::transform(names[i].begin(), names[i].end(), names[i].begin(), upper);
+        fits.push_back(i);
     }
-    AliasMaker aliases(taken);
+    std::stable_sort(fits.begin(), fits.end(), [&](size_t a, size_t b) { return names[a] < names[b]; });
+    std::vector<std::string> fitting;
+    fitting.reserve(fits.size());
+    for (size_t i : fits) {
+        if (!fitting.empty() && fitting.back() == names[i])
+            names[i].clear();  // a clash: an alias instead
+        else
+            fitting.push_back(names[i]);
+    }
+
+    AliasMaker aliases(fitting);
     for (size_t i : order)
         if (names[i].empty()) names[i] = aliases.make(hostNames[i]);
     return names;

@@ -134,12 +134,11 @@ uint16_t resolveFolder(int drive, const std::vector<std::string>& directories, s
     const std::string* root = driveRoot(drive);
     if (!root || root->empty()) return pathNotFound;
     std::string folder = *root;
-    std::vector<FolderEntry> entries;
+    FolderEntry entry;
     for (const std::string& name : directories) {
-        if (!listFolder(folder, *root, entries, Listing::names)) return pathNotFound;
-        const FolderEntry* e = findEntry(entries, name);
-        if (!e || !(e->attribute & attrDirectory)) return pathNotFound;
-        folder += "/" + e->hostName;
+        if (lookupEntry(folder, *root, name, entry) != Lookup::found || !(entry.attribute & attrDirectory))
+            return pathNotFound;
+        folder += "/" + entry.hostName;
     }
     // Checked again as a whole: the folder may have changed since it was listed.
     hostFolder = canonicalPath(folder);
@@ -184,11 +183,9 @@ std::string hostPathFor(const char* dosPath) {
     FcbName fcb;
     if (!parsed.last.empty() && parsed.last != "." && parsed.last != ".." && parseName(parsed.last, false, fcb)) {
         if (resolveFolder(parsed.drive, parsed.directories, hostFolder) != ok) return {};
-        std::vector<FolderEntry> entries;
-        if (!listFolder(hostFolder, *driveRoot(parsed.drive), entries, Listing::names)) return {};
-        const FolderEntry* e = findEntry(entries, fcbToName(fcb));
-        if (!e) return {};
-        std::string host = canonicalPath(hostFolder + "/" + e->hostName);
+        FolderEntry entry;
+        if (lookupEntry(hostFolder, *driveRoot(parsed.drive), fcbToName(fcb), entry) != Lookup::found) return {};
+        std::string host = canonicalPath(hostFolder + "/" + entry.hostName);
         return insideRoot(host, *driveRoot(parsed.drive)) ? host : std::string();
     }
     if (directoryPath(parsed, directories) != ok || resolveFolder(parsed.drive, directories, hostFolder) != ok)

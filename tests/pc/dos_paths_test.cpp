@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -267,6 +268,34 @@ TEST_F(DosPaths, WithoutDrivesCIsTheHostsCurrentFolder) {
     fs::current_path(saved);
     EXPECT_EQ(host, root());
     EXPECT_EQ(file, root() + "/inside.txt");
+}
+
+// A name is found where a directory search shows it, whether the host has that very name
+// or another spelling of it: the upper-case spelling wins a clash, a lower-case one gets an
+// alias, and an upper-case entry DOS does not show leaves the name to the next spelling.
+TEST_F(DosPaths, NamesOpenWhereTheSearchShowsThem) {
+    folder.write("ART/X.TXT", "upper");
+    folder.write("art/X.TXT", "lower");
+    folder.write("Mixed.Txt", "mixed");
+    folder.write("out/X.TXT", "lower out");
+    link(outside.path() + "/OUTDIR", "OUT");
+    ASSERT_EQ(mkfifo((folder.path() + "/NOTE").c_str(), 0600), 0);
+    folder.write("note", "note file");
+
+    std::vector<std::string> found;
+    dos::FindData dta{};
+    for (uint16_t e = dos::findFirst("*.*", 0x16, dta); e == dos::ok; e = dos::findNext(dta)) found.push_back(dta.name);
+    for (const char* name : {"ART", "ART~1", "MIXED.TXT", "NOTE", "OUT"})
+        EXPECT_NE(std::find(found.begin(), found.end(), name), found.end()) << name;
+
+    const std::pair<const char*, const char*> cases[] = {
+        {"ART\\X.TXT", "upper"},   {"art\\x.txt", "upper"}, {"ART~1\\X.TXT", "lower"},
+        {"MIXED.TXT", "mixed"},    {"NOTE", "note file"},   {"OUT\\X.TXT", "lower out"},
+    };
+    for (const auto& [path, expected] : cases) EXPECT_EQ(contents(path), expected) << path;
+    EXPECT_EQ(dos::hostPathFor("ART~1"), root() + "/art");
+    EXPECT_EQ(dos::hostPathFor("OUT"), root() + "/out");
+    EXPECT_EQ(dos::hostPathFor("NOTE"), root() + "/note");
 }
 
 TEST_F(DosPaths, HostPathForNamesFoldersAndFiles) {
