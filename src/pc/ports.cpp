@@ -34,6 +34,15 @@ void fillTables(uint16_t first, uint16_t last, PortRead read, PortWrite write) {
     }
 }
 
+// The write itself, without its bus cycle.
+void deliverWrite(uint16_t port, uint8_t value) {
+    PortWrite write = writers[port];
+    if (write)
+        write(port, value);
+    else
+        openBusWrite(port, value);
+}
+
 }  // namespace
 
 void mapPorts(uint16_t first, uint16_t last, PortRead read, PortWrite write) {
@@ -56,11 +65,7 @@ uint8_t inp(uint16_t port) {
 void outp(uint16_t port, uint8_t value) {
     charge(portAccessNs);
     poll();
-    PortWrite write = writers[port];
-    if (write)
-        write(port, value);
-    else
-        openBusWrite(port, value);
+    deliverWrite(port, value);
 }
 
 uint16_t inpw(uint16_t port) {
@@ -68,9 +73,13 @@ uint16_t inpw(uint16_t port) {
     return uint16_t(low | (inp(uint16_t(port + 1)) << 8));
 }
 
+// One OUT DX,AX: two bus cycles, but one instruction, so no interrupt comes between the
+// bytes (an interrupt handler's own index write cannot slip in before the data byte).
 void outpw(uint16_t port, uint16_t value) {
-    outp(port, uint8_t(value & 0xFF));
-    outp(uint16_t(port + 1), uint8_t(value >> 8));
+    charge(2 * portAccessNs);
+    poll();
+    deliverWrite(port, uint8_t(value & 0xFF));
+    deliverWrite(uint16_t(port + 1), uint8_t(value >> 8));
 }
 
 // The mappings are the state: a restore clears the current ones and replays the saved,

@@ -15,6 +15,7 @@ void resetPorts();
 uint8_t inp(uint16_t port);
 void outp(uint16_t port, uint8_t value);
 // Word access: low byte to the port, high byte to the next one (the VGA index/data idiom).
+// A word write is one instruction: two bus cycles, one poll point before both bytes.
 uint16_t inpw(uint16_t port);
 void outpw(uint16_t port, uint16_t value);
 

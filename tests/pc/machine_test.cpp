@@ -1,6 +1,7 @@
 // The clock, scheduler, interrupt delivery and timer in virtual time.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "pc/bios_data.h"
@@ -97,6 +98,20 @@ TEST_F(MachineCore, PortAndVideoAccessesCostVirtualTime) {
     t = now();
     pokeb(0x1000, 0, 'A');
     EXPECT_EQ(now(), t);
+}
+
+std::vector<std::string> busLog;
+void logWrite(uint16_t port, uint8_t value) { busLog.push_back(std::to_string(port) + "=" + std::to_string(value)); }
+
+// OUT DX,AX is one instruction: an interrupt due after its first byte waits for both.
+TEST_F(MachineCore, AWordWriteTakesTwoBusCyclesAndNoEventBetweenItsBytes) {
+    busLog.clear();
+    mapPorts(0x300, 0x301, nullptr, logWrite);
+    Nanos t = now();
+    schedule(t + portAccessNs + portAccessNs / 2, [] { busLog.push_back("event"); });
+    outpw(0x300, 0x0201);
+    EXPECT_EQ(now() - t, 2 * portAccessNs);
+    EXPECT_EQ(busLog, (std::vector<std::string>{"event", "768=1", "769=2"}));
 }
 
 TEST_F(MachineCore, FarCopyOverlappingForwardRepeatsLikeRepMovsb) {
