@@ -112,7 +112,7 @@ bool listOpenFolder(int folder, const std::string& hostFolder, const std::string
     while (dirent* d = readdir(dir.get())) {
         const char* name = d->d_name;
         if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0) continue;
-        struct stat info;
+        struct stat info{};
         bool plain = d->d_type == DT_REG || d->d_type == DT_DIR;
         if (plain && listing == Listing::names)
             info.st_mode = d->d_type == DT_DIR ? S_IFDIR : S_IFREG;
@@ -160,7 +160,7 @@ Lookup lookupEntry(const std::string& hostFolder, const std::string& root, const
     // A host entry of that very name keeps it, found without listing the folder: no other
     // spelling of an upper-case 8.3 name sorts before it. If it does not appear to DOS
     // (a link leading out), another spelling may hold the name, so the listing decides.
-    struct stat info;
+    struct stat info{};
     if (fitsDosName(dosName) && statEntry(fd, hostFolder, dosName.c_str(), DT_UNKNOWN, root, info)) {
         ::close(fd);
         entry = FolderEntry{};
