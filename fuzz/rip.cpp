@@ -33,7 +33,7 @@ fuzz::HostFolder& folder() {
 
 // A picture draws for its first 200 ms of virtual time, the mode set included; after that
 // every command is still parsed and its call made, but the call draws nothing. Three in four
-// real pictures draw whole within it (half of them in 155 ms, the slowest in 730 ms), while
+// real pictures draw whole within it (half of them in 152 ms, the slowest in 727 ms), while
 // mutated ones that drew for seconds took most of the fuzzer's time.
 constexpr pc::Nanos drawingTime = 200 * pc::nsPerMs;
 pc::Nanos drawingEnds = 0;
