@@ -40,37 +40,15 @@ pc::Nanos drawingEnds = 0;
 
 bool drawing() { return pc::now() < drawingEnds; }
 
-void timedRectangle(int left, int top, int right, int bottom) {
-    if (drawing()) bgi::rectangle(left, top, right, bottom);
-}
-
-void timedCircle(int x, int y, int radius) {
-    if (drawing()) bgi::circle(x, y, radius);
-}
-
-void timedEllipse(int x, int y, int stangle, int endangle, int xradius, int yradius) {
-    if (drawing()) bgi::ellipse(x, y, stangle, endangle, xradius, yradius);
-}
-
-void timedArc(int x, int y, int stangle, int endangle, int radius) {
-    if (drawing()) bgi::arc(x, y, stangle, endangle, radius);
-}
-
-void timedDrawpoly(int numpoints, const int* polypoints) {
-    if (drawing()) bgi::drawpoly(numpoints, polypoints);
-}
-
-void timedPutpixel(int x, int y, int color) {
-    if (drawing()) bgi::putpixel(x, y, color);
-}
-
-void timedOuttext(const char* text) {
-    if (drawing()) bgi::outtext(text);
-}
-
-void timedOuttextxy(int x, int y, const char* text) {
-    if (drawing()) bgi::outtextxy(x, y, text);
-}
+// A drawing call that draws only while the picture is inside its time.
+template <auto call, typename = decltype(call)>
+struct Timed;
+template <auto call, typename... Args>
+struct Timed<call, void (*)(Args...)> {
+    static void draw(Args... args) {
+        if (drawing()) call(args...);
+    }
+};
 
 // Drawing calls that mutated pictures repeat by the thousand are drawn only so many times a
 // picture, since those inputs took most of the fuzzer's time: a flood fill reads and writes
@@ -176,14 +154,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (smallArena) config.dos.arenaLast = uint16_t(config.dos.arenaFirst + 0x0A00);
     fuzz::bootOnce(input.options & 0x30, config);
     shell::registerGraphics();
-    rip::ripCalls.rectangle = timedRectangle;
-    rip::ripCalls.circle = timedCircle;
-    rip::ripCalls.ellipse = timedEllipse;
-    rip::ripCalls.arc = timedArc;
-    rip::ripCalls.drawpoly = timedDrawpoly;
-    rip::ripCalls.putpixel = timedPutpixel;
-    rip::ripCalls.outtext = timedOuttext;
-    rip::ripCalls.outtextxy = timedOuttextxy;
+    rip::ripCalls.rectangle = Timed<bgi::rectangle>::draw;
+    rip::ripCalls.circle = Timed<bgi::circle>::draw;
+    rip::ripCalls.ellipse = Timed<bgi::ellipse>::draw;
+    rip::ripCalls.arc = Timed<bgi::arc>::draw;
+    rip::ripCalls.drawpoly = Timed<bgi::drawpoly>::draw;
+    rip::ripCalls.putpixel = Timed<bgi::putpixel>::draw;
+    rip::ripCalls.outtext = Timed<bgi::outtext>::draw;
+    rip::ripCalls.outtextxy = Timed<bgi::outtextxy>::draw;
     rip::ripCalls.floodfill = boundedFloodfill;
     rip::ripCalls.line = boundedLine;
     rip::ripCalls.lineto = boundedLineto;
