@@ -55,11 +55,14 @@ bench: all
 # Prints each target's executions a second, total executions and findings (crashes, leaks,
 # timeouts; slow inputs are kept but are no finding); exits non-zero when any target found
 # something or did not run. FUZZ_TARGETS="ansi bin" runs only those (default: every one).
+# FUZZ_SEED=n fixes libFuzzer's random seed, so that a run can be repeated (default: a new
+# seed each run).
 # Each target is the only process on its corpus folder, so it does not re-read the folder
 # (-reload=0): the re-reading ran inputs again that the target had run already.
 FUZZ_PACKAGES := clang libclang-rt-14-dev
 FUZZ_SECONDS ?= 60
 FUZZ_TARGETS ?=
+FUZZ_SEED ?=
 fuzz: deps
 	@$(MAKE) --no-print-directory deps DEBIAN_PACKAGES="$(FUZZ_PACKAGES)"
 	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug \
@@ -71,7 +74,7 @@ fuzz: deps
 	  if [ $$t = sauce ] && [ -d $(CORPUS_DIR) ]; then cp $(CORPUS_DIR)/*/* $$corpus/; fi; \
 	  if [ -d $(CORPUS_DIR)/$$t ]; then cp $(CORPUS_DIR)/$$t/* $$corpus/; fi; \
 	  $(FUZZ_DIR)/fuzz/fuzz_$$t $$corpus -max_total_time=$(FUZZ_SECONDS) -reload=0 -print_final_stats=1 \
-	    -artifact_prefix=$$artifacts/ >$$log 2>&1; status=$$?; \
+	    $(if $(FUZZ_SEED),-seed=$(FUZZ_SEED)) -artifact_prefix=$$artifacts/ >$$log 2>&1; status=$$?; \
 	  runs=$$(sed -n 's/^stat::number_of_executed_units: *//p' $$log); \
 	  rate=$$(sed -n 's/^stat::average_exec_per_sec: *//p' $$log); \
 	  if [ -z "$$runs" ]; then runs=$$(sed -n 's/^#\([0-9]*\).*/\1/p' $$log | tail -n 1); fi; \
@@ -82,7 +85,11 @@ fuzz: deps
 	    echo "fuzz_$$t FAILED (log: $$log)"; tail -n 30 $$log; failed="$$failed $$t"; \
 	  fi; \
 	done; \
-	if [ -n "$$failed" ]; then echo "Fuzzing found problems in:$$failed"; exit 1; fi
+	if [ -n "$$failed" ]; then \
+	  for t in $$failed; do grep -h -m 3 -E "invariant broken|ERROR:|runtime error|Test unit written" \
+	    $(FUZZ_DIR)/logs/$$t.log | sed "s/^/fuzz_$$t: /"; done; \
+	  echo "Fuzzing found problems in:$$failed"; exit 1; \
+	fi
 
 # The programs, vornview-window, the manual pages, the demo pack, a desktop entry and its
 # icon; the list of what was installed stays in $(RELEASE_DIR)/install_manifest.txt.

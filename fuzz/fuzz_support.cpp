@@ -10,8 +10,6 @@
 
 #include <unistd.h>
 
-#include <sanitizer/common_interface_defs.h>
-
 #include "pc/dos.h"
 #include "pc/dos_internal.h"
 #include "pc/memory.h"
@@ -23,7 +21,7 @@ namespace fs = std::filesystem;
 namespace fuzz {
 namespace {
 
-// The folders alive in this process, removed also when a finding ends the run.
+// The folders alive in this process, removed also when a broken invariant ends the run.
 std::vector<std::string>& liveFolders() {
     static std::vector<std::string> folders;
     return folders;
@@ -52,8 +50,9 @@ HostFolder::HostFolder(const std::string& tag) {
         std::abort();
     }
     path_ = fs::canonical(pattern).string();
+    // Not removed by a sanitizer's report: its death callback stays libFuzzer's, which
+    // saves the input that caused it.
     liveFolders().push_back(path_);
-    __sanitizer_set_death_callback(removeLiveFolders);
 }
 
 HostFolder::~HostFolder() {
