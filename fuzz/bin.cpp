@@ -5,6 +5,7 @@
 // bit 5 an arena that runs out after a few rows, bit 6 Left and Up instead of Right and
 // Down, bit 7 through viewBinFile (SAUCE or the typed width) instead of showBinPicture.
 // The second byte is the half-width (typed at the prompt as twice its value).
+#include <array>
 #include <string>
 
 #include "bin/text_display.h"
@@ -15,6 +16,7 @@
 #include "pc/boot.h"
 #include "pc/dos.h"
 #include "pc/keyboard.h"
+#include "pc/machine.h"
 #include "pc/memory.h"
 #include "reader/line_store.h"
 #include "shell/file_helpers.h"
@@ -31,17 +33,12 @@ const uint8_t resolutions[4] = {shell::Res80x25, shell::Res80x50, shell::Res320x
 
 pc::keyboard::Key key(const char* name) { return *pc::keyboard::keyByName(name); }
 
-// When the last key was pressed.
-pc::Nanos lastPress = 0;
-
 void at(pc::Nanos ms, pc::keyboard::Key k, bool press) {
     pc::schedule(pc::now() + ms * pc::nsPerMs, [k, press] {
-        if (press) {
-            lastPress = pc::now();
+        if (press)
             pc::keyboard::press(k);
-        } else {
+        else
             pc::keyboard::release(k);
-        }
     });
 }
 
@@ -58,6 +55,37 @@ void escEverySecond(pc::Nanos from, pc::Nanos until) {
         tap(0, key("Esc"));
         escEverySecond(from + pc::nsPerSecond, until);
     });
+}
+
+// The BIOS keyboard handler runs inside this one, which notes when each key word reached
+// the buffer, by the word's offset in it (storedNever where no key came this input).
+constexpr pc::Nanos storedNever = ~pc::Nanos{0};
+pc::Isr biosKeyboardHandler = nullptr;
+std::array<pc::Nanos, 256> storedAt{};
+
+size_t slotOf(uint16_t offset) { return (offset >> 1) & 0xFF; }
+
+void noteStoredKeys(pc::Regs& regs) {
+    const uint16_t tail = pc::peekw(pc::bda::segment, pc::bda::keyboardTail);
+    biosKeyboardHandler(regs);
+    if (pc::peekw(pc::bda::segment, pc::bda::keyboardTail) != tail) storedAt[slotOf(tail)] = pc::now();
+}
+
+// The view empties the buffer as its last step; only closing the file runs after it, well
+// within a millisecond. So every key word left must have come within the last one. (A key
+// pressed earlier may come that late: its bytes wait while interrupts are off.)
+bool keysLeftCameLate() {
+    const uint16_t start = pc::peekw(pc::bda::segment, pc::bda::keyboardBufferStart);
+    const uint16_t limit = pc::peekw(pc::bda::segment, pc::bda::keyboardBufferLimit);
+    uint16_t head = pc::peekw(pc::bda::segment, pc::bda::keyboardHead);
+    const uint16_t tail = pc::peekw(pc::bda::segment, pc::bda::keyboardTail);
+    for (int words = 0; head != tail && words < 256; ++words) {
+        const pc::Nanos stored = storedAt[slotOf(head)];
+        if (stored == storedNever || stored + pc::nsPerMs < pc::now()) return false;
+        head = uint16_t(head + 2);
+        if (head >= limit) head = start;
+    }
+    return head == tail;
 }
 
 }  // namespace
@@ -89,6 +117,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     bin::thumbnailView = bin::ThumbnailView{};
     const size_t heapBefore = pc::dos::heapFreeBytes();
     const fuzz::MachineState machineBefore = fuzz::machineState();
+    storedAt.fill(storedNever);
+    biosKeyboardHandler = pc::getVector(0x09);
+    pc::setVector(0x09, noteStoredKeys);
 
     uint16_t handle = shell::openReadOnly("C:\\PIC.BIN");
     FUZZ_CHECK(handle != 0);
@@ -119,7 +150,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // a view that never ends for all of them.
     escEverySecond(pc::now() + (t + 1400) * pc::nsPerMs, pc::now() + 59000 * pc::nsPerMs);
 
-    lastPress = 0;
     bool hung = false;
     pc::EventId watchdog = pc::schedule(pc::now() + 60 * pc::nsPerSecond, [&hung] {
         hung = true;
@@ -137,18 +167,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     pc::cancel(watchdog);
     FUZZ_CHECK(!hung);
-    // The view empties the keyboard buffer as its last step. A key pressed within the last
-    // 2 ms (its byte takes 1 ms) may have come after that, while the file was closed.
-    const bool lateKey = lastPress != 0 && lastPress + 2 * pc::nsPerMs >= pc::now();
-
+    FUZZ_CHECK(pc::getVector(0x09) == noteStoredKeys);
+    pc::setVector(0x09, biosKeyboardHandler);
     FUZZ_CHECK(bin::savedKeyVector == nullptr);
     FUZZ_CHECK((bin::heldLeft | bin::heldRight | bin::heldUp | bin::heldDown | bin::quitRequested) == 0);
     FUZZ_CHECK(bin::panVelocity == 0 && bin::scrollVelocity == 0);
     FUZZ_CHECK(shell::settings.colourOption == colourBefore);
     FUZZ_CHECK(reader::firstLine == 0 && reader::lastLine == 0 && reader::lineSize == reader::ansiLineSize);
-    FUZZ_CHECK(pc::peekw(pc::bda::segment, pc::bda::keyboardHead) ==
-                   pc::peekw(pc::bda::segment, pc::bda::keyboardTail) ||
-               halfWidth == 0 || lateKey);
+    FUZZ_CHECK(halfWidth == 0 || keysLeftCameLate());
     if (halfWidth != 0 && !throughEntry) FUZZ_CHECK(pc::peekb(pc::bda::segment, pc::bda::videoMode) == 0x03);
     if (bin::binView.storage == bin::SingleBlock)
         FUZZ_CHECK(uint32_t(bin::binView.lineCount) * bin::binView.lineLength <= input.size);
