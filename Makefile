@@ -57,6 +57,8 @@ bench: all
 # something or did not run. FUZZ_TARGETS="ansi bin" runs only those (default: every one).
 # FUZZ_SEED=n fixes libFuzzer's random seed, so that a run can be repeated (default: a new
 # seed each run).
+# The targets' drive folders go in one folder in /dev/shm (or the temp folder), removed
+# when the run ends, also after a finding or Ctrl-C.
 # Each target is the only process on its corpus folder, so it does not re-read the folder
 # (-reload=0): the re-reading ran inputs again that the target had run already.
 FUZZ_PACKAGES := clang libclang-rt-14-dev
@@ -68,13 +70,16 @@ fuzz: deps
 	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug \
 	  -DVV_FUZZ=ON -DVV_TESTS=OFF -DVV_BENCH=OFF $(LAUNCHER)
 	cmake --build $(FUZZ_DIR) -j $(JOBS) --target fuzz_all
-	@failed=""; for t in $(if $(FUZZ_TARGETS),$(FUZZ_TARGETS),$$(cat $(FUZZ_DIR)/fuzz/targets.txt)); do \
+	@folders=$$(mktemp -d -p /dev/shm vvfuzz-XXXXXX 2>/dev/null || mktemp -d -t vvfuzz-XXXXXX); \
+	trap 'rm -rf "$$folders"' EXIT; trap 'exit 130' INT TERM; \
+	failed=""; for t in $(if $(FUZZ_TARGETS),$(FUZZ_TARGETS),$$(cat $(FUZZ_DIR)/fuzz/targets.txt)); do \
 	  corpus=$(FUZZ_DIR)/corpus/$$t; artifacts=$(FUZZ_DIR)/artifacts/$$t; log=$(FUZZ_DIR)/logs/$$t.log; \
 	  rm -rf $$corpus $$artifacts && mkdir -p $$corpus $$artifacts $(FUZZ_DIR)/logs && cp fuzz/seeds/$$t/* $$corpus/; \
 	  if [ $$t = sauce ] && [ -d $(CORPUS_DIR) ]; then cp $(CORPUS_DIR)/*/* $$corpus/; fi; \
 	  if [ -d $(CORPUS_DIR)/$$t ]; then cp $(CORPUS_DIR)/$$t/* $$corpus/; fi; \
-	  $(FUZZ_DIR)/fuzz/fuzz_$$t $$corpus -max_total_time=$(FUZZ_SECONDS) -reload=0 -print_final_stats=1 \
+	  VV_FUZZ_FOLDERS=$$folders $(FUZZ_DIR)/fuzz/fuzz_$$t $$corpus -max_total_time=$(FUZZ_SECONDS) -reload=0 -print_final_stats=1 \
 	    $(if $(FUZZ_SEED),-seed=$(FUZZ_SEED)) -artifact_prefix=$$artifacts/ >$$log 2>&1; status=$$?; \
+	  if grep -q "run interrupted" $$log; then echo "fuzz_$$t interrupted"; exit 130; fi; \
 	  runs=$$(sed -n 's/^stat::number_of_executed_units: *//p' $$log); \
 	  rate=$$(sed -n 's/^stat::average_exec_per_sec: *//p' $$log); \
 	  if [ -z "$$runs" ]; then runs=$$(sed -n 's/^#\([0-9]*\).*/\1/p' $$log | tail -n 1); fi; \

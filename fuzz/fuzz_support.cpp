@@ -33,10 +33,13 @@ void removeLiveFolders() {
     liveFolders().clear();
 }
 
-// Where the folders go: shared memory when the host has it, where rewriting a file for
-// every input costs no file system journal; else the temp folder.
+// Where the folders go: the folder VV_FUZZ_FOLDERS names (make fuzz makes one and removes
+// it when the run ends, however it ends); else shared memory when the host has it, where
+// rewriting a file for every input costs no file system journal; else the temp folder.
 fs::path folderBase() {
     std::error_code ignored;
+    const char* given = std::getenv("VV_FUZZ_FOLDERS");
+    if (given && *given && fs::is_directory(given, ignored)) return given;
     if (access("/dev/shm", W_OK | X_OK) == 0 && fs::is_directory("/dev/shm", ignored)) return "/dev/shm";
     return fs::temp_directory_path();
 }
