@@ -77,8 +77,9 @@ fuzz: deps
 	  rm -rf $$corpus $$artifacts && mkdir -p $$corpus $$artifacts $(FUZZ_DIR)/logs && cp fuzz/seeds/$$t/* $$corpus/; \
 	  if [ $$t = sauce ] && [ -d $(CORPUS_DIR) ]; then cp $(CORPUS_DIR)/*/* $$corpus/; fi; \
 	  if [ -d $(CORPUS_DIR)/$$t ]; then cp $(CORPUS_DIR)/$$t/* $$corpus/; fi; \
-	  VV_FUZZ_FOLDERS=$$folders $(FUZZ_DIR)/fuzz/fuzz_$$t $$corpus -max_total_time=$(FUZZ_SECONDS) -reload=0 -print_final_stats=1 \
-	    $(if $(FUZZ_SEED),-seed=$(FUZZ_SEED)) -artifact_prefix=$$artifacts/ >$$log 2>&1; status=$$?; \
+	  VV_FUZZ_FOLDERS=$$folders $(FUZZ_DIR)/fuzz/fuzz_$$t $$corpus -max_total_time=$(FUZZ_SECONDS) \
+	    -reload=0 -print_final_stats=1 $(if $(FUZZ_SEED),-seed=$(FUZZ_SEED)) -artifact_prefix=$$artifacts/ \
+	    >$$log 2>&1; status=$$?; \
 	  if grep -q "run interrupted" $$log; then echo "fuzz_$$t interrupted"; exit 130; fi; \
 	  runs=$$(sed -n 's/^stat::number_of_executed_units: *//p' $$log); \
 	  rate=$$(sed -n 's/^stat::average_exec_per_sec: *//p' $$log); \

@@ -53,8 +53,8 @@ HostFolder::HostFolder(const std::string& tag) {
         std::abort();
     }
     path_ = fs::canonical(pattern).string();
-    // Not removed by a sanitizer's report: its death callback stays libFuzzer's, which
-    // saves the input that caused it.
+    // A sanitizer's report ends the process without removing it: the death callback stays
+    // libFuzzer's, which saves the input. make fuzz removes the folder that holds it.
     liveFolders().push_back(path_);
 }
 
