@@ -73,7 +73,8 @@ void noteStoredKeys(pc::Regs& regs) {
 
 // The view empties the buffer as its last step; only closing the file runs after it, well
 // within a millisecond. So every key word left must have come within the last one. (A key
-// pressed earlier may come that late: its bytes wait while interrupts are off.)
+// pressed earlier may come that late: its bytes wait in the controller until the CPU takes
+// them.)
 bool keysLeftCameLate() {
     const uint16_t start = pc::peekw(pc::bda::segment, pc::bda::keyboardBufferStart);
     const uint16_t limit = pc::peekw(pc::bda::segment, pc::bda::keyboardBufferLimit);
