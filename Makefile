@@ -131,7 +131,7 @@ web-serve: web
 web-test: web
 	cmake -S . -B $(TEST_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVV_SANITIZE=ON -DVV_BENCH=OFF $(LAUNCHER)
 	cmake --build $(TEST_DIR) -j $(JOBS) --target vornview memberlist
-	cd $(TEST_DIR) && ctest --output-on-failure -L web
+	cd $(TEST_DIR) && ctest --output-on-failure -L '^web$$'
 
 clean:
 	rm -rf build

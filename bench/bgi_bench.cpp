@@ -6,8 +6,8 @@
 #include <string>
 
 #include "bgi/graphics.h"
-#include "pc/boot.h"
-#include "pc/machine.h"
+#include "pc/boot/boot.h"
+#include "pc/core/machine.h"
 
 namespace {
 

@@ -9,14 +9,14 @@
 #include <iterator>
 #include <string>
 
-#include "bin/text_display.h"
-#include "bin/thumbnail.h"
-#include "bin/view_bin.h"
-#include "pc/boot.h"
-#include "pc/keyboard.h"
-#include "pc/machine.h"
-#include "shell/file_helpers.h"
-#include "shell/settings.h"
+#include "pc/boot/boot.h"
+#include "pc/core/machine.h"
+#include "pc/keyboard/keyboard.h"
+#include "vornview/bin/text_display.h"
+#include "vornview/bin/thumbnail.h"
+#include "vornview/bin/view_bin.h"
+#include "vornview/kit/file_helpers.h"
+#include "vornview/kit/settings.h"
 
 namespace {
 

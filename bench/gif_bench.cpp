@@ -6,10 +6,10 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "front/gif.h"
-#include "front/headless.h"
-#include "intro/memberlist.h"
-#include "pc/vga.h"
+#include "host/gif/gif.h"
+#include "host/headless/headless.h"
+#include "memberlist/memberlist.h"
+#include "pc/vga/vga.h"
 
 namespace {
 

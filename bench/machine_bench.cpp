@@ -3,12 +3,12 @@
 // wait under the headless script runner. The counter virtual_x is the speed-up over real time.
 #include <benchmark/benchmark.h>
 
-#include "front/headless.h"
-#include "pc/bios_data.h"
-#include "pc/boot.h"
-#include "pc/keyboard.h"
-#include "pc/machine.h"
-#include "pc/memory.h"
+#include "host/headless/headless.h"
+#include "pc/boot/boot.h"
+#include "pc/core/bios_data.h"
+#include "pc/core/machine.h"
+#include "pc/core/memory.h"
+#include "pc/keyboard/keyboard.h"
 
 namespace {
 

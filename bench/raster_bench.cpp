@@ -7,15 +7,15 @@
 #include <memory>
 #include <string>
 
-#include "../tests/display/graphic_cells.h"
-#include "display/graphic.h"
-#include "display/unchained256.h"
-#include "pc/boot.h"
-#include "pc/machine.h"
-#include "pc/memory.h"
-#include "pc/ports.h"
-#include "pc/vga.h"
-#include "reader/raster.h"
+#include "../tests/vornview/display/graphic_cells.h"
+#include "pc/boot/boot.h"
+#include "pc/core/machine.h"
+#include "pc/core/memory.h"
+#include "pc/core/ports.h"
+#include "pc/vga/vga.h"
+#include "vornview/display/graphic.h"
+#include "vornview/display/unchained256.h"
+#include "vornview/store/raster.h"
 
 namespace {
 

@@ -12,13 +12,13 @@
 #include <string>
 #include <vector>
 
-#include "front/headless.h"
-#include "pc/boot.h"
-#include "reader/ansi_interpreter.h"
-#include "reader/line_store.h"
-#include "reader/read_text_art.h"
-#include "shell/settings.h"
-#include "shell/vornview.h"
+#include "host/headless/headless.h"
+#include "pc/boot/boot.h"
+#include "vornview/ansi/ansi_interpreter.h"
+#include "vornview/ansi/read_text_art.h"
+#include "vornview/kit/settings.h"
+#include "vornview/shell/vornview.h"
+#include "vornview/store/line_store.h"
 
 namespace {
 

@@ -11,12 +11,11 @@
 #include <vector>
 
 #include "bgi/graphics.h"
-#include "pc/boot.h"
-#include "pc/machine.h"
-#include "rip/rip_calls.h"
-#include "rip/view_rip.h"
-#include "shell/file_helpers.h"
-#include "shell/vornview.h"
+#include "pc/boot/boot.h"
+#include "pc/core/machine.h"
+#include "vornview/kit/file_helpers.h"
+#include "vornview/rip/rip_calls.h"
+#include "vornview/rip/view_rip.h"
 
 namespace {
 
@@ -42,7 +41,7 @@ void startMachine() {
     pc::BootConfig config;
     config.dos.drives = {{'C', corpusDir}};
     pc::boot(config);
-    shell::registerGraphics();
+    rip::registerGraphics();
     rip::ripCalls = rip::bgiRipCalls;
     rip::ripCalls.readKey = [] {
         keyWaitAt = pc::now();

@@ -4,12 +4,12 @@
 
 #include <cstdint>
 
-#include "../tests/pc/vga_test_modes.h"
-#include "pc/machine.h"
-#include "pc/memory.h"
-#include "pc/ports.h"
-#include "pc/vga.h"
-#include "pc/vga_ports.h"
+#include "../tests/pc/vga/vga_test_modes.h"
+#include "pc/core/machine.h"
+#include "pc/core/memory.h"
+#include "pc/core/ports.h"
+#include "pc/vga/vga.h"
+#include "pc/vga/vga_ports.h"
 
 namespace {
 

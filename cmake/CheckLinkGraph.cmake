@@ -1,7 +1,8 @@
 # Checks the library graph: configures the project afresh into WORK_DIR with
-# `cmake --graphviz`, then fails when the graph of targets has a cycle, or when a target's
-# source includes a header of src/ whose library the target does not link (directly or
-# through the libraries it links).
+# `cmake --graphviz`, then fails when the graph of targets has a cycle, when a folder of
+# src/ holds sources of two libraries, or when a target's source includes a header of src/
+# whose folder's library the target does not link (directly or through the libraries it
+# links).
 #
 #   cmake -DSOURCE_DIR=<project> -DWORK_DIR=<scratch folder> [-DGENERATOR=Ninja] [-DBENCH=OFF]
 #         -P CheckLinkGraph.cmake
@@ -122,6 +123,7 @@ endif()
 file(STRINGS ${WORK_DIR}/compile_commands.json entries REGEX "\"(command|file)\":")
 set(targets)
 set(target "")
+set(folder_problems "")
 foreach(entry IN LISTS entries)
   if(entry MATCHES "CMakeFiles/([^/]+)\\.dir/")
     set(target ${CMAKE_MATCH_1})
@@ -129,15 +131,23 @@ foreach(entry IN LISTS entries)
     set(file ${CMAKE_MATCH_1})
     list(APPEND sources_${target} ${file})
     list(APPEND targets ${target})
-    # A header X/name.h belongs to the libraries that compile X/name.cpp or X/name_*.cpp;
-    # a header with no such source is header-only and needs no library.
-    if(file MATCHES "^${SOURCE_DIR}/src/([a-z0-9_]+)/([A-Za-z0-9_]+)\\.cpp$")
-      list(APPEND cpps_${CMAKE_MATCH_1} "${CMAKE_MATCH_2}=${target}")
+    # Every source folder of src/ holds one library; its headers belong to it.
+    if(file MATCHES "^${SOURCE_DIR}/src/(.+)/[^/]+\\.cpp$")
+      string(MAKE_C_IDENTIFIER "${CMAKE_MATCH_1}" folder_id)
+      if(DEFINED library_of_${folder_id} AND NOT library_of_${folder_id} STREQUAL target)
+        string(APPEND folder_problems "  src/${CMAKE_MATCH_1} holds sources of ${library_of_${folder_id}} and ${target}\n")
+      endif()
+      set(library_of_${folder_id} ${target})
+      get_filename_component(base ${file} NAME_WE)
+      list(APPEND bases_${folder_id} ${base})
     endif()
     set(target "")
   endif()
 endforeach()
 list(REMOVE_DUPLICATES targets)
+if(folder_problems)
+  message(FATAL_ERROR "folders with more than one library:\n${folder_problems}")
+endif()
 
 set(problems "")
 foreach(t IN LISTS targets)
@@ -149,33 +159,33 @@ foreach(t IN LISTS targets)
     if(NOT src MATCHES "^${SOURCE_DIR}/" OR src MATCHES "^${WORK_DIR}/" OR NOT EXISTS ${src})
       continue()  # generated
     endif()
-    file(STRINGS ${src} includes REGEX "^#include \"[a-z0-9_]+/[A-Za-z0-9_]+\\.h\"")
+    file(STRINGS ${src} includes REGEX "^#include \"[a-z0-9_/]+/[A-Za-z0-9_]+\\.h\"")
     foreach(inc IN LISTS includes)
-      string(REGEX REPLACE "^#include \"(([a-z0-9_]+)/[A-Za-z0-9_]+\\.h)\".*" "\\1;\\2" parts "${inc}")
+      string(REGEX REPLACE "^#include \"(([a-z0-9_/]+)/[A-Za-z0-9_]+\\.h)\".*" "\\1;\\2" parts "${inc}")
       list(GET parts 0 header)
       list(GET parts 1 folder)
-      if(NOT EXISTS ${SOURCE_DIR}/src/${header})
-        continue()
+      string(MAKE_C_IDENTIFIER "${folder}" folder_id)
+      if(NOT EXISTS ${SOURCE_DIR}/src/${header} OR NOT DEFINED library_of_${folder_id})
+        continue()  # not ours, or a folder of headers only
       endif()
+      # A header X/name.h with no source X/name.cpp or X/name_*.cpp is header-only (a table,
+      # constants) and needs no library.
       string(REGEX REPLACE "^.*/(.*)\\.h$" "\\1" base ${header})
-      set(owners)
-      foreach(pair IN LISTS cpps_${folder})
-        if(pair MATCHES "^${base}(_[^=]*)?=(.*)$")
-          list(APPEND owners ${CMAKE_MATCH_2})
+      set(compiled FALSE)
+      foreach(b IN LISTS bases_${folder_id})
+        if(b STREQUAL base OR b MATCHES "^${base}_")
+          set(compiled TRUE)
         endif()
       endforeach()
-      list(REMOVE_DUPLICATES owners)
-      if(NOT owners)
+      if(NOT compiled)
         continue()
       endif()
+      set(owner_text ${library_of_${folder_id}})
       set(found FALSE)
-      foreach(o IN LISTS owners)
-        if(o IN_LIST linked)
-          set(found TRUE)
-        endif()
-      endforeach()
+      if(owner_text IN_LIST linked)
+        set(found TRUE)
+      endif()
       if(NOT found)
-        list(JOIN owners " or " owner_text)
         string(APPEND problems "  ${t}: ${src} includes ${header} but does not link ${owner_text}\n")
       endif()
     endforeach()

@@ -1,30 +1,34 @@
-# Helpers shared by the folders: a static library per module, test binaries per module.
+# Helpers shared by the folders: one static library per source folder, test binaries per
+# test folder.
 
-# vv_module(NAME GLOB... [LIBS ...]): a static library from the files that match the globs
-# (relative to the calling folder); an empty match gives an interface library so that
-# modules still being written do not break the build.
-function(vv_module name)
-  cmake_parse_arguments(M "" "" "GLOBS;LIBS" ${ARGN})
-  set(files)
-  foreach(g ${M_GLOBS})
-    file(GLOB found CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${g})
-    list(APPEND files ${found})
+# vv_library(NAME [PROGRAM] [LIBS ...] [EXCLUDE FILE...] [GENERATED SOURCE... DEPENDS TARGET...]):
+# the static library of the calling folder, from every .cpp in it but the EXCLUDEd ones.
+# PROGRAM marks the DOS programs' own libraries: host calls in them do not compile.
+function(vv_library name)
+  cmake_parse_arguments(L "PROGRAM" "" "LIBS;EXCLUDE;GENERATED;DEPENDS" ${ARGN})
+  file(GLOB files CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  foreach(excluded ${L_EXCLUDE})
+    list(REMOVE_ITEM files ${CMAKE_CURRENT_SOURCE_DIR}/${excluded})
   endforeach()
-  list(FILTER files INCLUDE REGEX "\\.(cpp|c)$")
-  if(files)
-    add_library(${name} STATIC ${files})
-    target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src ${VV_GENERATED_DIR})
-    target_link_libraries(${name} PUBLIC ${M_LIBS})
-  else()
-    add_library(${name} INTERFACE)
-    target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR}/src ${VV_GENERATED_DIR})
-    target_link_libraries(${name} INTERFACE ${M_LIBS})
+  add_library(${name} STATIC ${files} ${L_GENERATED})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src ${VV_GENERATED_DIR})
+  target_link_libraries(${name} PUBLIC ${L_LIBS})
+  if(L_DEPENDS)
+    add_dependencies(${name} ${L_DEPENDS})
+  endif()
+  if(L_PROGRAM)
+    target_compile_options(${name} PRIVATE -include ${PROJECT_SOURCE_DIR}/src/pc/core/forbidden_host_calls.h)
   endif()
 endfunction()
 
-# vv_layer_tests(LAYER LIBS...): every tests/<layer>/<module>_*.cpp goes into the binary
-# test_<layer>_<module>; all carry the CTest label <layer>.
-function(vv_layer_tests layer)
+# vv_tests(LIBS...): every tests/<group>/<folder>/<module>_*.cpp (or tests/<folder>/...)
+# goes into the binary test_<folder>_<module>; its tests carry the label <group>/<folder>
+# (`ctest -L pc` runs the PC's, `ctest -L vga` the VGA's: -L takes a pattern), and they
+# find their goldens in VV_TEST_DIR/golden and their files in VV_TEST_DATA_DIR.
+function(vv_tests)
+  file(RELATIVE_PATH relative ${PROJECT_SOURCE_DIR}/tests ${CMAKE_CURRENT_SOURCE_DIR})
+  string(REPLACE "/" ";" parts ${relative})
+  list(GET parts -1 folder)
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   set(modules)
   foreach(src ${sources})
@@ -35,11 +39,12 @@ function(vv_layer_tests layer)
   endforeach()
   list(REMOVE_DUPLICATES modules)
   foreach(module ${modules})
-    set(target test_${layer}_${module})
+    set(target test_${folder}_${module})
     add_executable(${target} ${files_${module}})
     target_link_libraries(${target} PRIVATE ${ARGN} testsupport GTest::gtest GTest::gtest_main GTest::gmock)
-    target_compile_definitions(${target} PRIVATE VV_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/data"
-      VV_SOURCE_DIR="${PROJECT_SOURCE_DIR}" VV_CORPUS_DIR="${PROJECT_SOURCE_DIR}/../shared/corpus")
-    gtest_discover_tests(${target} PROPERTIES LABELS ${layer} DISCOVERY_TIMEOUT 60)
+    target_compile_definitions(${target} PRIVATE VV_TEST_DIR="${CMAKE_CURRENT_SOURCE_DIR}"
+      VV_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/data"
+      VV_SOURCE_DIR="${PROJECT_SOURCE_DIR}" VV_CORPUS_DIR="${VV_CORPUS_DIR}")
+    gtest_discover_tests(${target} PROPERTIES LABELS ${relative} DISCOVERY_TIMEOUT 60)
   endforeach()
 endfunction()

@@ -13,19 +13,19 @@
 #include <vector>
 
 #include "fuzz_support.h"
-#include "pc/boot.h"
-#include "pc/dos.h"
-#include "pc/keyboard.h"
-#include "pc/machine.h"
-#include "pc/memory.h"
-#include "pc/pit.h"
-#include "pc/vga.h"
-#include "display/view_modes.h"
-#include "reader/ansi_interpreter.h"
-#include "reader/line_store.h"
-#include "reader/read_text_art.h"
-#include "reader/timer_hook.h"
-#include "shell/settings.h"
+#include "pc/boot/boot.h"
+#include "pc/core/machine.h"
+#include "pc/core/memory.h"
+#include "pc/dos/dos.h"
+#include "pc/keyboard/keyboard.h"
+#include "pc/timer/pit.h"
+#include "pc/vga/vga.h"
+#include "vornview/ansi/ansi_interpreter.h"
+#include "vornview/ansi/read_text_art.h"
+#include "vornview/display/view_modes.h"
+#include "vornview/kit/settings.h"
+#include "vornview/store/line_store.h"
+#include "vornview/store/timer_hook.h"
 
 namespace {
 

@@ -10,10 +10,10 @@
 
 #include "bgi/graphics.h"
 #include "fuzz_support.h"
-#include "pc/dos.h"
-#include "pc/machine.h"
-#include "pc/memory.h"
-#include "pc/vga.h"
+#include "pc/core/machine.h"
+#include "pc/core/memory.h"
+#include "pc/dos/dos.h"
+#include "pc/vga/vga.h"
 
 namespace {
 

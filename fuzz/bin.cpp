@@ -8,19 +8,19 @@
 #include <array>
 #include <string>
 
-#include "bin/text_display.h"
-#include "bin/thumbnail.h"
-#include "bin/view_bin.h"
 #include "fuzz_support.h"
-#include "pc/bios_data.h"
-#include "pc/boot.h"
-#include "pc/dos.h"
-#include "pc/keyboard.h"
-#include "pc/machine.h"
-#include "pc/memory.h"
-#include "reader/line_store.h"
-#include "shell/file_helpers.h"
-#include "shell/settings.h"
+#include "pc/boot/boot.h"
+#include "pc/core/bios_data.h"
+#include "pc/core/machine.h"
+#include "pc/core/memory.h"
+#include "pc/dos/dos.h"
+#include "pc/keyboard/keyboard.h"
+#include "vornview/bin/text_display.h"
+#include "vornview/bin/thumbnail.h"
+#include "vornview/bin/view_bin.h"
+#include "vornview/kit/file_helpers.h"
+#include "vornview/kit/settings.h"
+#include "vornview/store/line_store.h"
 
 namespace {
 

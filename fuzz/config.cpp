@@ -5,9 +5,9 @@
 #include <string>
 
 #include "fuzz_support.h"
-#include "pc/boot.h"
-#include "pc/dos.h"
-#include "shell/settings.h"
+#include "pc/boot/boot.h"
+#include "pc/dos/dos.h"
+#include "vornview/kit/settings.h"
 
 namespace {
 

@@ -10,11 +10,11 @@
 
 #include <unistd.h>
 
-#include "pc/dos.h"
-#include "pc/dos_internal.h"
-#include "pc/memory.h"
-#include "pc/snapshot.h"
-#include "pc/vga.h"
+#include "pc/boot/snapshot.h"
+#include "pc/core/memory.h"
+#include "pc/dos/dos.h"
+#include "pc/dos/dos_internal.h"
+#include "pc/vga/vga.h"
 
 namespace fs = std::filesystem;
 

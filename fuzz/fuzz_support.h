@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "pc/arena.h"
-#include "pc/boot.h"
-#include "pc/machine.h"
+#include "pc/boot/boot.h"
+#include "pc/core/machine.h"
+#include "pc/dos/arena.h"
 
 namespace fuzz {
 

@@ -13,16 +13,15 @@
 
 #include "bgi/graphics.h"
 #include "fuzz_support.h"
-#include "pc/bios_data.h"
-#include "pc/boot.h"
-#include "pc/dos.h"
-#include "pc/keyboard.h"
-#include "pc/machine.h"
-#include "pc/memory.h"
-#include "rip/rip_calls.h"
-#include "rip/view_rip.h"
-#include "shell/file_helpers.h"
-#include "shell/vornview.h"
+#include "pc/boot/boot.h"
+#include "pc/core/bios_data.h"
+#include "pc/core/machine.h"
+#include "pc/core/memory.h"
+#include "pc/dos/dos.h"
+#include "pc/keyboard/keyboard.h"
+#include "vornview/kit/file_helpers.h"
+#include "vornview/rip/rip_calls.h"
+#include "vornview/rip/view_rip.h"
 
 namespace {
 
@@ -153,7 +152,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // About 40 KB of DOS memory: a clipboard of a large part of the screen does not fit.
     if (smallArena) config.dos.arenaLast = uint16_t(config.dos.arenaFirst + 0x0A00);
     fuzz::bootOnce(input.options & 0x30, config);
-    shell::registerGraphics();
+    rip::registerGraphics();
     rip::ripCalls.rectangle = Timed<bgi::rectangle>::draw;
     rip::ripCalls.circle = Timed<bgi::circle>::draw;
     rip::ripCalls.ellipse = Timed<bgi::ellipse>::draw;

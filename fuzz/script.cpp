@@ -2,8 +2,8 @@
 // 1 a duration, 2 a key combination, each on the rest of the input as text.
 #include <string_view>
 
-#include "front/script.h"
 #include "fuzz_support.h"
+#include "host/program/script.h"
 
 namespace {
 

@@ -12,10 +12,10 @@
 #include <string>
 
 #include "fuzz_support.h"
-#include "pc/boot.h"
-#include "pc/dos.h"
-#include "shell/file_list.h"
-#include "shell/settings.h"
+#include "pc/boot/boot.h"
+#include "pc/dos/dos.h"
+#include "vornview/kit/settings.h"
+#include "vornview/shell/file_list.h"
 
 namespace {
 

@@ -1,9 +1,11 @@
 // memberlist on the host: options, drives and the window or headless run.
-#include "common/host_cli.h"
-#include "intro/memberlist.h"
+#include "host/cli/host_cli.h"
+#include "host/window/window.h"
+#include "memberlist/memberlist.h"
 
 int main(int argc, char** argv) {
     app::ProgramInfo program{"memberlist", "memberlist: the art pack's VGA intro on an emulated PC, in a window or headless",
                           intro::memberlistMain, nullptr, nullptr, nullptr};
+    program.runWindow = front::runWindowFromOptions;
     return app::runCommandLine(program, argc, argv);
 }

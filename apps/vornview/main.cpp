@@ -1,8 +1,11 @@
 // vornview on the host: options, drives and the window, headless or render run.
-#include "common/host_cli.h"
-#include "shell/vornview.h"
-#include "vornview/demo_hint.h"
-#include "vornview/render_cli.h"
+#include "host/cli/host_cli.h"
+#include "host/vornview_cli/demo_hint.h"
+#include "host/vornview_cli/render_cli.h"
+#include "vornview/shell/vornview.h"
+#ifdef VV_WINDOW_FRONT_END
+#include "host/window/window.h"
+#endif
 
 int main(int argc, char** argv) {
     app::ProgramInfo program{"vornview",
@@ -10,7 +13,9 @@ int main(int argc, char** argv) {
                           shell::vornviewMain, "MASK",
                           "a file mask of up to 12 characters that replaces the list's fourth mask (e.g. *.ANS)",
                           app::renderMode()};
-#ifndef VV_WINDOW_FRONT_END
+#ifdef VV_WINDOW_FRONT_END
+    program.runWindow = front::runWindowFromOptions;
+#else
     // vornview-window runs with the same arguments after this program: one hint is enough.
     program.beforeRun = app::pointAtDemoPack;
 #endif

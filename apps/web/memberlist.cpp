@@ -1,6 +1,6 @@
 // memberlist in a web page.
-#include "front/web.h"
-#include "intro/memberlist.h"
+#include "host/web/web.h"
+#include "memberlist/memberlist.h"
 
 int main(int argc, char** argv) {
     return front::runWeb(intro::memberlistMain, front::webOptionsFromArguments("memberlist", argc, argv));

@@ -3,9 +3,9 @@
 #include <cstring>
 
 #include "bgi/internal.h"
-#include "pc/memory.h"
-#include "pc/ports.h"
-#include "pc/vga_ports.h"
+#include "pc/core/memory.h"
+#include "pc/core/ports.h"
+#include "pc/vga/vga_ports.h"
 
 namespace bgi::detail {
 namespace {

@@ -1,9 +1,9 @@
 // Start-up and shut-down of graphics, the viewport, colours, palette and the drawing
 // settings, single pixels.
 #include "bgi/internal.h"
-#include "pc/machine.h"
-#include "pc/ports.h"
-#include "pc/vga_ports.h"
+#include "pc/core/machine.h"
+#include "pc/core/ports.h"
+#include "pc/vga/vga_ports.h"
 
 namespace bgi {
 namespace detail {

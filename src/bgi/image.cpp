@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "bgi/internal.h"
-#include "pc/memory.h"
+#include "pc/core/memory.h"
 
 namespace bgi {
 

@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "bgi/internal.h"
-#include "pc/romfont.h"
+#include "pc/video/romfont.h"
 
 namespace bgi {
 

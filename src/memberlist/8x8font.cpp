@@ -1,5 +1,5 @@
 // 8X8FONT: the glyph data, generated from assets/intro/font.txt.
-#include "intro/8x8font.h"
+#include "memberlist/8x8font.h"
 
 namespace intro {
 

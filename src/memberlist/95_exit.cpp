@@ -1,5 +1,5 @@
 // 95_EXIT: the closing screen, generated from assets/intro/end_scr.txt.
-#include "intro/95_exit.h"
+#include "memberlist/95_exit.h"
 
 namespace intro {
 

@@ -1,18 +1,18 @@
 // INT10TST: the intro. Four scenes, each a palette and a picture in mode 13h with one
 // text scrolled through a band of 8 rows, pixel column by pixel column, until a key;
 // then the closing screen in text mode.
-#include "intro/int10tst.h"
+#include "memberlist/int10tst.h"
 
 #include <cstring>
 
-#include "intro/0195_gfx.h"
-#include "intro/8x8font.h"
-#include "intro/95_exit.h"
-#include "intro/loader.h"
-#include "pc/conio.h"
-#include "pc/machine.h"
-#include "pc/ports.h"
-#include "pc/vga_ports.h"
+#include "memberlist/0195_gfx.h"
+#include "memberlist/8x8font.h"
+#include "memberlist/95_exit.h"
+#include "memberlist/loader.h"
+#include "pc/conio/conio.h"
+#include "pc/core/machine.h"
+#include "pc/core/ports.h"
+#include "pc/vga/vga_ports.h"
 
 namespace intro {
 

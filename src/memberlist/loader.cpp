@@ -1,13 +1,13 @@
 // Placing the intro's constant data in emulated memory, object by object.
-#include "intro/loader.h"
+#include "memberlist/loader.h"
 
 #include <cstring>
 #include <vector>
 
-#include "intro/0195_gfx.h"
-#include "intro/8x8font.h"
-#include "intro/int10tst.h"
-#include "pc/dos.h"
+#include "memberlist/0195_gfx.h"
+#include "memberlist/8x8font.h"
+#include "memberlist/int10tst.h"
+#include "pc/dos/dos.h"
 
 namespace intro {
 namespace {

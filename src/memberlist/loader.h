@@ -2,7 +2,7 @@
 // copied into one DOS memory block when the program starts, as DOS loads the far data
 // segments of an EXE. Each object starts on a paragraph, so its far address has offset 0.
 #pragma once
-#include "pc/memory.h"
+#include "pc/core/memory.h"
 
 namespace intro {
 

@@ -1,8 +1,8 @@
 // The intro as a DOS program: load its data, then run its main.
-#include "intro/memberlist.h"
+#include "memberlist/memberlist.h"
 
-#include "intro/int10tst.h"
-#include "intro/loader.h"
+#include "memberlist/int10tst.h"
+#include "memberlist/loader.h"
 
 namespace intro {
 

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "bgi_fixture.h"
-#include "pc/dos.h"
-#include "pc/memory.h"
-#include "pc/vga.h"
+#include "pc/core/memory.h"
+#include "pc/dos/dos.h"
+#include "pc/vga/vga.h"
 
 using namespace bgi;
 using bgitest::planePixel;

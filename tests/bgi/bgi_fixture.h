@@ -6,13 +6,13 @@
 #include <string>
 
 #include "bgi/graphics.h"
-#include "pc/vga.h"
+#include "pc/vga/vga.h"
 #include "support/golden.h"
 #include "support/test_machine.h"
 
 namespace bgitest {
 
-inline const std::string goldenDir = std::string(VV_SOURCE_DIR) + "/tests/bgi/golden";
+inline const std::string goldenDir = std::string(VV_TEST_DIR) + "/golden";
 
 // The colour of a screen pixel, from the four planes (no port traffic, no latch change).
 inline int planePixel(int x, int y) {

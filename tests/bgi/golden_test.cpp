@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "bgi_fixture.h"
-#include "pc/dos.h"
-#include "pc/memory.h"
+#include "pc/core/memory.h"
+#include "pc/dos/dos.h"
 
 using namespace bgi;
 

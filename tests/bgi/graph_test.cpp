@@ -2,11 +2,11 @@
 #include <gtest/gtest.h>
 
 #include "bgi_fixture.h"
-#include "pc/bios_data.h"
-#include "pc/dos.h"
-#include "pc/memory.h"
-#include "pc/ports.h"
-#include "pc/vga.h"
+#include "pc/core/bios_data.h"
+#include "pc/core/memory.h"
+#include "pc/core/ports.h"
+#include "pc/dos/dos.h"
+#include "pc/vga/vga.h"
 
 using namespace bgi;
 using bgitest::planePixel;

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "bgi_fixture.h"
-#include "pc/dos.h"
-#include "pc/memory.h"
-#include "pc/ports.h"
+#include "pc/core/memory.h"
+#include "pc/core/ports.h"
+#include "pc/dos/dos.h"
 
 using namespace bgi;
 using bgitest::planePixel;

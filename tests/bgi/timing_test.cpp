@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "bgi_fixture.h"
-#include "pc/dos.h"
-#include "pc/machine.h"
+#include "pc/core/machine.h"
+#include "pc/dos/dos.h"
 
 using namespace bgi;
 

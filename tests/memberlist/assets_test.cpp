@@ -10,12 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "intro/0195_gfx.h"
-#include "intro/8x8font.h"
-#include "intro/95_exit.h"
-#include "intro/int10tst.h"
-#include "intro/loader.h"
-#include "pc/memory.h"
+#include "memberlist/0195_gfx.h"
+#include "memberlist/8x8font.h"
+#include "memberlist/95_exit.h"
+#include "memberlist/int10tst.h"
+#include "memberlist/loader.h"
+#include "pc/core/memory.h"
 #include "support/test_machine.h"
 
 using namespace intro;

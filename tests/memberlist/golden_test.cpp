@@ -4,14 +4,14 @@
 
 #include <string>
 
-#include "front/headless.h"
-#include "intro/memberlist.h"
-#include "pc/vga.h"
+#include "host/headless/headless.h"
+#include "memberlist/memberlist.h"
+#include "pc/vga/vga.h"
 #include "support/golden.h"
 
 namespace {
 
-const std::string goldenDir = std::string(VV_SOURCE_DIR) + "/tests/intro/golden";
+const std::string goldenDir = std::string(VV_TEST_DIR) + "/golden";
 
 struct GoldenCase {
     const char* name;

@@ -9,15 +9,15 @@
 #include <string>
 #include <vector>
 
-#include "front/headless.h"
-#include "intro/0195_gfx.h"
-#include "intro/int10tst.h"
-#include "intro/memberlist.h"
-#include "pc/machine.h"
-#include "pc/memory.h"
-#include "pc/ports.h"
-#include "pc/vga.h"
-#include "pc/vga_dac.h"
+#include "host/headless/headless.h"
+#include "memberlist/0195_gfx.h"
+#include "memberlist/int10tst.h"
+#include "memberlist/memberlist.h"
+#include "pc/core/machine.h"
+#include "pc/core/memory.h"
+#include "pc/core/ports.h"
+#include "pc/vga/vga.h"
+#include "pc/vga/vga_dac.h"
 
 namespace introtest {
 

@@ -9,13 +9,13 @@
 #include <string>
 #include <vector>
 
-#include "front/headless.h"
-#include "intro/95_exit.h"
-#include "intro/int10tst.h"
+#include "host/headless/headless.h"
 #include "intro_probe.h"
-#include "pc/bios_data.h"
-#include "pc/memory.h"
-#include "pc/vga_dac.h"
+#include "memberlist/95_exit.h"
+#include "memberlist/int10tst.h"
+#include "pc/core/bios_data.h"
+#include "pc/core/memory.h"
+#include "pc/vga/vga_dac.h"
 
 using namespace introtest;
 

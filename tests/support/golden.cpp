@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "front/png.h"
+#include "host/png/png.h"
 
 namespace testsupport {
 namespace {

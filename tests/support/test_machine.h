@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "pc/boot.h"
-#include "pc/machine.h"
+#include "pc/boot/boot.h"
+#include "pc/core/machine.h"
 
 namespace testsupport {
 

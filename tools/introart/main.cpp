@@ -1,4 +1,4 @@
-// introart: turns the intro's editable sources into C++ data for src/intro.
+// introart: turns the intro's editable sources into C++ data for src/memberlist.
 //
 //   introart font FONT.TXT OUT.inc           the glyphs char32 ... char253 and fontGlyphs
 //   introart texts T1 T2 T3 T4 OUT.inc       scrText, gsText, codText, sitText

@@ -1,5 +1,5 @@
 // One command-line parser for both programs, so that --help looks the same in each.
-#include "common/host_cli.h"
+#include "host/cli/host_cli.h"
 
 #include <unistd.h>
 
@@ -9,9 +9,7 @@
 #include <cstring>
 #include <filesystem>
 
-#include "front/headless_launch.h"
-#include "front/runner.h"
-#include "front/window.h"  // window sizes and speeds, for --help also without the window
+#include "host/headless/headless_launch.h"
 
 namespace app {
 namespace {
@@ -56,8 +54,7 @@ std::string checkDrive(const std::string& value) {
     return "";
 }
 
-#ifndef VV_WINDOW_FRONT_END
-// This build has no window: the program with the window front end, NAME-window beside
+// A program built without a window: the program with the window front end, NAME-window beside
 // this executable, takes over the process with the same arguments.
 int startWindowProgram(const ProgramInfo& program, char** argv) {
     std::error_code ec;
@@ -68,7 +65,6 @@ int startWindowProgram(const ProgramInfo& program, char** argv) {
                  std::strerror(errno));
     return 2;
 }
-#endif
 
 int usageError(const ProgramInfo& program, const std::string& message) {
     std::fprintf(stderr, "%s: %s (--help lists the options)\n", program.name, message.c_str());
@@ -169,12 +165,9 @@ int runCommandLine(const ProgramInfo& program, int argc, char** argv) {
     if (!parsed.argument.empty()) options.programArgs.push_back(parsed.argument);
     if (program.beforeRun) program.beforeRun(options);
     if (options.headless) return front::runHeadlessFromOptions(program.name, program.entry, options);
-#ifndef VV_WINDOW_FRONT_END
-    return startWindowProgram(program, argv);
-#else
+    if (!program.runWindow) return startWindowProgram(program, argv);
     std::string otherWays = std::string("--headless") + (program.extra ? std::string(" or ") + program.extra->option : "");
-    return front::runWindowFromOptions(program.name, program.entry, options, otherWays.c_str());
-#endif
+    return program.runWindow(program.name, program.entry, options, otherWays.c_str());
 }
 
 }  // namespace app

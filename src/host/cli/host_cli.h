@@ -6,7 +6,7 @@
 #include <functional>
 #include <string>
 
-#include "front/host_options.h"
+#include "host/program/host_options.h"
 
 namespace app {
 
@@ -30,6 +30,9 @@ struct ProgramInfo {
     const char* argumentHelp;
     ExtraMode* extra = nullptr;
     void (*beforeRun)(const front::HostOptions&) = nullptr;  // before the program starts
+    // The window front end linked into this program; without one, the window run is
+    // NAME-window beside this executable, which takes over the process.
+    front::WindowRun runWindow = nullptr;
 };
 
 // Parses the command line and runs the program in the window or headless, or renders.

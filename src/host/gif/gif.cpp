@@ -2,7 +2,7 @@
 // delay goes into the Graphic Control Extension written before its image. The GIF's
 // screen is the largest frame seen: its size is written with the first image and
 // patched when the file is closed, and the area beyond a smaller frame is drawn black.
-#include "front/gif.h"
+#include "host/gif/gif.h"
 
 #include <fcntl.h>
 #include <gif_lib.h>

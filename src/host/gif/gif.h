@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "pc/machine.h"
-#include "pc/vga.h"
+#include "pc/core/machine.h"
+#include "pc/vga/vga.h"
 
 typedef struct GifFileType GifFileType;
 

@@ -1,7 +1,7 @@
 // The headless runner: the script's actions become events on the machine clock, the
 // program runs until it ends or the script's end stops it, and what the script still
 // has to record after an early end runs against the screen the program left.
-#include "front/headless.h"
+#include "host/headless/headless.h"
 
 #include <cerrno>
 #include <cstring>
@@ -10,12 +10,12 @@
 #include <fstream>
 #include <memory>
 
-#include "front/gif.h"
-#include "front/png.h"
-#include "front/program_call.h"
-#include "front/script.h"
-#include "pc/keyboard.h"
-#include "pc/vga.h"
+#include "host/gif/gif.h"
+#include "host/png/png.h"
+#include "host/program/program_call.h"
+#include "host/program/script.h"
+#include "pc/keyboard/keyboard.h"
+#include "pc/vga/vga.h"
 
 namespace front {
 namespace {

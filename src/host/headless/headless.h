@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "front/runner.h"
-#include "pc/boot.h"
+#include "host/program/host_options.h"
+#include "pc/boot/boot.h"
 
 namespace front {
 

@@ -1,5 +1,5 @@
 // Headless start-up from host options, shared by every command line.
-#include "front/headless_launch.h"
+#include "host/headless/headless_launch.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -7,7 +7,7 @@
 #include <sstream>
 #include <string>
 
-#include "front/headless.h"
+#include "host/headless/headless.h"
 
 namespace front {
 namespace {
@@ -28,23 +28,6 @@ bool readFile(const std::string& path, std::string& text) {
 
 }  // namespace
 
-pc::BootConfig bootConfigFor(const HostOptions& options) {
-    pc::BootConfig boot;
-    bool haveC = false;
-    for (const auto& d : options.drives) {
-        std::error_code ec;
-        fs::path absolute = fs::absolute(d.hostPath, ec);
-        boot.dos.drives.push_back({d.letter, ec ? d.hostPath : absolute.lexically_normal().string()});
-        haveC = haveC || d.letter == 'C';
-    }
-    if (!haveC) {
-        std::error_code ec;
-        fs::path here = fs::current_path(ec);
-        boot.dos.drives.push_back({'C', ec ? std::string(".") : here.string()});
-    }
-    boot.dos.currentDrive = 'C';
-    return boot;
-}
 
 int runHeadlessFromOptions(const char* programName, ProgramEntry entry, const HostOptions& options) {
     HeadlessOptions headless;

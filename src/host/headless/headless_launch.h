@@ -1,13 +1,10 @@
 // Starting a program from host options without a window: the PC's drives, and a
 // headless run with its script read from a file. Shared by every command line.
 #pragma once
-#include "front/host_options.h"
-#include "pc/boot.h"
+#include "host/program/host_options.h"
+#include "pc/boot/boot.h"
 
 namespace front {
-
-// Drives as given, made absolute; C: is the current folder unless given.
-pc::BootConfig bootConfigFor(const HostOptions& options);
 
 // Runs the program headless from options.scriptPath; host-side errors (unreadable script,
 // script error with its line) go to stderr with exit code 2, otherwise the program's

@@ -2,13 +2,13 @@
 // the planes, whatever window the program maps them at); in graphics modes, the text the
 // BIOS describes (columns at 0040:004A, rows-1 at 0040:0084) at B800h. Neither costs the
 // program virtual time.
-#include "front/text_dump.h"
+#include "host/headless/text_dump.h"
 
-#include "front/headless.h"
-#include "pc/bios_data.h"
-#include "pc/cp437.h"
-#include "pc/memory.h"
-#include "pc/vga_render.h"
+#include "host/headless/headless.h"
+#include "pc/core/bios_data.h"
+#include "pc/core/memory.h"
+#include "pc/vga/vga_render.h"
+#include "pc/video/cp437.h"
 
 namespace front {
 

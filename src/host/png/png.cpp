@@ -1,5 +1,5 @@
 // PNG output with libpng: 8-bit RGB at the frame's native size.
-#include "front/png.h"
+#include "host/png/png.h"
 
 #include <png.h>
 

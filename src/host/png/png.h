@@ -2,7 +2,7 @@
 #pragma once
 #include <string>
 
-#include "pc/vga.h"
+#include "pc/vga/vga.h"
 
 namespace front {
 

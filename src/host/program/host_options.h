@@ -4,12 +4,20 @@
 #include <string>
 #include <vector>
 
+#include "pc/boot/boot.h"
+
 namespace front {
 
 using ProgramEntry = int (*)(int argc, char** argv);
 
+// The window's size is scale x 320 x 240: scale 3 (960 x 720) by default.
+constexpr int defaultWindowScale = 3;
+constexpr int largestWindowScale = 8;
+// The window's speed, times real speed.
+constexpr double slowestSpeed = 0.1;
+constexpr double fastestSpeed = 100;
+
 struct HostOptions {
-    bool help = false;
     bool headless = false;
     std::string scriptPath;
     struct Drive {
@@ -23,5 +31,13 @@ struct HostOptions {
     std::string recordPath;     // the whole run as an animated GIF
     std::vector<std::string> programArgs;
 };
+
+// Runs a program in the window: its name, entry, checked options and the ways to run it
+// without a window, named when no window can open; returns the exit code.
+using WindowRun = int (*)(const char* programName, ProgramEntry entry, const HostOptions& options,
+                          const char* otherWays);
+
+// Drives as given, made absolute; C: is the current folder unless given.
+pc::BootConfig bootConfigFor(const HostOptions& options);
 
 }  // namespace front

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "front/runner.h"
-#include "pc/machine.h"
+#include "host/program/host_options.h"
+#include "pc/core/machine.h"
 
 namespace front {
 

@@ -1,5 +1,5 @@
 // Parsing headless scripts into timed actions; every bad line is reported with its number.
-#include "front/script.h"
+#include "host/program/script.h"
 
 #include <algorithm>
 #include <cstdio>

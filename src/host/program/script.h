@@ -21,8 +21,8 @@
 #include <string_view>
 #include <vector>
 
-#include "pc/keyboard.h"
-#include "pc/machine.h"
+#include "pc/core/machine.h"
+#include "pc/keyboard/keyboard.h"
 
 namespace front {
 

@@ -1,7 +1,7 @@
 // Each file is rendered by a forked worker, so a file that crashes or hangs its worker is
 // reported and the batch goes on; the parent only walks folders, starts workers and
 // collects their one-line answers through pipes.
-#include "render/batch.h"
+#include "host/render/batch.h"
 
 #include <fcntl.h>
 #include <poll.h>

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "render/render.h"
+#include "host/render/render.h"
 
 namespace render {
 

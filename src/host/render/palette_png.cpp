@@ -1,6 +1,6 @@
 // libpng reports errors by longjmp; every call that may fail is wrapped so that no C++
 // object with a destructor lives between setjmp and the call.
-#include "render/palette_png.h"
+#include "host/render/palette_png.h"
 
 #include <png.h>
 #include <zlib.h>

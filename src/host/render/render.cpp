@@ -4,7 +4,7 @@
 // spending virtual time on typing; after the last page the program is stopped. The binary-text
 // viewer's text display reads no keys; it is steered through its view position at each
 // vertical retrace instead.
-#include "render/render.h"
+#include "host/render/render.h"
 
 #include <unistd.h>
 
@@ -17,31 +17,30 @@
 #include <memory>
 #include <unordered_map>
 
-#include "bin/text_display.h"
-#include "bin/view_bin.h"
-#include "display/scrollback_viewer.h"
-#include "display/view_modes.h"
-#include "pc/bios_data.h"
-#include "pc/boot.h"
-#include "pc/conio.h"
-#include "pc/dos.h"
-#include "pc/dos_names.h"
-#include "pc/machine.h"
-#include "pc/memory.h"
-#include "pc/scan_codes.h"
-#include "pc/vga.h"
-#include "pc/vga_ports.h"
-#include "pc/vga_render.h"
-#include "pc/vga_state.h"
-#include "reader/ansi_interpreter.h"
-#include "reader/line_store.h"
-#include "reader/read_text_art.h"
-#include "render/palette_png.h"
-#include "rip/view_rip.h"
-#include "shell/file_helpers.h"
-#include "shell/sauce.h"
-#include "shell/settings.h"
-#include "shell/vornview.h"
+#include "host/render/palette_png.h"
+#include "pc/boot/boot.h"
+#include "pc/conio/conio.h"
+#include "pc/core/bios_data.h"
+#include "pc/core/machine.h"
+#include "pc/core/memory.h"
+#include "pc/dos/dos.h"
+#include "pc/dos/dos_names.h"
+#include "pc/keyboard/scan_codes.h"
+#include "pc/vga/vga.h"
+#include "pc/vga/vga_ports.h"
+#include "pc/vga/vga_render.h"
+#include "pc/vga/vga_state.h"
+#include "vornview/ansi/ansi_interpreter.h"
+#include "vornview/ansi/read_text_art.h"
+#include "vornview/bin/text_display.h"
+#include "vornview/bin/view_bin.h"
+#include "vornview/display/scrollback_viewer.h"
+#include "vornview/display/view_modes.h"
+#include "vornview/kit/file_helpers.h"
+#include "vornview/kit/sauce.h"
+#include "vornview/kit/settings.h"
+#include "vornview/rip/view_rip.h"
+#include "vornview/store/line_store.h"
 
 namespace render {
 
@@ -493,7 +492,7 @@ void viewBin(uint16_t handle) {
 // the file opened and handed to its viewer.
 void runViewer() {
     shell::resetSettings();
-    shell::registerGraphics();
+    rip::registerGraphics();
     settings.resolution = job->options.resolution;
     settings.colourOption =
         job->options.colourOption >= 0 ? uint8_t(job->options.colourOption) : uint8_t(shell::ColourNormal);

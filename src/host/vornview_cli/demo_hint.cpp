@@ -1,4 +1,4 @@
-#include "vornview/demo_hint.h"
+#include "host/vornview_cli/demo_hint.h"
 
 #include <fnmatch.h>
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "front/host_options.h"
+#include "host/program/host_options.h"
 
 namespace app {
 

@@ -1,12 +1,12 @@
 // vornview's --render: one art file to a PNG, or a folder of them in parallel.
-#include "vornview/render_cli.h"
+#include "host/vornview_cli/render_cli.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 
-#include "render/batch.h"
-#include "render/render.h"
+#include "host/render/batch.h"
+#include "host/render/render.h"
 
 namespace app {
 namespace {

@@ -1,6 +1,6 @@
 // vornview's rendering options for the host command line.
 #pragma once
-#include "common/host_cli.h"
+#include "host/cli/host_cli.h"
 
 namespace app {
 

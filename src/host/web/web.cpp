@@ -5,7 +5,7 @@
 // frame rewinds it to go on. Between the two the page draws the frame when it changed and
 // calls the vv_* exports below, so keys and files arrive while the machine stands still at
 // a retrace, as the window's do.
-#include "front/web.h"
+#include "host/web/web.h"
 
 #include <emscripten.h>
 
@@ -16,12 +16,12 @@
 #include <memory>
 #include <set>
 
-#include "front/program_call.h"
-#include "front/script.h"
-#include "front/web_input.h"
-#include "front/window.h"
-#include "pc/keyboard.h"
-#include "pc/vga.h"
+#include "host/program/program_call.h"
+#include "host/program/script.h"
+#include "host/web/web_input.h"
+#include "host/window/window.h"
+#include "pc/keyboard/keyboard.h"
+#include "pc/vga/vga.h"
 
 // Hands control to the page for about the given milliseconds (web/library_vv.js).
 extern "C" void vv_web_wait(double ms);

@@ -1,5 +1,5 @@
 // Browser key names to the window's keys, and dropped files written into a folder.
-#include "front/web_input.h"
+#include "host/web/web_input.h"
 
 #include <SDL_scancode.h>
 
@@ -7,7 +7,7 @@
 #include <fstream>
 #include <utility>
 
-#include "front/window.h"
+#include "host/window/window.h"
 
 namespace front {
 namespace {

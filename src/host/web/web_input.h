@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "pc/keyboard.h"
+#include "pc/keyboard/keyboard.h"
 
 namespace front {
 

@@ -13,7 +13,7 @@
 //
 // Pause holds the machine inside the retrace event: the virtual clock stands while the
 // window keeps answering the host. Keys the window uses never reach the PC.
-#include "front/window.h"
+#include "host/window/window.h"
 
 #include <SDL.h>
 
@@ -29,10 +29,10 @@
 #include <set>
 #include <thread>
 
-#include "front/gif.h"
-#include "front/png.h"
-#include "front/program_call.h"
-#include "pc/vga.h"
+#include "host/gif/gif.h"
+#include "host/png/png.h"
+#include "host/program/program_call.h"
+#include "pc/vga/vga.h"
 
 namespace front {
 namespace {
@@ -562,6 +562,28 @@ WindowResult runWindow(ProgramEntry entry, const WindowOptions& options) {
         result.error = s.recordingError;
     }
     return result;
+}
+
+int runWindowFromOptions(const char* programName, ProgramEntry entry, const HostOptions& options,
+                         const char* otherWays) {
+    WindowOptions window;
+    window.programName = programName;
+    window.boot = bootConfigFor(options);
+    window.programArgs = options.programArgs;
+    if (options.scale) window.scale = options.scale;
+    window.fullscreen = options.fullscreen;
+    window.speed = options.speed;
+    window.recordPath = options.recordPath;
+    WindowResult result = runWindow(entry, window);
+    if (result.noWindow) {
+        std::fprintf(stderr, "%s: %s: use %s\n", programName, result.error.c_str(), otherWays);
+        return 1;
+    }
+    if (!result.ok) {
+        std::fprintf(stderr, "%s: %s\n", programName, result.error.c_str());
+        return 2;
+    }
+    return result.exitCode;
 }
 
 }  // namespace front

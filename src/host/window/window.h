@@ -9,20 +9,14 @@
 #include <string>
 #include <vector>
 
-#include "front/runner.h"
-#include "pc/boot.h"
-#include "pc/keyboard.h"
+#include "host/program/host_options.h"
+#include "pc/boot/boot.h"
+#include "pc/keyboard/keyboard.h"
 
 namespace front {
 
-// The window's size is scale x 320 x 240: scale 3 (960 x 720) by default.
-constexpr int defaultWindowScale = 3;
-constexpr int largestWindowScale = 8;
-
 // Holding F10 runs the machine at this many times real speed (or the chosen speed when higher).
 constexpr double fastForwardSpeed = 8;
-constexpr double slowestSpeed = 0.1;
-constexpr double fastestSpeed = 100;
 
 // The wall clock the window paces against: nanoseconds from any origin, and a sleep until
 // such a time. Tests give a fake one; empty functions mean the host's steady clock.
@@ -75,5 +69,12 @@ std::string nextScreenshotPath(const std::string& folder);
 // The open window's title ("" when none is open): the program's name and what the window
 // is doing (paused, fast, recording).
 std::string windowTitle();
+
+// Runs the program in the window with options already checked. A window that cannot open
+// (no display) gives one line on stderr naming `otherWays` to run without one, and exit
+// code 1; other host-side errors go to stderr with exit code 2; otherwise the program's
+// exit code is returned.
+int runWindowFromOptions(const char* programName, ProgramEntry entry, const HostOptions& options,
+                         const char* otherWays = "--headless");
 
 }  // namespace front

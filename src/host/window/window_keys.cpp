@@ -2,8 +2,8 @@
 // host layout) to set-1 make codes, grey keys with their E0 prefix.
 #include <SDL.h>
 
-#include "front/window.h"
-#include "pc/scan_codes.h"
+#include "host/window/window.h"
+#include "pc/keyboard/scan_codes.h"
 
 namespace front {
 

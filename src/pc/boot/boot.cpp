@@ -1,12 +1,12 @@
 // The order of power-on: machine and memory, devices, firmware, DOS, runtime.
-#include "pc/boot.h"
+#include "pc/boot/boot.h"
 
-#include "pc/bios_timer.h"
-#include "pc/bios_video.h"
-#include "pc/conio.h"
-#include "pc/keyboard.h"
-#include "pc/pit.h"
-#include "pc/vga.h"
+#include "pc/conio/conio.h"
+#include "pc/keyboard/keyboard.h"
+#include "pc/timer/bios_timer.h"
+#include "pc/timer/pit.h"
+#include "pc/vga/vga.h"
+#include "pc/video/bios_video.h"
 
 namespace pc {
 

@@ -1,6 +1,6 @@
 // Putting the whole PC into its power-on state before a program runs.
 #pragma once
-#include "pc/dos.h"
+#include "pc/dos/dos.h"
 
 namespace pc {
 

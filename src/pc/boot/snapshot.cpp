@@ -1,9 +1,9 @@
 // The snapshot of the whole PC: each block's own copy, taken and put back in one order.
-#include "pc/snapshot.h"
+#include "pc/boot/snapshot.h"
 
 #include <cstddef>
 
-#include "pc/snapshot_parts.h"
+#include "pc/core/snapshot_parts.h"
 
 namespace pc {
 namespace {

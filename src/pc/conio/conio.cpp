@@ -1,15 +1,15 @@
 // The console runtime: text goes straight into text video memory at the BIOS cursor
 // (direct video, as the DOS runtime does by default); the cursor moves through INT 10h,
 // keys come from INT 16h.
-#include "pc/conio.h"
+#include "pc/conio/conio.h"
 
 #include <algorithm>
 #include <cstdarg>
 #include <string>
 
-#include "pc/bios_data.h"
-#include "pc/conio_format.h"
-#include "pc/snapshot_parts.h"
+#include "pc/conio/conio_format.h"
+#include "pc/core/bios_data.h"
+#include "pc/core/snapshot_parts.h"
 
 namespace pc {
 namespace {

@@ -5,8 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "pc/machine.h"
-#include "pc/memory.h"
+#include "pc/core/machine.h"
+#include "pc/core/memory.h"
 
 namespace pc {
 

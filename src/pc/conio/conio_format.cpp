@@ -1,5 +1,5 @@
 // A small printf formatter for the console runtime.
-#include "pc/conio_format.h"
+#include "pc/conio/conio_format.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -6,7 +6,7 @@
 // small keys, and each action waits in a slot of its own until it runs. Events run as
 // soon as the clock passes them; interrupts they raise wait for a poll point with the
 // interrupt flag set, as on a CPU that only takes interrupts between instructions.
-#include "pc/machine.h"
+#include "pc/core/machine.h"
 
 #include <algorithm>
 #include <array>
@@ -14,9 +14,9 @@
 #include <limits>
 #include <vector>
 
-#include "pc/pic.h"
-#include "pc/ports.h"
-#include "pc/snapshot_parts.h"
+#include "pc/core/pic.h"
+#include "pc/core/ports.h"
+#include "pc/core/snapshot_parts.h"
 
 namespace pc {
 namespace {

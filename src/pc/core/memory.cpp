@@ -1,5 +1,5 @@
 // Real-mode memory: a flat 1 MiB array with the video window handed to the VGA.
-#include "pc/memory.h"
+#include "pc/core/memory.h"
 
 #include <sys/mman.h>
 
@@ -7,8 +7,8 @@
 #include <cstring>
 #include <vector>
 
-#include "pc/machine.h"
-#include "pc/snapshot_parts.h"
+#include "pc/core/machine.h"
+#include "pc/core/snapshot_parts.h"
 
 namespace pc {
 namespace {

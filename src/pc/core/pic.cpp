@@ -1,9 +1,9 @@
 // The 8259 interrupt controller, master only: what the programs and the BIOS use of it.
-#include "pc/pic.h"
+#include "pc/core/pic.h"
 
-#include "pc/machine.h"
-#include "pc/ports.h"
-#include "pc/snapshot_parts.h"
+#include "pc/core/machine.h"
+#include "pc/core/ports.h"
+#include "pc/core/snapshot_parts.h"
 
 namespace pc::pic {
 namespace {

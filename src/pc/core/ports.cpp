@@ -1,12 +1,12 @@
 // The I/O port map: one read and one write function per port.
-#include "pc/ports.h"
+#include "pc/core/ports.h"
 
 #include <algorithm>
 #include <array>
 #include <vector>
 
-#include "pc/machine.h"
-#include "pc/snapshot_parts.h"
+#include "pc/core/machine.h"
+#include "pc/core/snapshot_parts.h"
 
 namespace pc {
 namespace {

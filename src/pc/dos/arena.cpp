@@ -3,15 +3,15 @@
 // the chain never holds two free blocks side by side. Every walk checks each MCB
 // (signature, and that the block ends inside the arena) and gives up with "arena
 // trashed" on a broken chain instead of following it.
-#include "pc/arena.h"
+#include "pc/dos/arena.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "pc/dos.h"
-#include "pc/dos_internal.h"
-#include "pc/memory.h"
-#include "pc/snapshot_parts.h"
+#include "pc/core/memory.h"
+#include "pc/core/snapshot_parts.h"
+#include "pc/dos/dos.h"
+#include "pc/dos/dos_internal.h"
 
 namespace pc::dos {
 namespace {

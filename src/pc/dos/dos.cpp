@@ -1,12 +1,12 @@
 // DOS as a whole: reset of every block, the cost of a call, interrupt vectors, the
 // environment and program end.
-#include "pc/dos.h"
+#include "pc/dos/dos.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "pc/dos_internal.h"
-#include "pc/snapshot_parts.h"
+#include "pc/core/snapshot_parts.h"
+#include "pc/dos/dos_internal.h"
 
 namespace pc::dos {
 namespace {

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "pc/machine.h"
-#include "pc/memory.h"
+#include "pc/core/machine.h"
+#include "pc/core/memory.h"
 
 namespace pc::dos {
 

@@ -11,11 +11,11 @@
 #include <memory>
 #include <vector>
 
-#include "pc/dos.h"
-#include "pc/dos_internal.h"
-#include "pc/dos_names.h"
-#include "pc/dos_paths.h"
-#include "pc/snapshot_parts.h"
+#include "pc/core/snapshot_parts.h"
+#include "pc/dos/dos.h"
+#include "pc/dos/dos_internal.h"
+#include "pc/dos/dos_names.h"
+#include "pc/dos/dos_paths.h"
 
 namespace pc::dos {
 namespace {

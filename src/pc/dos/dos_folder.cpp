@@ -1,7 +1,7 @@
 // Listing host folders under DOS names. Links are resolved and kept only when they
 // stay inside the drive's root; devices, pipes and sockets never appear, so nothing a
 // program opens can block or reach outside.
-#include "pc/dos_folder.h"
+#include "pc/dos/dos_folder.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -17,8 +17,8 @@
 #include <ctime>
 #include <memory>
 
-#include "pc/dos.h"
-#include "pc/dos_names.h"
+#include "pc/dos/dos.h"
+#include "pc/dos/dos_names.h"
 
 namespace pc::dos {
 namespace {

@@ -9,9 +9,9 @@
 #include <unordered_map>
 #include <vector>
 
-#include "pc/dos.h"
-#include "pc/dos_internal.h"
-#include "pc/snapshot_parts.h"
+#include "pc/core/snapshot_parts.h"
+#include "pc/dos/dos.h"
+#include "pc/dos/dos_internal.h"
 
 namespace pc::dos {
 namespace {

@@ -5,10 +5,10 @@
 #include <cstring>
 #include <vector>
 
-#include "pc/dos.h"
-#include "pc/dos_internal.h"
-#include "pc/dos_paths.h"
-#include "pc/snapshot_parts.h"
+#include "pc/core/snapshot_parts.h"
+#include "pc/dos/dos.h"
+#include "pc/dos/dos_internal.h"
+#include "pc/dos/dos_paths.h"
 
 namespace pc::dos {
 namespace {

@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "pc/dos.h"
+#include "pc/dos/dos.h"
 
 namespace pc::dos::detail {
 

@@ -1,5 +1,5 @@
 // DOS 8.3 names and the aliases of host names that do not fit them.
-#include "pc/dos_names.h"
+#include "pc/dos/dos_names.h"
 
 #include <algorithm>
 #include <cstring>

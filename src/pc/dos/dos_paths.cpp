@@ -1,7 +1,7 @@
 // Drives, current directories and the resolution of typed paths. Typed text is only
 // ever compared with the 8.3 names of listed entries; host paths are built from the
 // host names of those entries, so no typed text reaches the host file system.
-#include "pc/dos_paths.h"
+#include "pc/dos/dos_paths.h"
 
 #include <unistd.h>
 
@@ -9,10 +9,10 @@
 #include <cstring>
 #include <optional>
 
-#include "pc/dos.h"
-#include "pc/dos_internal.h"
-#include "pc/dos_names.h"
-#include "pc/snapshot_parts.h"
+#include "pc/core/snapshot_parts.h"
+#include "pc/dos/dos.h"
+#include "pc/dos/dos_internal.h"
+#include "pc/dos/dos_names.h"
 
 namespace pc::dos {
 namespace {

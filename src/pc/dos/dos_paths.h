@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "pc/dos_folder.h"
+#include "pc/dos/dos_folder.h"
 
 namespace pc::dos {
 

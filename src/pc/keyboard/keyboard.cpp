@@ -1,10 +1,10 @@
 // The keyboard block as a whole: its reset and the BIOS handlers it installs.
-#include "pc/keyboard.h"
+#include "pc/keyboard/keyboard.h"
 
-#include "pc/bios_data.h"
-#include "pc/keyboard_internal.h"
-#include "pc/machine.h"
-#include "pc/memory.h"
+#include "pc/core/bios_data.h"
+#include "pc/core/machine.h"
+#include "pc/core/memory.h"
+#include "pc/keyboard/keyboard_internal.h"
 
 namespace pc::keyboard {
 

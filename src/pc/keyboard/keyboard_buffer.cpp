@@ -2,9 +2,9 @@
 // end offsets at 0040:0080/0082, with the head (next word to take) at 001A and the tail
 // (where the next word goes) at 001C. Equal head and tail mean empty, so the ring holds
 // one word less than it has room for.
-#include "pc/bios_data.h"
-#include "pc/keyboard_internal.h"
-#include "pc/memory.h"
+#include "pc/core/bios_data.h"
+#include "pc/core/memory.h"
+#include "pc/keyboard/keyboard_internal.h"
 
 namespace pc::keyboard {
 namespace {

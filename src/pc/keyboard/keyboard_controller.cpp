@@ -6,12 +6,12 @@
 #include <deque>
 #include <initializer_list>
 
-#include "pc/keyboard.h"
-#include "pc/keyboard_internal.h"
-#include "pc/pic.h"
-#include "pc/ports.h"
-#include "pc/scan_codes.h"
-#include "pc/snapshot_parts.h"
+#include "pc/core/pic.h"
+#include "pc/core/ports.h"
+#include "pc/core/snapshot_parts.h"
+#include "pc/keyboard/keyboard.h"
+#include "pc/keyboard/keyboard_internal.h"
+#include "pc/keyboard/scan_codes.h"
 
 namespace pc::keyboard {
 namespace {

@@ -1,10 +1,10 @@
 // BIOS interrupt 09h: takes one scan code from port 60h, keeps the shift and lock state
 // in 0040:0017/0018/0096, and puts the key word of a make code into the BIOS buffer.
-#include "pc/bios_data.h"
-#include "pc/keyboard_internal.h"
-#include "pc/memory.h"
-#include "pc/ports.h"
-#include "pc/scan_codes.h"
+#include "pc/core/bios_data.h"
+#include "pc/core/memory.h"
+#include "pc/core/ports.h"
+#include "pc/keyboard/keyboard_internal.h"
+#include "pc/keyboard/scan_codes.h"
 
 namespace pc::keyboard {
 namespace {

@@ -1,8 +1,8 @@
 // BIOS interrupt 16h: 00h waits for a key word and takes it, 01h tells whether one is
 // waiting (zero flag clear, AX = the word, left in the buffer), 02h gives the shift flags.
-#include "pc/bios_data.h"
-#include "pc/keyboard_internal.h"
-#include "pc/memory.h"
+#include "pc/core/bios_data.h"
+#include "pc/core/memory.h"
+#include "pc/keyboard/keyboard_internal.h"
 
 namespace pc::keyboard {
 namespace {

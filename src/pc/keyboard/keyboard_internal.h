@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "pc/machine.h"
+#include "pc/core/machine.h"
 
 namespace pc::keyboard {
 

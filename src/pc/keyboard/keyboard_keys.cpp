@@ -2,8 +2,8 @@
 // on a US keyboard.
 #include <cctype>
 
-#include "pc/keyboard.h"
-#include "pc/scan_codes.h"
+#include "pc/keyboard/keyboard.h"
+#include "pc/keyboard/scan_codes.h"
 
 namespace pc::keyboard {
 namespace {

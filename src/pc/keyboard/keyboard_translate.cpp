@@ -3,7 +3,7 @@
 // only the enhanced functions 10h-12h know (F11, F12, Alt+Enter, Ctrl+Up ...) left out.
 #include <array>
 
-#include "pc/keyboard_internal.h"
+#include "pc/keyboard/keyboard_internal.h"
 
 namespace pc::keyboard {
 namespace {

@@ -1,11 +1,11 @@
 // BIOS interrupt 08h: one more tick in the 32-bit count at 0040:006C, wrapping at
 // midnight (1800B0h ticks) with the flag at 0040:0070, then end of interrupt.
-#include "pc/bios_timer.h"
+#include "pc/timer/bios_timer.h"
 
-#include "pc/bios_data.h"
-#include "pc/machine.h"
-#include "pc/memory.h"
-#include "pc/ports.h"
+#include "pc/core/bios_data.h"
+#include "pc/core/machine.h"
+#include "pc/core/memory.h"
+#include "pc/core/ports.h"
 
 namespace pc::bios {
 namespace {

@@ -2,12 +2,12 @@
 // low byte then high byte, mode 3) followed by the divisor; each period raises IRQ 0.
 // Tick k after a reprogramming falls at start + k * divisor / 1,193,182 s, computed
 // exactly so the rate does not drift over long runs.
-#include "pc/pit.h"
+#include "pc/timer/pit.h"
 
-#include "pc/machine.h"
-#include "pc/pic.h"
-#include "pc/ports.h"
-#include "pc/snapshot_parts.h"
+#include "pc/core/machine.h"
+#include "pc/core/pic.h"
+#include "pc/core/ports.h"
+#include "pc/core/snapshot_parts.h"
 
 namespace pc::pit {
 namespace {

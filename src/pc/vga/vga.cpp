@@ -1,15 +1,15 @@
 // The VGA card: power-on state, the I/O port decoding of its blocks, and the public
 // interface of pc/vga.h over the block files.
-#include "pc/vga.h"
+#include "pc/vga/vga.h"
 
 #include <algorithm>
 
-#include "pc/memory.h"
-#include "pc/ports.h"
-#include "pc/vga_ports.h"
-#include "pc/vga_render.h"
-#include "pc/vga_state.h"
-#include "pc/snapshot_parts.h"
+#include "pc/core/memory.h"
+#include "pc/core/ports.h"
+#include "pc/core/snapshot_parts.h"
+#include "pc/vga/vga_ports.h"
+#include "pc/vga/vga_render.h"
+#include "pc/vga/vga_state.h"
 
 namespace pc::vga {
 

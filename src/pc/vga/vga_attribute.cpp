@@ -1,7 +1,7 @@
 // Attribute Controller: the index/data flip-flop of port 3C0h and its registers.
-#include "pc/vga_attribute.h"
+#include "pc/vga/vga_attribute.h"
 
-#include "pc/vga_ports.h"
+#include "pc/vga/vga_ports.h"
 
 namespace pc::vga {
 

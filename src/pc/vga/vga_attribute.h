@@ -3,7 +3,7 @@
 #pragma once
 #include <cstdint>
 
-#include "pc/vga_ports.h"
+#include "pc/vga/vga_ports.h"
 
 namespace pc::vga {
 

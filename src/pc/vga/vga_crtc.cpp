@@ -1,5 +1,5 @@
 // CRT Controller register reads and writes, with the protect bit of index 11h.
-#include "pc/vga_crtc.h"
+#include "pc/vga/vga_crtc.h"
 
 namespace pc::vga {
 

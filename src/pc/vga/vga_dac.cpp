@@ -1,5 +1,5 @@
 // The DAC's read and write cycles: three components per colour, then the index moves on.
-#include "pc/vga_dac.h"
+#include "pc/vga/vga_dac.h"
 
 namespace pc::vga {
 

@@ -1,5 +1,5 @@
 // Graphics Controller register reads and writes.
-#include "pc/vga_graphics.h"
+#include "pc/vga/vga_graphics.h"
 
 namespace pc::vga {
 

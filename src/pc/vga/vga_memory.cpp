@@ -1,11 +1,11 @@
 // Host access to video memory: the memory map window, chain-4 and odd/even addressing, the
 // latches, read modes 0-1 and write modes 0-3.
-#include "pc/vga_memory.h"
+#include "pc/vga/vga_memory.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "pc/vga_state.h"
+#include "pc/vga/vga_state.h"
 
 namespace pc::vga {
 namespace {

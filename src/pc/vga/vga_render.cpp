@@ -16,7 +16,7 @@
 // a line buffer and copies from the panned position. A frame is kept, not redrawn, while no
 // register, DAC colour, watched plane byte or used blink phase has changed; when only plane
 // bytes changed, only the lines that fetch them (or all, for a glyph) are drawn again.
-#include "pc/vga_render.h"
+#include "pc/vga/vga_render.h"
 
 #include <algorithm>
 #include <cstring>
@@ -24,7 +24,7 @@
 #include <emmintrin.h>
 #endif
 
-#include "pc/vga_state.h"
+#include "pc/vga/vga_state.h"
 
 // GCC vectorizes the planar loop into gathers that run slower than plain table lookups.
 #if defined(__GNUC__) && !defined(__clang__)

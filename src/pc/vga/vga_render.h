@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "pc/vga.h"
+#include "pc/vga/vga.h"
 
 namespace pc::vga {
 

@@ -1,5 +1,5 @@
 // Sequencer register reads and writes.
-#include "pc/vga_sequencer.h"
+#include "pc/vga/vga_sequencer.h"
 
 namespace pc::vga {
 

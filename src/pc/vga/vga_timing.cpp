@@ -3,14 +3,14 @@
 // scan lines and frames. Input Status 1 is computed from that position when read; the only
 // events are the start and the end of each vertical retrace, which latch the display start
 // and panning, count frames and call the retrace listener.
-#include "pc/vga_timing.h"
+#include "pc/vga/vga_timing.h"
 
 #include <algorithm>
 
-#include "pc/vga_ports.h"
-#include "pc/vga_render.h"
-#include "pc/vga_state.h"
-#include "pc/snapshot_parts.h"
+#include "pc/core/snapshot_parts.h"
+#include "pc/vga/vga_ports.h"
+#include "pc/vga/vga_render.h"
+#include "pc/vga/vga_state.h"
 
 namespace pc::vga {
 namespace {

@@ -3,7 +3,7 @@
 #pragma once
 #include <cstdint>
 
-#include "pc/machine.h"
+#include "pc/core/machine.h"
 
 namespace pc::vga {
 

@@ -1,19 +1,19 @@
 // The video BIOS: INT 10h services over the VGA's ports and memory, keeping the BIOS
 // data area as the IBM VGA BIOS does. Register values come from bios_video_tables.
-#include "pc/bios_video.h"
+#include "pc/video/bios_video.h"
 
 #include <algorithm>
 #include <array>
 #include <vector>
 
-#include "pc/bios_data.h"
-#include "pc/bios_video_tables.h"
-#include "pc/machine.h"
-#include "pc/memory.h"
-#include "pc/ports.h"
-#include "pc/romfont.h"
-#include "pc/vga_ports.h"
-#include "pc/snapshot_parts.h"
+#include "pc/core/bios_data.h"
+#include "pc/core/machine.h"
+#include "pc/core/memory.h"
+#include "pc/core/ports.h"
+#include "pc/core/snapshot_parts.h"
+#include "pc/vga/vga_ports.h"
+#include "pc/video/bios_video_tables.h"
+#include "pc/video/romfont.h"
 
 namespace pc::bios {
 namespace {

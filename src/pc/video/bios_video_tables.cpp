@@ -1,6 +1,6 @@
 // The standard VGA parameter tables of the modes the video BIOS sets, and its two
 // default palettes (the 64 EGA colours and the 256-colour default of mode 13h).
-#include "pc/bios_video_tables.h"
+#include "pc/video/bios_video_tables.h"
 
 #include <cstddef>
 

@@ -1,5 +1,5 @@
 // Access to the generated ROM fonts (the glyph data is in romfont_data.cpp, built by fontgen).
-#include "pc/romfont.h"
+#include "pc/video/romfont.h"
 
 namespace pc::romfont {
 

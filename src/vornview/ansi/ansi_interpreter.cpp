@@ -2,19 +2,19 @@
 // parameters of ESC "["); a sequence may end in a later block. Printed cells go into the
 // current line of the store or, in Ansimation, onto the screen, paced by the timer hook.
 // Every operation that depends on the view layout is one switch below.
-#include "reader/ansi_interpreter.h"
+#include "vornview/ansi/ansi_interpreter.h"
 
 #include <cstring>
 
-#include "display/view_modes.h"
-#include "pc/machine.h"
-#include "pc/memory.h"
-#include "reader/line_store.h"
-#include "reader/raster.h"
-#include "reader/raster_screen.h"
-#include "reader/read_text_art.h"
-#include "reader/timer_hook.h"
-#include "shell/settings.h"
+#include "pc/core/machine.h"
+#include "pc/core/memory.h"
+#include "vornview/ansi/read_text_art.h"
+#include "vornview/display/view_modes.h"
+#include "vornview/kit/settings.h"
+#include "vornview/store/line_store.h"
+#include "vornview/store/raster.h"
+#include "vornview/store/raster_screen.h"
+#include "vornview/store/timer_hook.h"
 
 namespace reader {
 

@@ -3,7 +3,7 @@
 #pragma once
 #include <cstdint>
 
-#include "reader/layout_state.h"
+#include "vornview/store/layout_state.h"
 
 namespace reader {
 

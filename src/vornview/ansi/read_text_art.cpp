@@ -1,22 +1,23 @@
 // The loading pipeline: one ANSI file from the shell's open handle to the viewer and back.
 // The settings this file overrides (display mode, colour option, resolution as a view
 // layout) are put back before it returns.
-#include "reader/read_text_art.h"
+#include "vornview/ansi/read_text_art.h"
 
-#include "display/scrollback_viewer.h"
-#include "display/view_modes.h"
-#include "pc/conio.h"
-#include "pc/dos.h"
-#include "pc/machine.h"
-#include "pc/memory.h"
-#include "reader/ansi_interpreter.h"
-#include "reader/line_store.h"
-#include "reader/palette.h"
-#include "reader/timer_hook.h"
-#include "shell/file_helpers.h"
-#include "shell/sauce.h"
-#include "shell/settings.h"
-#include "shell/shell_state.h"
+#include "pc/conio/conio.h"
+#include "pc/core/machine.h"
+#include "pc/core/memory.h"
+#include "pc/dos/dos.h"
+#include "vornview/ansi/ansi_interpreter.h"
+#include "vornview/display/scrollback_viewer.h"
+#include "vornview/display/view_modes.h"
+#include "vornview/kit/file_helpers.h"
+#include "vornview/kit/sauce.h"
+#include "vornview/kit/settings.h"
+#include "vornview/kit/shell_state.h"
+#include "vornview/store/line_store.h"
+#include "vornview/store/palette.h"
+#include "vornview/store/status_row.h"
+#include "vornview/store/timer_hook.h"
 
 namespace reader {
 
@@ -26,11 +27,6 @@ uint8_t followAnimationHint = 1;
 namespace {
 
 using shell::settings;
-
-constexpr uint16_t textSegment = 0xB800;
-constexpr uint16_t statusRowOffset = 0x0F00;            // row 25
-constexpr uint16_t barOffset = statusRowOffset + 9 * 2;  // column 10
-constexpr uint8_t barAttribute = 0x19;                   // light blue on blue
 
 void greySumming(bool on) { pc::videoBios(on ? 0x1200 : 0x1201, 0x0033); }
 
@@ -52,33 +48,6 @@ void applySauceHints(uint16_t handle) {
 }
 
 }  // namespace
-
-void clearStatusRow(uint8_t keep) {
-    if (keep == 1) return;
-    for (uint16_t i = 0; i < 80; ++i) pc::pokew(textSegment, uint16_t(statusRowOffset + i * 2), 0x0000);
-}
-
-void printWorkingLine() {
-    pc::gotoxy(1, 25);
-    pc::cprintf("Working [%*s]", 14, "");
-    pc::gotoxy(10, 25);
-    pc::textbackground(1);
-    pc::cprintf("%*s", 14, "");
-    pc::textbackground(0);
-}
-
-void drawWorkingBar(uint16_t eighths) {
-    if (eighths > fullBar) eighths = fullBar;
-    uint16_t offset = barOffset;
-    for (uint16_t i = 0; i < eighths / 8; ++i, offset = uint16_t(offset + 2)) {
-        pc::pokeb(textSegment, offset, 0xDB);
-        pc::pokeb(textSegment, uint16_t(offset + 1), barAttribute);
-    }
-    if (uint16_t rest = eighths % 8) {
-        pc::pokeb(textSegment, offset, uint8_t(0xDF + rest));  // bars 1 to 7 pixels wide
-        pc::pokeb(textSegment, uint16_t(offset + 1), barAttribute);
-    }
-}
 
 uint16_t setUpReader() {
     if (settings.colourOption == shell::ColourGray) greySumming(true);

@@ -3,12 +3,12 @@
 #pragma once
 #include <cstdint>
 
-#include "reader/layout_state.h"
+#include "vornview/store/layout_state.h"
+#include "vornview/store/status_row.h"
 
 namespace reader {
 
 constexpr uint16_t readBlockBytes = 2048;
-constexpr uint16_t fullBar = 112;  // the bar in eighths of a cell: 14 cells
 
 extern uint8_t ansimationAborted;  // a key stopped the Ansimation
 // 1 (the default): a SAUCE file type of ANSiMation shows the file in Ansimation; 0 keeps
@@ -22,12 +22,5 @@ void readTextArt(uint16_t handle);
 // whose view layout is in Settings' resolution. Returns 0, or DOS's error code when the
 // store could not get its first line (nothing may be read into it then).
 uint16_t setUpReader();
-
-// Row 25 of the shell's screen: "Working [" and the empty bar.
-void printWorkingLine();
-// The bar at 0 to 112 eighths of a cell, in the shell font's bar glyphs.
-void drawWorkingBar(uint16_t eighths);
-// Blanks text row 25 (character 0, black on black) unless keep is 1.
-void clearStatusRow(uint8_t keep);
 
 }  // namespace reader

@@ -1,9 +1,9 @@
 // The line chain of the binary-text viewer: the reader's LineStore with the viewer's own
 // line size, built row by row as the file is read.
-#include "bin/line_chain.h"
+#include "vornview/bin/line_chain.h"
 
-#include "pc/dos.h"
-#include "reader/line_store.h"
+#include "pc/dos/dos.h"
+#include "vornview/store/line_store.h"
 
 namespace bin {
 namespace {

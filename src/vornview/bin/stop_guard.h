@@ -1,7 +1,7 @@
 // A view that the front end stops (the window closed, a script ended) unwinds from any
 // poll point; what the view took from DOS and the hardware must still be given back.
 #pragma once
-#include "pc/machine.h"
+#include "pc/core/machine.h"
 
 namespace bin {
 

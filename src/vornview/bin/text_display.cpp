@@ -2,20 +2,20 @@
 // window and the CRTC Offset register makes one screen line exactly one picture row, so
 // the whole picture (or, for big files, a window of rows from a line chain) sits in video
 // memory and the CRTC start address, preset row scan and pixel panning move it.
-#include "bin/text_display.h"
+#include "vornview/bin/text_display.h"
 
-#include "bin/line_chain.h"
-#include "bin/stop_guard.h"
-#include "pc/bios_data.h"
-#include "pc/conio.h"
-#include "pc/dos.h"
-#include "pc/memory.h"
-#include "pc/ports.h"
-#include "pc/scan_codes.h"
-#include "pc/vga.h"
-#include "pc/vga_ports.h"
-#include "shell/file_helpers.h"
-#include "shell/settings.h"
+#include "pc/conio/conio.h"
+#include "pc/core/bios_data.h"
+#include "pc/core/memory.h"
+#include "pc/core/ports.h"
+#include "pc/dos/dos.h"
+#include "pc/keyboard/scan_codes.h"
+#include "pc/vga/vga.h"
+#include "pc/vga/vga_ports.h"
+#include "vornview/bin/line_chain.h"
+#include "vornview/bin/stop_guard.h"
+#include "vornview/kit/file_helpers.h"
+#include "vornview/kit/settings.h"
 
 namespace bin {
 

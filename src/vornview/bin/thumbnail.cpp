@@ -1,25 +1,25 @@
 // The binary-text thumbnail: each file row becomes two pixel rows of palette entries in a
 // line of the reader's store, the dynamic palette goes to the DAC, and the first 100 rows
 // are copied plane by plane into the unchained 256-colour screen.
-#include "bin/thumbnail.h"
+#include "vornview/bin/thumbnail.h"
 
 #include <vector>
 
-#include "bin/stop_guard.h"
-#include "display/display_start.h"
-#include "display/unchained256.h"
-#include "pc/bios_data.h"
-#include "pc/dos.h"
-#include "pc/memory.h"
-#include "pc/ports.h"
-#include "pc/scan_codes.h"
-#include "pc/vga_ports.h"
-#include "reader/line_store.h"
-#include "reader/palette.h"
-#include "reader/raster.h"
-#include "reader/raster_tables.h"
-#include "shell/settings.h"
-#include "shell/shell_state.h"
+#include "pc/core/bios_data.h"
+#include "pc/core/memory.h"
+#include "pc/core/ports.h"
+#include "pc/dos/dos.h"
+#include "pc/keyboard/scan_codes.h"
+#include "pc/vga/vga_ports.h"
+#include "vornview/bin/stop_guard.h"
+#include "vornview/display/display_start.h"
+#include "vornview/display/unchained256.h"
+#include "vornview/kit/settings.h"
+#include "vornview/kit/shell_state.h"
+#include "vornview/store/line_store.h"
+#include "vornview/store/palette.h"
+#include "vornview/store/raster.h"
+#include "vornview/store/raster_tables.h"
 
 namespace bin {
 

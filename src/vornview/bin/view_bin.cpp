@@ -1,18 +1,18 @@
 // The binary-text viewer's entry: the width from SAUCE or the prompt, then the display the
 // resolution setting chooses.
-#include "bin/view_bin.h"
+#include "vornview/bin/view_bin.h"
 
 #include <cstdlib>
 
-#include "bin/stop_guard.h"
-#include "bin/text_display.h"
-#include "bin/thumbnail.h"
-#include "pc/conio.h"
-#include "reader/read_text_art.h"
-#include "shell/file_helpers.h"
-#include "shell/sauce.h"
-#include "shell/screen_kit.h"
-#include "shell/settings.h"
+#include "pc/conio/conio.h"
+#include "vornview/bin/stop_guard.h"
+#include "vornview/bin/text_display.h"
+#include "vornview/bin/thumbnail.h"
+#include "vornview/kit/file_helpers.h"
+#include "vornview/kit/sauce.h"
+#include "vornview/kit/screen_kit.h"
+#include "vornview/kit/settings.h"
+#include "vornview/store/status_row.h"
 
 namespace bin {
 namespace {

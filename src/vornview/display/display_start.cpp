@@ -1,10 +1,10 @@
 // The display start address, set during the active display and taken at the retrace.
-#include "display/display_start.h"
+#include "vornview/display/display_start.h"
 
-#include "pc/machine.h"
-#include "pc/ports.h"
-#include "pc/vga.h"
-#include "pc/vga_ports.h"
+#include "pc/core/machine.h"
+#include "pc/core/ports.h"
+#include "pc/vga/vga.h"
+#include "pc/vga/vga_ports.h"
 
 namespace display {
 

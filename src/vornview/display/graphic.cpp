@@ -1,14 +1,14 @@
 // Graphic thumbnail screen operations: Planar640 rows painted with set/reset and moved with
 // latch copies; Chunky320 lines written plane by plane into a twin picture that the display
 // start walks over.
-#include "display/graphic.h"
+#include "vornview/display/graphic.h"
 
-#include "display/display_start.h"
-#include "pc/memory.h"
-#include "pc/ports.h"
-#include "pc/vga_ports.h"
-#include "reader/raster_planar.h"
-#include "reader/raster_tables.h"
+#include "pc/core/memory.h"
+#include "pc/core/ports.h"
+#include "pc/vga/vga_ports.h"
+#include "vornview/display/display_start.h"
+#include "vornview/store/raster_planar.h"
+#include "vornview/store/raster_tables.h"
 
 namespace display {
 

@@ -2,18 +2,18 @@
 // links (each link tested before it is followed), over one set of screen operations per
 // view layout. The text layouts move rows inside video memory and copy one new row from
 // the store; the graphic layouts have their own operations.
-#include "display/scrollback_viewer.h"
+#include "vornview/display/scrollback_viewer.h"
 
-#include "display/graphic.h"
-#include "display/view_modes.h"
-#include "pc/bios_data.h"
-#include "pc/machine.h"
-#include "pc/memory.h"
-#include "pc/scan_codes.h"
-#include "reader/layout_state.h"
-#include "reader/line_store.h"
-#include "reader/timer_hook.h"
-#include "shell/settings.h"
+#include "pc/core/bios_data.h"
+#include "pc/core/machine.h"
+#include "pc/core/memory.h"
+#include "pc/keyboard/scan_codes.h"
+#include "vornview/display/graphic.h"
+#include "vornview/display/view_modes.h"
+#include "vornview/kit/settings.h"
+#include "vornview/store/layout_state.h"
+#include "vornview/store/line_store.h"
+#include "vornview/store/timer_hook.h"
 
 namespace display {
 

@@ -1,12 +1,12 @@
 // Unchained 256-colour set-up and the DAC load of the dynamic palette.
-#include "display/unchained256.h"
+#include "vornview/display/unchained256.h"
 
-#include "pc/conio.h"
-#include "pc/machine.h"
-#include "pc/memory.h"
-#include "pc/ports.h"
-#include "pc/vga.h"
-#include "pc/vga_ports.h"
+#include "pc/conio/conio.h"
+#include "pc/core/machine.h"
+#include "pc/core/memory.h"
+#include "pc/core/ports.h"
+#include "pc/vga/vga.h"
+#include "pc/vga/vga_ports.h"
 
 namespace display {
 

@@ -1,10 +1,10 @@
 // The table of view layouts and the mode set-up of each, through the video BIOS.
-#include "display/view_modes.h"
+#include "vornview/display/view_modes.h"
 
-#include "display/unchained256.h"
-#include "pc/conio.h"
-#include "pc/machine.h"
-#include "reader/palette.h"
+#include "pc/conio/conio.h"
+#include "pc/core/machine.h"
+#include "vornview/display/unchained256.h"
+#include "vornview/store/palette.h"
 
 namespace display {
 

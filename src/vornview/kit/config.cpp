@@ -3,9 +3,9 @@
 // a fixed offset from the start of its line.
 #include <cstring>
 
-#include "pc/dos.h"
-#include "shell/file_helpers.h"
-#include "shell/settings.h"
+#include "pc/dos/dos.h"
+#include "vornview/kit/file_helpers.h"
+#include "vornview/kit/settings.h"
 
 namespace shell {
 namespace {

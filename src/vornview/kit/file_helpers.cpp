@@ -1,7 +1,7 @@
 // The file helpers on the DOS services (open, read, seek, close).
-#include "shell/file_helpers.h"
+#include "vornview/kit/file_helpers.h"
 
-#include "pc/dos.h"
+#include "pc/dos/dos.h"
 
 namespace shell {
 

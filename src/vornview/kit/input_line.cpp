@@ -1,9 +1,9 @@
 // The one-line text input: upper-case typing into a field of fixed width, Backspace to
 // correct, Enter to take the text, Esc to give it up.
-#include "pc/machine.h"
-#include "pc/memory.h"
-#include "shell/screen_kit.h"
-#include "shell/shell_state.h"
+#include "pc/core/machine.h"
+#include "pc/core/memory.h"
+#include "vornview/kit/screen_kit.h"
+#include "vornview/kit/shell_state.h"
 
 namespace shell {
 

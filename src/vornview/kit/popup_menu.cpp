@@ -2,11 +2,11 @@
 // mode (the path dialog) it shows the masks and stays open after Enter.
 #include <cstring>
 
-#include "pc/memory.h"
-#include "pc/scan_codes.h"
-#include "shell/screen_kit.h"
-#include "shell/settings.h"
-#include "shell/shell_state.h"
+#include "pc/core/memory.h"
+#include "pc/keyboard/scan_codes.h"
+#include "vornview/kit/screen_kit.h"
+#include "vornview/kit/settings.h"
+#include "vornview/kit/shell_state.h"
 
 namespace shell {
 

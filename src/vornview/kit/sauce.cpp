@@ -1,10 +1,10 @@
 // Reading SAUCE records: the header for the file list and the hints for the viewers.
-#include "shell/sauce.h"
+#include "vornview/kit/sauce.h"
 
 #include <cstring>
 
-#include "pc/dos.h"
-#include "shell/file_helpers.h"
+#include "pc/dos/dos.h"
+#include "vornview/kit/file_helpers.h"
 
 namespace shell {
 

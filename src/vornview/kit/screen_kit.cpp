@@ -1,11 +1,11 @@
 // The screen kit's drawing: the CrunchedScreen decoder, the shell's text mode and font,
 // the stored screens, and boxes that save the screen rows they cover.
-#include "shell/screen_kit.h"
+#include "vornview/kit/screen_kit.h"
 
-#include "pc/machine.h"
-#include "pc/memory.h"
-#include "shell/shell_font.h"
-#include "shell/shell_state.h"
+#include "pc/core/machine.h"
+#include "pc/core/memory.h"
+#include "vornview/kit/shell_font.h"
+#include "vornview/kit/shell_state.h"
 
 namespace shell {
 

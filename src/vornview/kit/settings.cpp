@@ -1,10 +1,10 @@
 // The settings record with its defaults, the name table of the status panel, the
 // speed table and the rules for the current path.
-#include "shell/settings.h"
+#include "vornview/kit/settings.h"
 
 #include <cstring>
 
-#include "pc/dos.h"
+#include "pc/dos/dos.h"
 
 namespace shell {
 

@@ -1,7 +1,7 @@
 // Shared browser state and the key reader every screen uses.
-#include "shell/shell_state.h"
+#include "vornview/kit/shell_state.h"
 
-#include "pc/machine.h"
+#include "pc/core/machine.h"
 
 namespace shell {
 

@@ -1,10 +1,10 @@
 // Bezier curves for the RIP command Z: direct evaluation of the Bernstein weights for
 // counts up to 64, midpoint splitting into 16 pieces above. All arithmetic is single
 // precision, every intermediate kept in a float, as the viewer always drew them.
-#include "rip/bezier.h"
+#include "vornview/rip/bezier.h"
 
-#include "pc/dos.h"
-#include "rip/rip_calls.h"
+#include "pc/dos/dos.h"
+#include "vornview/rip/rip_calls.h"
 
 namespace rip {
 namespace {

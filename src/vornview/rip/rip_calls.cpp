@@ -1,7 +1,7 @@
 // The table of the real graphics and keyboard calls.
-#include "rip/rip_calls.h"
+#include "vornview/rip/rip_calls.h"
 
-#include "shell/shell_state.h"
+#include "vornview/kit/shell_state.h"
 
 namespace rip {
 

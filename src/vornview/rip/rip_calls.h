@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "bgi/graphics.h"
-#include "pc/memory.h"
+#include "pc/core/memory.h"
 
 namespace rip {
 

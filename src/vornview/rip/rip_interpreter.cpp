@@ -1,16 +1,16 @@
 // The RIPscrip block scanner and command table. Commands start at a `|`, may carry level
 // digits, and read their parameters straight from the block text; every other byte is
 // skipped. The keyboard is looked at before every scanned byte.
-#include "rip/rip_interpreter.h"
+#include "vornview/rip/rip_interpreter.h"
 
-#include "pc/bios_data.h"
-#include "pc/dos.h"
-#include "pc/machine.h"
-#include "pc/memory.h"
-#include "pc/ports.h"
-#include "pc/scan_codes.h"
-#include "rip/bezier.h"
-#include "rip/rip_calls.h"
+#include "pc/core/bios_data.h"
+#include "pc/core/machine.h"
+#include "pc/core/memory.h"
+#include "pc/core/ports.h"
+#include "pc/dos/dos.h"
+#include "pc/keyboard/scan_codes.h"
+#include "vornview/rip/bezier.h"
+#include "vornview/rip/rip_calls.h"
 
 namespace rip {
 

@@ -1,12 +1,12 @@
 // The RIP viewer's file loop: EGA graphics through BGI, the file read in 2048-byte blocks
 // cut after their last complete command, a key to end, and back to the shell.
-#include "rip/view_rip.h"
+#include "vornview/rip/view_rip.h"
 
 #include "bgi/graphics.h"
-#include "pc/dos.h"
-#include "rip/rip_calls.h"
-#include "rip/rip_interpreter.h"
-#include "shell/file_helpers.h"
+#include "pc/dos/dos.h"
+#include "vornview/kit/file_helpers.h"
+#include "vornview/rip/rip_calls.h"
+#include "vornview/rip/rip_interpreter.h"
 
 namespace rip {
 
@@ -50,6 +50,15 @@ void viewRipFile(uint16_t handle) {
     pc::dos::heapFree(buffer);
     shell::closeFile(handle);
     ripCalls.closegraph();
+}
+
+void registerGraphics() {
+    bgi::resetRegistrations();
+    bgi::registerfarbgidriver(&bgi::EGAVGA_driver);
+    for (const bgi::LinkedImage* font :
+         {&bgi::gothic_font, &bgi::triplex_font, &bgi::sansserif_font, &bgi::small_font, &bgi::script_font,
+          &bgi::simplex_font, &bgi::triplex_script_font, &bgi::complex_font, &bgi::bold_font, &bgi::european_font})
+        bgi::registerfarbgifont(font);
 }
 
 }  // namespace rip

@@ -8,4 +8,8 @@ namespace rip {
 // the handle before it returns.
 void viewRipFile(uint16_t handle);
 
+// Registers the linked EGA/VGA driver and the ten stroked fonts with the graphics
+// library, as start-up does; also for tools and tests that run the viewer on its own.
+void registerGraphics();
+
 }  // namespace rip

@@ -1,17 +1,17 @@
 // Building the sorted file list from DOS directory searches, drawing the list window
 // with titles and authors from SAUCE, and moving the highlight through it.
-#include "shell/file_list.h"
+#include "vornview/shell/file_list.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "pc/conio.h"
-#include "pc/dos.h"
-#include "pc/memory.h"
-#include "shell/sauce.h"
-#include "shell/screen_kit.h"
-#include "shell/settings.h"
-#include "shell/status_panel.h"
+#include "pc/conio/conio.h"
+#include "pc/core/memory.h"
+#include "pc/dos/dos.h"
+#include "vornview/kit/sauce.h"
+#include "vornview/kit/screen_kit.h"
+#include "vornview/kit/settings.h"
+#include "vornview/shell/status_panel.h"
 
 namespace shell {
 

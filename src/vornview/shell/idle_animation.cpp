@@ -1,16 +1,16 @@
 // The idle animation: the trigger that starts a pass after idleDelay ticks without a key
 // and flySprite, which moves a sprite one cell per tick, synchronised to the retrace.
-#include "shell/idle_animation.h"
+#include "vornview/shell/idle_animation.h"
 
 #include <algorithm>
 
-#include "pc/bios_data.h"
-#include "pc/conio.h"
-#include "pc/machine.h"
-#include "pc/memory.h"
-#include "pc/ports.h"
-#include "pc/vga_ports.h"
-#include "shell/settings.h"
+#include "pc/conio/conio.h"
+#include "pc/core/bios_data.h"
+#include "pc/core/machine.h"
+#include "pc/core/memory.h"
+#include "pc/core/ports.h"
+#include "pc/vga/vga_ports.h"
+#include "vornview/kit/settings.h"
 
 namespace shell {
 

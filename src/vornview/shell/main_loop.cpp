@@ -1,18 +1,18 @@
 // The main loop: the idle wait with the animation's trigger, the key table and the
 // help screen.
-#include "shell/main_loop.h"
+#include "vornview/shell/main_loop.h"
 
-#include "pc/bios_data.h"
-#include "pc/conio.h"
-#include "pc/machine.h"
-#include "pc/memory.h"
-#include "pc/scan_codes.h"
-#include "shell/file_list.h"
-#include "shell/idle_animation.h"
-#include "shell/screen_kit.h"
-#include "shell/settings.h"
-#include "shell/shell_state.h"
-#include "shell/status_panel.h"
+#include "pc/conio/conio.h"
+#include "pc/core/bios_data.h"
+#include "pc/core/machine.h"
+#include "pc/core/memory.h"
+#include "pc/keyboard/scan_codes.h"
+#include "vornview/kit/screen_kit.h"
+#include "vornview/kit/settings.h"
+#include "vornview/kit/shell_state.h"
+#include "vornview/shell/file_list.h"
+#include "vornview/shell/idle_animation.h"
+#include "vornview/shell/status_panel.h"
 
 namespace shell {
 namespace {

@@ -2,10 +2,10 @@
 // on the right, wrapping from the resolution menu to the colour-option menu and back.
 #include <cstdint>
 
-#include "shell/main_loop.h"
-#include "shell/screen_kit.h"
-#include "shell/settings.h"
-#include "shell/status_panel.h"
+#include "vornview/kit/screen_kit.h"
+#include "vornview/kit/settings.h"
+#include "vornview/shell/main_loop.h"
+#include "vornview/shell/status_panel.h"
 
 namespace shell {
 namespace {

@@ -2,14 +2,14 @@
 // opened read-only and handed to the viewer of its kind.
 #include <cstring>
 
-#include "bin/view_bin.h"
-#include "reader/read_text_art.h"
-#include "rip/view_rip.h"
-#include "shell/file_helpers.h"
-#include "shell/file_list.h"
-#include "shell/main_loop.h"
-#include "shell/settings.h"
-#include "shell/status_panel.h"
+#include "vornview/ansi/read_text_art.h"
+#include "vornview/bin/view_bin.h"
+#include "vornview/kit/file_helpers.h"
+#include "vornview/kit/settings.h"
+#include "vornview/rip/view_rip.h"
+#include "vornview/shell/file_list.h"
+#include "vornview/shell/main_loop.h"
+#include "vornview/shell/status_panel.h"
 
 namespace shell {
 

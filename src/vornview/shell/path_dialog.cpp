@@ -2,11 +2,11 @@
 // the dialog closes after a change.
 #include <cstring>
 
-#include "shell/file_list.h"
-#include "shell/main_loop.h"
-#include "shell/screen_kit.h"
-#include "shell/settings.h"
-#include "shell/status_panel.h"
+#include "vornview/kit/screen_kit.h"
+#include "vornview/kit/settings.h"
+#include "vornview/shell/file_list.h"
+#include "vornview/shell/main_loop.h"
+#include "vornview/shell/status_panel.h"
 
 namespace shell {
 

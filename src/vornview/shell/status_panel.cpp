@@ -1,11 +1,11 @@
 // The status panel of the list screen, printed in light blue unless said otherwise.
-#include "shell/status_panel.h"
+#include "vornview/shell/status_panel.h"
 
-#include "pc/bios_data.h"
-#include "pc/conio.h"
-#include "pc/machine.h"
-#include "pc/memory.h"
-#include "shell/settings.h"
+#include "pc/conio/conio.h"
+#include "pc/core/bios_data.h"
+#include "pc/core/machine.h"
+#include "pc/core/memory.h"
+#include "vornview/kit/settings.h"
 
 namespace shell {
 namespace {

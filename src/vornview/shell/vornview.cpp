@@ -1,19 +1,20 @@
 // The browser's start-up and exit: EGA/VGA test, BGI registration, settings and
 // configuration, the command-line mask, the first list, and the palette fade at the end.
-#include "shell/vornview.h"
+#include "vornview/shell/vornview.h"
 
 #include <cstring>
 
 #include "bgi/graphics.h"
-#include "pc/dos.h"
-#include "pc/machine.h"
-#include "pc/ports.h"
-#include "pc/vga_ports.h"
-#include "shell/file_list.h"
-#include "shell/idle_animation.h"
-#include "shell/main_loop.h"
-#include "shell/settings.h"
-#include "shell/shell_state.h"
+#include "pc/core/machine.h"
+#include "pc/core/ports.h"
+#include "pc/dos/dos.h"
+#include "pc/vga/vga_ports.h"
+#include "vornview/kit/settings.h"
+#include "vornview/kit/shell_state.h"
+#include "vornview/rip/view_rip.h"
+#include "vornview/shell/file_list.h"
+#include "vornview/shell/idle_animation.h"
+#include "vornview/shell/main_loop.h"
 
 namespace shell {
 namespace {
@@ -83,20 +84,11 @@ void fadeToBlack() {
 
 }  // namespace
 
-void registerGraphics() {
-    bgi::resetRegistrations();
-    bgi::registerfarbgidriver(&bgi::EGAVGA_driver);
-    for (const bgi::LinkedImage* font :
-         {&bgi::gothic_font, &bgi::triplex_font, &bgi::sansserif_font, &bgi::small_font, &bgi::script_font,
-          &bgi::simplex_font, &bgi::triplex_script_font, &bgi::complex_font, &bgi::bold_font, &bgi::european_font})
-        bgi::registerfarbgifont(font);
-}
-
 int vornviewMain(int argc, char** argv) {
     resetLoopState();
     resetSettings();
     testEgaVga();
-    registerGraphics();
+    rip::registerGraphics();
     loadConfig();
     if (argc > 1 && argv[1]) {
         std::strncpy(settings.masks[3], argv[1], 12);

@@ -1,4 +1,4 @@
-#include "reader/layout_state.h"
+#include "vornview/store/layout_state.h"
 
 namespace reader {
 

@@ -1,12 +1,12 @@
 // The line store's blocks come from DOS (interrupt 21h, 48h and 49h); a line that cannot
 // be had leaves the store as it is, so the text meant for it overwrites the current line.
-#include "reader/line_store.h"
+#include "vornview/store/line_store.h"
 
 #include <algorithm>
 #include <cstring>
 #include <vector>
 
-#include "pc/machine.h"
+#include "pc/core/machine.h"
 
 namespace reader {
 

@@ -3,7 +3,7 @@
 #pragma once
 #include <cstdint>
 
-#include "pc/memory.h"
+#include "pc/core/memory.h"
 
 namespace reader {
 

@@ -1,13 +1,13 @@
 // The dynamic palette: entries made on first use, computed from the standard colours.
-#include "reader/palette.h"
+#include "vornview/store/palette.h"
 
 #include <cstring>
 
-#include "pc/machine.h"
-#include "pc/ports.h"
-#include "pc/vga.h"
-#include "pc/vga_ports.h"
-#include "reader/raster_tables.h"
+#include "pc/core/machine.h"
+#include "pc/core/ports.h"
+#include "pc/vga/vga.h"
+#include "pc/vga/vga_ports.h"
+#include "vornview/store/raster_tables.h"
 
 namespace reader {
 

@@ -1,9 +1,9 @@
 // Cells into thumbnail pixels: pair codes and the dynamic palette for 320 x 200, patterns
 // painted with set/reset for 640 x 480.
-#include "reader/raster.h"
+#include "vornview/store/raster.h"
 
-#include "pc/memory.h"
-#include "reader/raster_planar.h"
+#include "pc/core/memory.h"
+#include "vornview/store/raster_planar.h"
 
 namespace reader {
 

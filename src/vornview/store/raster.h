@@ -3,8 +3,8 @@
 #pragma once
 #include <cstdint>
 
-#include "reader/palette.h"
-#include "reader/raster_tables.h"
+#include "vornview/store/palette.h"
+#include "vornview/store/raster_tables.h"
 
 namespace reader {
 

@@ -3,9 +3,9 @@
 #pragma once
 #include <cstdint>
 
-#include "pc/memory.h"
-#include "pc/ports.h"
-#include "pc/vga_ports.h"
+#include "pc/core/memory.h"
+#include "pc/core/ports.h"
+#include "pc/vga/vga_ports.h"
 
 namespace reader {
 

@@ -1,10 +1,10 @@
 // Ansimation's graphic scroll and erase steps, on the chained 320 x 200 screen and the
 // planar 640 x 480 one.
-#include "reader/raster_screen.h"
+#include "vornview/store/raster_screen.h"
 
-#include "pc/memory.h"
-#include "pc/ports.h"
-#include "reader/raster_planar.h"
+#include "pc/core/memory.h"
+#include "pc/core/ports.h"
+#include "vornview/store/raster_planar.h"
 
 namespace reader {
 

@@ -1,10 +1,10 @@
 // The timer hook: a host handler in vector 08h, set through DOS, and channel 0 of the
 // timer reprogrammed through ports 43h and 40h with interrupts off.
-#include "reader/timer_hook.h"
+#include "vornview/store/timer_hook.h"
 
-#include "pc/dos.h"
-#include "pc/ports.h"
-#include "shell/settings.h"
+#include "pc/core/ports.h"
+#include "pc/dos/dos.h"
+#include "vornview/kit/settings.h"
 
 namespace reader {
 

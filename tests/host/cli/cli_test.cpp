@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "front/text_dump.h"
+#include "host/headless/text_dump.h"
 #include "support/test_machine.h"
 
 namespace {

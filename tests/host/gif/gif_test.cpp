@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "front/gif.h"
-#include "front/headless.h"
 #include "gif_decode.h"
-#include "pc/machine.h"
-#include "pc/memory.h"
+#include "host/gif/gif.h"
+#include "host/headless/headless.h"
+#include "pc/core/machine.h"
+#include "pc/core/memory.h"
 #include "support/test_machine.h"
 
 using pc::Nanos;

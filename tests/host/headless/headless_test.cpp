@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "front/headless.h"
-#include "pc/bios_data.h"
-#include "pc/machine.h"
-#include "pc/memory.h"
+#include "host/headless/headless.h"
+#include "pc/core/bios_data.h"
+#include "pc/core/machine.h"
+#include "pc/core/memory.h"
 #include "support/test_machine.h"
 
 using pc::Nanos;

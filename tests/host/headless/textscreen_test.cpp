@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "front/headless.h"
-#include "front/text_dump.h"
-#include "pc/bios_data.h"
-#include "pc/machine.h"
-#include "pc/memory.h"
-#include "pc/vga.h"
+#include "host/headless/headless.h"
+#include "host/headless/text_dump.h"
+#include "pc/core/bios_data.h"
+#include "pc/core/machine.h"
+#include "pc/core/memory.h"
+#include "pc/vga/vga.h"
 #include "support/test_machine.h"
 
 namespace {

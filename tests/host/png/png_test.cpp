@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "front/png.h"
+#include "host/png/png.h"
 #include "support/test_machine.h"
 
 namespace {

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "front/script.h"
-#include "pc/keyboard.h"
+#include "host/program/script.h"
+#include "pc/keyboard/keyboard.h"
 
 using front::ActionKind;
 using front::parseScript;

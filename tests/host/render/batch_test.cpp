@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "render/batch.h"
+#include "host/render/batch.h"
 #include "support/test_machine.h"
 
 namespace {

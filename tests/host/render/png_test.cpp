@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <vector>
 
-#include "render/palette_png.h"
+#include "host/render/palette_png.h"
 #include "support/test_machine.h"
 
 namespace {

@@ -7,18 +7,17 @@
 #include <memory>
 
 #include "bgi/graphics.h"
-#include "bin/view_bin.h"
-#include "display/scrollback_viewer.h"
-#include "pc/boot.h"
-#include "pc/dos.h"
-#include "pc/keyboard.h"
-#include "pc/machine.h"
-#include "reader/ansi_interpreter.h"
-#include "reader/line_store.h"
-#include "reader/read_text_art.h"
-#include "rip/view_rip.h"
-#include "shell/settings.h"
-#include "shell/vornview.h"
+#include "pc/boot/boot.h"
+#include "pc/core/machine.h"
+#include "pc/dos/dos.h"
+#include "pc/keyboard/keyboard.h"
+#include "vornview/ansi/ansi_interpreter.h"
+#include "vornview/ansi/read_text_art.h"
+#include "vornview/bin/view_bin.h"
+#include "vornview/display/scrollback_viewer.h"
+#include "vornview/kit/settings.h"
+#include "vornview/rip/view_rip.h"
+#include "vornview/store/line_store.h"
 
 namespace rendertest {
 namespace {
@@ -125,7 +124,7 @@ Picture renderOf(const std::string& path, const render::RenderOptions& options) 
 
 void applyRenderSettings(uint8_t resolution, int colourOption) {
     shell::resetSettings();
-    shell::registerGraphics();
+    rip::registerGraphics();
     settings.resolution = resolution;
     settings.colourOption = colourOption >= 0 ? uint8_t(colourOption) : uint8_t(shell::ColourNormal);
     settings.displayMode = shell::Scrollback;

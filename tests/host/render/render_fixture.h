@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "pc/vga.h"
-#include "render/render.h"
+#include "host/render/render.h"
+#include "pc/vga/vga.h"
 
 namespace rendertest {
 

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "render/render.h"
+#include "host/render/render.h"
 #include "render_fixture.h"
 #include "support/test_machine.h"
 

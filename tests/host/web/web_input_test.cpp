@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "front/web_input.h"
+#include "host/web/web_input.h"
 
 namespace {
 

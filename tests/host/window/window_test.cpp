@@ -15,11 +15,11 @@
 #include <string>
 #include <vector>
 
-#include "front/window.h"
-#include "gif_decode.h"
-#include "pc/keyboard.h"
-#include "pc/machine.h"
-#include "pc/memory.h"
+#include "host/gif/gif_decode.h"
+#include "host/window/window.h"
+#include "pc/core/machine.h"
+#include "pc/core/memory.h"
+#include "pc/keyboard/keyboard.h"
 #include "support/test_machine.h"
 
 using pc::Nanos;

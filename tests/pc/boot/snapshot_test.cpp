@@ -5,16 +5,16 @@
 #include <string>
 #include <vector>
 
-#include "pc/arena.h"
-#include "pc/bios_data.h"
-#include "pc/conio.h"
-#include "pc/dos.h"
-#include "pc/keyboard.h"
-#include "pc/memory.h"
-#include "pc/pit.h"
-#include "pc/ports.h"
-#include "pc/snapshot.h"
-#include "pc/vga.h"
+#include "pc/boot/snapshot.h"
+#include "pc/conio/conio.h"
+#include "pc/core/bios_data.h"
+#include "pc/core/memory.h"
+#include "pc/core/ports.h"
+#include "pc/dos/arena.h"
+#include "pc/dos/dos.h"
+#include "pc/keyboard/keyboard.h"
+#include "pc/timer/pit.h"
+#include "pc/vga/vga.h"
 #include "support/test_machine.h"
 
 namespace {

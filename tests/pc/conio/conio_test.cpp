@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "pc/bios_data.h"
-#include "pc/conio.h"
-#include "pc/conio_format.h"
-#include "pc/machine.h"
-#include "pc/memory.h"
+#include "pc/conio/conio.h"
+#include "pc/conio/conio_format.h"
+#include "pc/core/bios_data.h"
+#include "pc/core/machine.h"
+#include "pc/core/memory.h"
 #include "support/test_machine.h"
 
 using namespace pc;

@@ -4,12 +4,12 @@
 #include <string>
 #include <vector>
 
-#include "pc/bios_data.h"
-#include "pc/machine.h"
-#include "pc/memory.h"
-#include "pc/pic.h"
-#include "pc/pit.h"
-#include "pc/ports.h"
+#include "pc/core/bios_data.h"
+#include "pc/core/machine.h"
+#include "pc/core/memory.h"
+#include "pc/core/pic.h"
+#include "pc/core/ports.h"
+#include "pc/timer/pit.h"
 #include "support/test_machine.h"
 
 using namespace pc;

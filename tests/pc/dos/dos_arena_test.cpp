@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "pc/arena.h"
-#include "pc/dos.h"
-#include "pc/memory.h"
+#include "pc/core/memory.h"
+#include "pc/dos/arena.h"
+#include "pc/dos/dos.h"
 #include "support/test_machine.h"
 
 using namespace pc;

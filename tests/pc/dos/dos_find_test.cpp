@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "pc/dos.h"
+#include "pc/dos/dos.h"
 #include "support/test_machine.h"
 
 using namespace pc;

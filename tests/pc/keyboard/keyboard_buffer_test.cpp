@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "keyboard_test_support.h"
-#include "pc/bios_data.h"
-#include "pc/memory.h"
+#include "pc/core/bios_data.h"
+#include "pc/core/memory.h"
 #include "support/test_machine.h"
 
 using namespace kbtest;

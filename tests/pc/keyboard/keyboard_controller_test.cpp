@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "keyboard_test_support.h"
-#include "pc/memory.h"
-#include "pc/pic.h"
-#include "pc/ports.h"
+#include "pc/core/memory.h"
+#include "pc/core/pic.h"
+#include "pc/core/ports.h"
 #include "support/test_machine.h"
 
 using namespace kbtest;

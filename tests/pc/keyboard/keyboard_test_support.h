@@ -4,8 +4,8 @@
 #include <initializer_list>
 #include <vector>
 
-#include "pc/keyboard.h"
-#include "pc/machine.h"
+#include "pc/core/machine.h"
+#include "pc/keyboard/keyboard.h"
 
 namespace kbtest {
 

@@ -4,12 +4,12 @@
 
 #include <string>
 
-#include "pc/conio.h"
-#include "pc/machine.h"
-#include "pc/memory.h"
-#include "pc/ports.h"
-#include "pc/romfont.h"
-#include "pc/vga.h"
+#include "pc/conio/conio.h"
+#include "pc/core/machine.h"
+#include "pc/core/memory.h"
+#include "pc/core/ports.h"
+#include "pc/vga/vga.h"
+#include "pc/video/romfont.h"
 #include "support/golden.h"
 #include "support/test_machine.h"
 
@@ -17,7 +17,7 @@ using namespace pc;
 
 namespace {
 
-const std::string goldenDir = std::string(VV_SOURCE_DIR) + "/tests/vga/golden";
+const std::string goldenDir = std::string(VV_TEST_DIR) + "/golden";
 
 void expectGolden(const std::string& name, const vga::Frame& frame) {
     testsupport::expectGoldenFrame(goldenDir, name, frame);

@@ -2,10 +2,10 @@
 #pragma once
 #include <gtest/gtest.h>
 
-#include "pc/machine.h"
-#include "pc/memory.h"
-#include "pc/ports.h"
-#include "pc/vga.h"
+#include "pc/core/machine.h"
+#include "pc/core/memory.h"
+#include "pc/core/ports.h"
+#include "pc/vga/vga.h"
 #include "vga_test_modes.h"
 
 class VgaTest : public ::testing::Test {

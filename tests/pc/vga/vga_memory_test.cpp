@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "pc/vga_memory.h"
-#include "pc/vga_state.h"
+#include "pc/vga/vga_memory.h"
+#include "pc/vga/vga_state.h"
 #include "vga_fixture.h"
 
 using namespace pc;

@@ -2,7 +2,7 @@
 // protect bit and mono/colour address decoding.
 #include <gtest/gtest.h>
 
-#include "pc/vga_dac.h"
+#include "pc/vga/vga_dac.h"
 #include "vga_fixture.h"
 
 using namespace pc;

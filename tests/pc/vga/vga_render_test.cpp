@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "pc/vga_render.h"
+#include "pc/vga/vga_render.h"
 #include "vga_fixture.h"
 
 using namespace pc;

@@ -3,8 +3,8 @@
 #pragma once
 #include <cstdint>
 
-#include "pc/bios_video_tables.h"
-#include "pc/ports.h"
+#include "pc/core/ports.h"
+#include "pc/video/bios_video_tables.h"
 
 namespace vgatest {
 

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "pc/vga_timing.h"
+#include "pc/vga/vga_timing.h"
 #include "vga_fixture.h"
 
 using namespace pc;

@@ -7,12 +7,12 @@
 #include <cstring>
 #include <vector>
 
-#include "pc/bios_data.h"
-#include "pc/bios_video.h"
-#include "pc/machine.h"
-#include "pc/memory.h"
-#include "pc/ports.h"
-#include "pc/romfont.h"
+#include "pc/core/bios_data.h"
+#include "pc/core/machine.h"
+#include "pc/core/memory.h"
+#include "pc/core/ports.h"
+#include "pc/video/bios_video.h"
+#include "pc/video/romfont.h"
 #include "support/test_machine.h"
 
 using namespace pc;

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "pc/romfont.h"
+#include "pc/video/romfont.h"
 
 using namespace pc;
 

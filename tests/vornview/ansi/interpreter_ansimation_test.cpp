@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "display/view_modes.h"
-#include "pc/vga.h"
-#include "reader/palette.h"
+#include "pc/vga/vga.h"
 #include "reader_fixture.h"
+#include "vornview/display/view_modes.h"
+#include "vornview/store/palette.h"
 
 namespace {
 

@@ -6,11 +6,11 @@
 #include <array>
 #include <string>
 
-#include "display/view_modes.h"
-#include "pc/ports.h"
-#include "pc/vga.h"
-#include "reader/palette.h"
+#include "pc/core/ports.h"
+#include "pc/vga/vga.h"
 #include "reader_fixture.h"
+#include "vornview/display/view_modes.h"
+#include "vornview/store/palette.h"
 
 namespace {
 

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "reader/ansi_interpreter.h"
-#include "reader/line_store.h"
-#include "reader/read_text_art.h"
 #include "reader_fixture.h"
+#include "vornview/ansi/ansi_interpreter.h"
+#include "vornview/ansi/read_text_art.h"
+#include "vornview/store/line_store.h"
 
 namespace {
 

@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "pc/arena.h"
-#include "pc/bios_data.h"
-#include "pc/dos.h"
-#include "pc/pit.h"
-#include "reader/timer_hook.h"
+#include "pc/core/bios_data.h"
+#include "pc/dos/arena.h"
+#include "pc/dos/dos.h"
+#include "pc/timer/pit.h"
 #include "reader_fixture.h"
+#include "vornview/store/timer_hook.h"
 
 namespace {
 

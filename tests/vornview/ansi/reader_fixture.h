@@ -8,16 +8,16 @@
 #include <string>
 #include <utility>
 
-#include "pc/bios_data.h"
-#include "pc/dos.h"
-#include "pc/machine.h"
-#include "pc/memory.h"
-#include "reader/ansi_interpreter.h"
-#include "reader/line_store.h"
-#include "reader/read_text_art.h"
-#include "shell/file_helpers.h"
-#include "shell/settings.h"
+#include "pc/core/bios_data.h"
+#include "pc/core/machine.h"
+#include "pc/core/memory.h"
+#include "pc/dos/dos.h"
 #include "support/test_machine.h"
+#include "vornview/ansi/ansi_interpreter.h"
+#include "vornview/ansi/read_text_art.h"
+#include "vornview/kit/file_helpers.h"
+#include "vornview/kit/settings.h"
+#include "vornview/store/line_store.h"
 
 namespace readertest {
 

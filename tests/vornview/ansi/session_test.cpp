@@ -7,8 +7,8 @@
 #include <fstream>
 #include <string>
 
-#include "shell/session_fixture.h"
-#include "shell/settings.h"
+#include "vornview/kit/settings.h"
+#include "vornview/shell/session_fixture.h"
 
 namespace {
 

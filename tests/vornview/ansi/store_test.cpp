@@ -1,10 +1,10 @@
 // The line store: links, growth at both ends, freeing, and a full arena.
 #include <gtest/gtest.h>
 
-#include "pc/arena.h"
-#include "pc/dos.h"
-#include "reader/line_store.h"
+#include "pc/dos/arena.h"
+#include "pc/dos/dos.h"
 #include "reader_fixture.h"
+#include "vornview/store/line_store.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "pc/bios_data.h"
+#include "pc/core/bios_data.h"
 #include "reader_fixture.h"
 
 namespace {

@@ -8,19 +8,19 @@
 #include <string>
 #include <vector>
 
-#include "bin/text_display.h"
-#include "bin/view_bin.h"
-#include "pc/arena.h"
-#include "pc/bios_data.h"
-#include "pc/dos.h"
-#include "pc/keyboard.h"
-#include "pc/machine.h"
-#include "pc/memory.h"
-#include "pc/vga.h"
-#include "pc/vga_state.h"
-#include "shell/file_helpers.h"
-#include "shell/settings.h"
+#include "pc/core/bios_data.h"
+#include "pc/core/machine.h"
+#include "pc/core/memory.h"
+#include "pc/dos/arena.h"
+#include "pc/dos/dos.h"
+#include "pc/keyboard/keyboard.h"
+#include "pc/vga/vga.h"
+#include "pc/vga/vga_state.h"
 #include "support/test_machine.h"
+#include "vornview/bin/text_display.h"
+#include "vornview/bin/view_bin.h"
+#include "vornview/kit/file_helpers.h"
+#include "vornview/kit/settings.h"
 
 namespace bintest {
 

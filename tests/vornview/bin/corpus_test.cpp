@@ -6,9 +6,9 @@
 #include <sstream>
 
 #include "bin_fixture.h"
-#include "front/headless.h"
-#include "shell/sauce.h"
-#include "shell/vornview.h"
+#include "host/headless/headless.h"
+#include "vornview/kit/sauce.h"
+#include "vornview/shell/vornview.h"
 
 namespace {
 

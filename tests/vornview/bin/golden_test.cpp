@@ -1,14 +1,14 @@
 // Golden frames of a wide picture panned to its middle: in text mode, where the CRTC start
 // address and pixel panning show columns 40 on, and as a thumbnail.
-#include "bin/thumbnail.h"
 #include "bin_fixture.h"
 #include "support/golden.h"
+#include "vornview/bin/thumbnail.h"
 
 namespace {
 
 using namespace bintest;
 
-const std::string goldenDir = std::string(VV_SOURCE_DIR) + "/tests/bin/golden";
+const std::string goldenDir = std::string(VV_TEST_DIR) + "/golden";
 
 // 160 columns: a two-row ruler of column numbers at the top, then diagonal bands of shades
 // whose colours change every 20 columns, so any shift shows.

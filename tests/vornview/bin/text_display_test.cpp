@@ -5,7 +5,7 @@
 #include <cstdlib>
 
 #include "bin_fixture.h"
-#include "pc/bios_video.h"
+#include "pc/video/bios_video.h"
 
 namespace {
 

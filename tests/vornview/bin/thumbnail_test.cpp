@@ -3,10 +3,10 @@
 // panning, the colour options, and everything given back afterwards.
 #include <cstring>
 
-#include "bin/thumbnail.h"
 #include "bin_fixture.h"
-#include "reader/palette.h"
-#include "reader/raster_tables.h"
+#include "vornview/bin/thumbnail.h"
+#include "vornview/store/palette.h"
+#include "vornview/store/raster_tables.h"
 
 namespace {
 

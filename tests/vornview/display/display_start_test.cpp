@@ -4,11 +4,11 @@
 
 #include <vector>
 
-#include "display/display_start.h"
-#include "pc/machine.h"
-#include "pc/ports.h"
-#include "pc/vga.h"
+#include "pc/core/machine.h"
+#include "pc/core/ports.h"
+#include "pc/vga/vga.h"
 #include "support/test_machine.h"
+#include "vornview/display/display_start.h"
 
 namespace {
 

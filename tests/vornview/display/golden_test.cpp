@@ -5,20 +5,20 @@
 #include <memory>
 #include <string>
 
-#include "pc/boot.h"
-#include "pc/conio.h"
-#include "pc/vga.h"
-#include "reader/reader_fixture.h"
-#include "shell/screen_kit.h"
-#include "shell/shell_state.h"
+#include "pc/boot/boot.h"
+#include "pc/conio/conio.h"
+#include "pc/vga/vga.h"
 #include "support/golden.h"
+#include "vornview/ansi/reader_fixture.h"
+#include "vornview/kit/screen_kit.h"
+#include "vornview/kit/shell_state.h"
 
 namespace {
 
 using namespace readertest;
 using shell::settings;
 
-const std::string goldenDir = std::string(VV_SOURCE_DIR) + "/tests/display/golden";
+const std::string goldenDir = std::string(VV_TEST_DIR) + "/golden";
 
 struct Scene {
     const char* name;

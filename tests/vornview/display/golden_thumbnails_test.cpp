@@ -6,10 +6,10 @@
 #include <memory>
 #include <string>
 
-#include "pc/boot.h"
-#include "pc/vga.h"
-#include "reader/reader_fixture.h"
+#include "pc/boot/boot.h"
+#include "pc/vga/vga.h"
 #include "support/golden.h"
+#include "vornview/ansi/reader_fixture.h"
 
 namespace {
 
@@ -47,7 +47,7 @@ TEST_P(ThumbnailGolden, FrameMatches) {
     ASSERT_NE(handle, 0);
     reader::readTextArt(handle);
     ASSERT_EQ(frame->width, scene.resolution < 4 ? 320 : 640);
-    testsupport::expectGoldenFrame(std::string(VV_SOURCE_DIR) + "/tests/display/golden", scene.name, *frame);
+    testsupport::expectGoldenFrame(std::string(VV_TEST_DIR) + "/golden", scene.name, *frame);
 }
 
 INSTANTIATE_TEST_SUITE_P(

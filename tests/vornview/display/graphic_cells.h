@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "pc/dos.h"
-#include "pc/memory.h"
+#include "pc/core/memory.h"
+#include "pc/dos/dos.h"
 
 namespace graphictest {
 

@@ -6,12 +6,12 @@
 #include <memory>
 #include <vector>
 
-#include "display/graphic.h"
-#include "display/unchained256.h"
 #include "graphic_cells.h"
-#include "pc/vga.h"
-#include "reader/raster.h"
+#include "pc/vga/vga.h"
 #include "support/test_machine.h"
+#include "vornview/display/graphic.h"
+#include "vornview/display/unchained256.h"
+#include "vornview/store/raster.h"
 
 namespace graphictest {
 

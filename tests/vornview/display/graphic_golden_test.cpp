@@ -51,7 +51,7 @@ TEST_P(GraphicGolden, FrameMatches) {
         for (int d = 1; d <= c.downs; ++d) display::planar640::scrollOneDown(picture->line(size_t(d + 119)));
     }
     pc::idleUntil(pc::now() + 40 * pc::nsPerMs);
-    testsupport::expectGoldenFrame(std::string(VV_SOURCE_DIR) + "/tests/display/golden", c.name,
+    testsupport::expectGoldenFrame(std::string(VV_TEST_DIR) + "/golden", c.name,
                                    pc::vga::captureFrame());
 }
 

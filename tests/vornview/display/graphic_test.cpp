@@ -6,10 +6,10 @@
 #include <functional>
 #include <vector>
 
-#include "display/display_start.h"
 #include "graphic_fixture.h"
-#include "pc/ports.h"
-#include "reader/raster_tables.h"
+#include "pc/core/ports.h"
+#include "vornview/display/display_start.h"
+#include "vornview/store/raster_tables.h"
 
 namespace {
 

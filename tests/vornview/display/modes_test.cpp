@@ -1,10 +1,10 @@
 // The view layouts and their mode set-up.
 #include <gtest/gtest.h>
 
-#include "display/view_modes.h"
-#include "pc/bios_data.h"
-#include "pc/memory.h"
+#include "pc/core/bios_data.h"
+#include "pc/core/memory.h"
 #include "support/test_machine.h"
+#include "vornview/display/view_modes.h"
 
 namespace {
 

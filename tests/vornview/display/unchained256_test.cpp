@@ -3,13 +3,13 @@
 
 #include <array>
 
-#include "display/unchained256.h"
-#include "pc/bios_data.h"
-#include "pc/bios_video.h"
-#include "pc/memory.h"
-#include "pc/ports.h"
-#include "pc/vga.h"
+#include "pc/core/bios_data.h"
+#include "pc/core/memory.h"
+#include "pc/core/ports.h"
+#include "pc/vga/vga.h"
+#include "pc/video/bios_video.h"
 #include "support/test_machine.h"
+#include "vornview/display/unchained256.h"
 
 namespace {
 

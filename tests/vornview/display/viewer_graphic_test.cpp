@@ -9,13 +9,13 @@
 #include <string>
 #include <vector>
 
-#include "display/graphic.h"
-#include "display/scrollback_viewer.h"
-#include "display/view_modes.h"
-#include "pc/bios_data.h"
-#include "pc/vga.h"
-#include "reader/reader_fixture.h"
-#include "reader/timer_hook.h"
+#include "pc/core/bios_data.h"
+#include "pc/vga/vga.h"
+#include "vornview/ansi/reader_fixture.h"
+#include "vornview/display/graphic.h"
+#include "vornview/display/scrollback_viewer.h"
+#include "vornview/display/view_modes.h"
+#include "vornview/store/timer_hook.h"
 
 namespace {
 

@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "display/scrollback_viewer.h"
-#include "pc/arena.h"
-#include "pc/bios_data.h"
-#include "reader/reader_fixture.h"
-#include "reader/timer_hook.h"
+#include "pc/core/bios_data.h"
+#include "pc/dos/arena.h"
+#include "vornview/ansi/reader_fixture.h"
+#include "vornview/display/scrollback_viewer.h"
+#include "vornview/store/timer_hook.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "pc/dos.h"
-#include "shell/settings.h"
+#include "pc/dos/dos.h"
 #include "support/test_machine.h"
+#include "vornview/kit/settings.h"
 
 namespace {
 

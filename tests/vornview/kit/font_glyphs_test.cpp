@@ -7,7 +7,7 @@
 #include <sstream>
 #include <string>
 
-#include "shell/shell_font.h"
+#include "vornview/kit/shell_font.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "screen_kit_fixtures.h"
-#include "shell/screen_kit.h"
+#include "vornview/kit/screen_kit.h"
 
 namespace {
 

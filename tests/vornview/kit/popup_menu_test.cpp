@@ -3,10 +3,10 @@
 // that cannot have memory for its box.
 #include <cstring>
 
-#include "pc/dos.h"
+#include "pc/dos/dos.h"
 #include "screen_kit_fixtures.h"
-#include "shell/screen_kit.h"
-#include "shell/settings.h"
+#include "vornview/kit/screen_kit.h"
+#include "vornview/kit/settings.h"
 
 namespace {
 

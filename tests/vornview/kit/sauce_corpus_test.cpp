@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "pc/boot.h"
-#include "pc/dos.h"
-#include "shell/file_helpers.h"
-#include "shell/sauce.h"
+#include "pc/boot/boot.h"
+#include "pc/dos/dos.h"
+#include "vornview/kit/file_helpers.h"
+#include "vornview/kit/sauce.h"
 
 namespace {
 

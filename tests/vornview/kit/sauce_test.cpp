@@ -4,10 +4,10 @@
 #include <cstring>
 #include <string>
 
-#include "pc/dos.h"
-#include "shell/file_helpers.h"
-#include "shell/sauce.h"
+#include "pc/dos/dos.h"
 #include "support/test_machine.h"
+#include "vornview/kit/file_helpers.h"
+#include "vornview/kit/sauce.h"
 
 namespace {
 

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "pc/arena.h"
-#include "pc/bios_data.h"
-#include "pc/machine.h"
-#include "pc/memory.h"
+#include "pc/core/bios_data.h"
+#include "pc/core/machine.h"
+#include "pc/core/memory.h"
+#include "pc/dos/arena.h"
 #include "support/test_machine.h"
 
 namespace kittest {

@@ -6,13 +6,13 @@
 #include <random>
 #include <sstream>
 
-#include "../../tools/cruncher/crunch.h"
-#include "pc/dos.h"
-#include "pc/vga.h"
+#include "../../../tools/cruncher/crunch.h"
+#include "pc/dos/dos.h"
+#include "pc/vga/vga.h"
 #include "screen_kit_fixtures.h"
-#include "shell/screen_kit.h"
-#include "shell/shell_font.h"
-#include "shell/shell_state.h"
+#include "vornview/kit/screen_kit.h"
+#include "vornview/kit/shell_font.h"
+#include "vornview/kit/shell_state.h"
 
 namespace {
 

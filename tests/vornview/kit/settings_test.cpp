@@ -4,9 +4,9 @@
 #include <cstring>
 #include <string>
 
-#include "pc/dos.h"
-#include "shell/settings.h"
+#include "pc/dos/dos.h"
 #include "support/test_machine.h"
+#include "vornview/kit/settings.h"
 
 namespace {
 

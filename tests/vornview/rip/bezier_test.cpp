@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "pc/dos.h"
-#include "rip/bezier.h"
+#include "pc/dos/dos.h"
 #include "rip_recorder.h"
 #include "support/test_machine.h"
+#include "vornview/rip/bezier.h"
 
 namespace {
 

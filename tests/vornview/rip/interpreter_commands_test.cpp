@@ -5,10 +5,10 @@
 #include <string>
 
 #include "interpreter_fixture.h"
-#include "pc/dos.h"
-#include "pc/keyboard.h"
-#include "pc/machine.h"
-#include "pc/memory.h"
+#include "pc/core/machine.h"
+#include "pc/core/memory.h"
+#include "pc/dos/dos.h"
+#include "pc/keyboard/keyboard.h"
 
 namespace {
 

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "pc/dos.h"
-#include "rip/rip_interpreter.h"
+#include "pc/dos/dos.h"
 #include "rip_recorder.h"
 #include "support/test_machine.h"
+#include "vornview/rip/rip_interpreter.h"
 
 namespace riptest {
 

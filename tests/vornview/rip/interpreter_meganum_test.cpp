@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "rip/rip_interpreter.h"
+#include "vornview/rip/rip_interpreter.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "bgi/graphics.h"
-#include "pc/machine.h"
-#include "rip/rip_calls.h"
+#include "pc/core/machine.h"
+#include "vornview/rip/rip_calls.h"
 
 namespace riptest {
 

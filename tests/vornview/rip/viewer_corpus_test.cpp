@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "pc/keyboard.h"
-#include "pc/machine.h"
-#include "pc/vga.h"
+#include "pc/core/machine.h"
+#include "pc/keyboard/keyboard.h"
+#include "pc/vga/vga.h"
 #include "viewer_fixture.h"
 
 namespace {

@@ -5,10 +5,10 @@
 
 #include <string>
 
-#include "pc/conio.h"
-#include "pc/keyboard.h"
-#include "pc/machine.h"
-#include "pc/vga.h"
+#include "pc/conio/conio.h"
+#include "pc/core/machine.h"
+#include "pc/keyboard/keyboard.h"
+#include "pc/vga/vga.h"
 #include "viewer_fixture.h"
 
 namespace {

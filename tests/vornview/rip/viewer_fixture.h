@@ -9,16 +9,15 @@
 #include <vector>
 
 #include "bgi/graphics.h"
-#include "pc/arena.h"
-#include "pc/bios_data.h"
-#include "pc/dos.h"
-#include "pc/memory.h"
-#include "rip/rip_interpreter.h"
-#include "rip/view_rip.h"
+#include "pc/core/bios_data.h"
+#include "pc/core/memory.h"
+#include "pc/dos/arena.h"
+#include "pc/dos/dos.h"
 #include "rip_recorder.h"
-#include "shell/file_helpers.h"
-#include "shell/vornview.h"
 #include "support/test_machine.h"
+#include "vornview/kit/file_helpers.h"
+#include "vornview/rip/rip_interpreter.h"
+#include "vornview/rip/view_rip.h"
 
 namespace riptest {
 
@@ -55,12 +54,12 @@ class Viewer : public testsupport::MachineTest {
 protected:
     void SetUp() override {
         MachineTest::SetUp();
-        shell::registerGraphics();
+        rip::registerGraphics();
         rip::pixelColour = 0;
     }
     void reboot(const pc::BootConfig& config) {
         bootWith(config);
-        shell::registerGraphics();
+        rip::registerGraphics();
     }
     // Puts the bytes on C: as PIC.RIP and opens it as the shell does.
     uint16_t openPicture(const std::string& bytes) {

@@ -7,10 +7,10 @@
 #include <sstream>
 #include <string>
 
-#include "front/headless.h"
-#include "shell/vornview.h"
+#include "host/headless/headless.h"
 #include "support/test_machine.h"
 #include "viewer_fixture.h"
+#include "vornview/shell/vornview.h"
 
 namespace {
 

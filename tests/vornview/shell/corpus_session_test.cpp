@@ -15,19 +15,19 @@
 #include <vector>
 
 #include "bgi/graphics.h"
-#include "bin/text_display.h"
-#include "front/headless.h"
-#include "pc/arena.h"
-#include "pc/bios_data.h"
-#include "pc/dos_internal.h"
-#include "pc/keyboard.h"
-#include "pc/memory.h"
-#include "pc/pit.h"
-#include "reader/line_store.h"
-#include "shell/file_list.h"
-#include "shell/settings.h"
-#include "shell/vornview.h"
+#include "host/headless/headless.h"
+#include "pc/core/bios_data.h"
+#include "pc/core/memory.h"
+#include "pc/dos/arena.h"
+#include "pc/dos/dos_internal.h"
+#include "pc/keyboard/keyboard.h"
+#include "pc/timer/pit.h"
 #include "support/test_machine.h"
+#include "vornview/bin/text_display.h"
+#include "vornview/kit/settings.h"
+#include "vornview/shell/file_list.h"
+#include "vornview/shell/vornview.h"
+#include "vornview/store/line_store.h"
 
 namespace {
 

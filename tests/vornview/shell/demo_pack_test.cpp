@@ -10,21 +10,21 @@
 #include <string>
 #include <vector>
 
-#include "front/headless.h"
-#include "front/script.h"
-#include "pc/machine.h"
-#include "pc/vga.h"
-#include "shell/file_list.h"
-#include "shell/vornview.h"
+#include "host/headless/headless.h"
+#include "host/program/script.h"
+#include "pc/core/machine.h"
+#include "pc/vga/vga.h"
 #include "support/golden.h"
 #include "support/test_machine.h"
+#include "vornview/shell/file_list.h"
+#include "vornview/shell/vornview.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
 const std::string demoDir = std::string(VV_SOURCE_DIR) + "/demo";
-const std::string goldenDir = std::string(VV_SOURCE_DIR) + "/tests/shell/golden";
+const std::string goldenDir = std::string(VV_TEST_DIR) + "/golden";
 
 std::string readFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);

@@ -11,24 +11,24 @@
 #include <string>
 #include <vector>
 
-#include "../../tools/cruncher/crunch.h"
-#include "front/headless.h"
+#include "../../../tools/cruncher/crunch.h"
+#include "host/headless/headless.h"
 #include "list_fixtures.h"
+#include "pc/conio/conio.h"
+#include "pc/core/bios_data.h"
+#include "pc/core/machine.h"
+#include "pc/core/memory.h"
+#include "pc/dos/dos.h"
+#include "pc/vga/vga.h"
 #include "session_fixture.h"
-#include "pc/bios_data.h"
-#include "pc/conio.h"
-#include "pc/dos.h"
-#include "pc/machine.h"
-#include "pc/memory.h"
-#include "pc/vga.h"
-#include "shell/file_list.h"
-#include "shell/idle_animation.h"
-#include "shell/main_loop.h"
-#include "shell/settings.h"
-#include "shell/shell_state.h"
-#include "shell/vornview.h"
 #include "support/golden.h"
 #include "support/test_machine.h"
+#include "vornview/kit/settings.h"
+#include "vornview/kit/shell_state.h"
+#include "vornview/shell/file_list.h"
+#include "vornview/shell/idle_animation.h"
+#include "vornview/shell/main_loop.h"
+#include "vornview/shell/vornview.h"
 
 namespace {
 
@@ -543,7 +543,7 @@ TEST_F(IdleLoopTest, GoldenFramesInFlight) {
         ASSERT_EQ(flyFrames(c.x, c.y, c.sprite, c.direction, c.orientation, c.frames, seedFor(c.drift, c.period)), 2);
         pc::idleUntil(pc::now() + 40 * ms);
         const pc::vga::Frame& frame = pc::vga::captureFrame();
-        testsupport::expectGoldenFrame(std::string(VV_SOURCE_DIR) + "/tests/shell/golden", c.name, frame);
+        testsupport::expectGoldenFrame(std::string(VV_TEST_DIR) + "/golden", c.name, frame);
     }
 }
 

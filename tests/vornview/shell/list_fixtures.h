@@ -3,8 +3,8 @@
 #pragma once
 #include <string>
 
-#include "pc/bios_data.h"
-#include "pc/memory.h"
+#include "pc/core/bios_data.h"
+#include "pc/core/memory.h"
 
 namespace shelltest {
 

@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "list_fixtures.h"
-#include "pc/conio.h"
-#include "pc/dos.h"
-#include "shell/file_list.h"
-#include "shell/settings.h"
+#include "pc/conio/conio.h"
+#include "pc/dos/dos.h"
 #include "support/test_machine.h"
+#include "vornview/kit/settings.h"
+#include "vornview/shell/file_list.h"
 
 namespace {
 

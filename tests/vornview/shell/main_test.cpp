@@ -9,13 +9,13 @@
 #include <vector>
 
 #include "list_fixtures.h"
-#include "pc/dos.h"
-#include "pc/keyboard.h"
-#include "shell/file_list.h"
-#include "shell/main_loop.h"
-#include "shell/settings.h"
-#include "shell/status_panel.h"
+#include "pc/dos/dos.h"
+#include "pc/keyboard/keyboard.h"
 #include "support/test_machine.h"
+#include "vornview/kit/settings.h"
+#include "vornview/shell/file_list.h"
+#include "vornview/shell/main_loop.h"
+#include "vornview/shell/status_panel.h"
 
 namespace {
 

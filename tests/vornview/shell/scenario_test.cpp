@@ -8,15 +8,15 @@
 #include <string>
 #include <vector>
 
-#include "front/headless.h"
+#include "host/headless/headless.h"
 #include "list_fixtures.h"
+#include "pc/core/machine.h"
+#include "pc/dos/dos.h"
 #include "session_fixture.h"
-#include "pc/dos.h"
-#include "pc/machine.h"
-#include "shell/file_list.h"
-#include "shell/settings.h"
-#include "shell/vornview.h"
 #include "support/test_machine.h"
+#include "vornview/kit/settings.h"
+#include "vornview/shell/file_list.h"
+#include "vornview/shell/vornview.h"
 
 namespace {
 

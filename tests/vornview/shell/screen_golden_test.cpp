@@ -8,12 +8,12 @@
 #include <functional>
 #include <sstream>
 
+#include "pc/vga/vga.h"
 #include "support/golden.h"
-#include "pc/vga.h"
-#include "screen_kit_fixtures.h"
-#include "shell/screen_kit.h"
-#include "shell/settings.h"
-#include "shell/shell_state.h"
+#include "vornview/kit/screen_kit.h"
+#include "vornview/kit/screen_kit_fixtures.h"
+#include "vornview/kit/settings.h"
+#include "vornview/kit/shell_state.h"
 
 namespace {
 
@@ -56,7 +56,7 @@ TEST_P(GoldenTest, FrameMatches) {
     const pc::vga::Frame& frame = pc::vga::captureFrame();
     ASSERT_EQ(frame.width, 720);
     ASSERT_EQ(frame.height, 400);
-    testsupport::expectGoldenFrame(std::string(VV_SOURCE_DIR) + "/tests/shell/golden", scene.name, frame);
+    testsupport::expectGoldenFrame(std::string(VV_TEST_DIR) + "/golden", scene.name, frame);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "front/headless.h"
-#include "shell/vornview.h"
+#include "host/headless/headless.h"
 #include "support/test_machine.h"
+#include "vornview/shell/vornview.h"
 
 namespace shelltest {
 

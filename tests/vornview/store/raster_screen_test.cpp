@@ -2,12 +2,12 @@
 // nothing outside the picture's band or the used video memory changes.
 #include <gtest/gtest.h>
 
-#include "pc/dos.h"
-#include "pc/memory.h"
-#include "pc/ports.h"
-#include "pc/vga.h"
-#include "reader/raster_screen.h"
+#include "pc/core/memory.h"
+#include "pc/core/ports.h"
+#include "pc/dos/dos.h"
+#include "pc/vga/vga.h"
 #include "support/test_machine.h"
+#include "vornview/store/raster_screen.h"
 
 namespace {
 

@@ -5,13 +5,13 @@
 #include <array>
 #include <vector>
 
-#include "pc/bios_video.h"
-#include "pc/dos.h"
-#include "pc/memory.h"
-#include "pc/ports.h"
-#include "pc/vga.h"
-#include "reader/raster.h"
+#include "pc/core/memory.h"
+#include "pc/core/ports.h"
+#include "pc/dos/dos.h"
+#include "pc/vga/vga.h"
+#include "pc/video/bios_video.h"
 #include "support/test_machine.h"
+#include "vornview/store/raster.h"
 
 namespace {
 
