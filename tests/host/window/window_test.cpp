@@ -198,17 +198,14 @@ protected:
     front::WindowOptions options;
 };
 
-TEST_F(Window, OpensRunsAProgramAtRealSpeedAndCloses) {
-    auto started = std::chrono::steady_clock::now();
+// The pacing itself is checked against a fake wall clock below (FakeClock).
+TEST_F(Window, OpensRunsAProgramAndCloses) {
     front::WindowResult result = front::runWindow(showsTextForAWhile, options);
-    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     ASSERT_TRUE(result.ok) << result.error;
     EXPECT_TRUE(result.programEnded);
     EXPECT_EQ(result.exitCode, 4);
     EXPECT_GE(result.framesShown, 1u);
     EXPECT_GE(result.services, 10u);  // 300 ms of frames
-    // Paced to the wall clock: 300 ms of virtual time take about as long on the host.
-    EXPECT_GE(seconds, 0.25);
 }
 
 TEST_F(Window, ClosingTheWindowStopsTheProgram) {

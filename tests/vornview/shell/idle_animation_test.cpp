@@ -3,7 +3,6 @@
 // Everything runs in virtual time; keys are put into the BIOS buffer by scheduled events.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstring>
 #include <fstream>
 #include <functional>
@@ -576,14 +575,12 @@ TEST_F(IdleScenarioTest, NoDosMemoryLeak) {
     EXPECT_EQ(pc::dos::largestFreeBlock(), free);
 }
 
-TEST_F(IdleScenarioTest, SixtySecondsOfAnimationCostLittleHostTime) {
-    auto begin = std::chrono::steady_clock::now();
+// The host time of the same minute is measured by bench_shell (BM_IdleAnimationMinute).
+TEST_F(IdleScenarioTest, SixtySecondsOfAnimationRunHeadless) {
     front::HeadlessResult result = run("wait 60s\n");
-    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
     ASSERT_TRUE(result.ok) << result.error;
     EXPECT_GE(pc::now(), 60 * pc::nsPerSecond);
     EXPECT_EQ(shell::animationDrawn, 1);
-    EXPECT_LT(seconds, 10.0);
 }
 
 }  // namespace
