@@ -12,6 +12,7 @@
 
 #include "host/headless/text_dump.h"
 #include "support/test_machine.h"
+#include "support/corpus.h"
 
 namespace {
 
@@ -80,6 +81,7 @@ TEST(CommandLine, BadUsageExitsWithTwo) {
 }
 
 TEST(CommandLine, WindowRunsNeedTheWindowProgramBesideVornview) {
+    SKIP_WITHOUT_CORPUS();
     testsupport::TempFolder folder;
     std::filesystem::copy_file(vornview, folder.path() + "/vornview");
     std::filesystem::permissions(folder.path() + "/vornview", std::filesystem::perms::owner_all);
@@ -117,6 +119,7 @@ TEST(CommandLine, WithoutADisplayBothProgramsSaySoAndExitWithOne) {
 }
 
 TEST(CommandLine, RenderExitCodes) {
+    SKIP_WITHOUT_CORPUS();
     testsupport::TempFolder folder;
     Outcome good = run(vornview + " --render " VV_CORPUS_DIR "/ansi/BLINK.ANS -o " + folder.path() + "/b.png");
     EXPECT_EQ(good.code, 0) << good.out;
@@ -147,6 +150,7 @@ size_t occurrences(const std::string& text, const std::string& words) {
 // Each case: the arguments, the exit code, words the output holds once, words it holds
 // (at least once) and words it must not hold. F stands for the test's folder.
 TEST(CommandLine, CasesANewUserMeets) {
+    SKIP_WITHOUT_CORPUS();
     testsupport::TempFolder folder;
     const std::string f = folder.path();
     folder.write("in/A.ANS", "\x1b[36mA\r\n");

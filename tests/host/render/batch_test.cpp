@@ -10,6 +10,7 @@
 
 #include "host/render/batch.h"
 #include "support/test_machine.h"
+#include "support/corpus.h"
 
 namespace {
 
@@ -48,6 +49,7 @@ TEST(BatchPaths, PicturesKeepTheFoldersBelowTheInput) {
 }
 
 TEST(Batch, BrokenUnreadableAndForeignFilesAreReportedAndTheRestRendered) {
+    SKIP_WITHOUT_CORPUS();
     testsupport::TempFolder in;
     testsupport::TempFolder out;
     in.write("COW.ANS", bytesOf(VV_CORPUS_DIR "/ansi/COW.ANS"));

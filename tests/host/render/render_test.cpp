@@ -10,6 +10,7 @@
 #include "host/render/render.h"
 #include "render_fixture.h"
 #include "support/test_machine.h"
+#include "support/corpus.h"
 
 namespace rendertest {
 namespace {
@@ -29,6 +30,7 @@ void PrintTo(const AnsiCase& c, std::ostream* os) {
 class AnsiMatchesViewer : public ::testing::TestWithParam<AnsiCase> {};
 
 TEST_P(AnsiMatchesViewer, RenderIsTheViewersPagesStitched) {
+    SKIP_WITHOUT_CORPUS();
     const AnsiCase& c = GetParam();
     std::string path = corpusFile(std::string("ansi/") + c.file);
     render::RenderOptions options;
@@ -131,6 +133,7 @@ TEST(RenderSauce, AnsimationHintStillRendersTheWholeStore) {
 }
 
 TEST(RenderText, EightDotCellsAreTheNineDotCellsWithoutTheirNinthColumn) {
+    SKIP_WITHOUT_CORPUS();
     render::RenderOptions nine;
     render::RenderOptions eight;
     eight.eightDot = true;
@@ -166,6 +169,7 @@ TEST(RenderText, LineGraphicsFillTheNinthColumn) {
 }
 
 TEST(RenderRip, PictureIsTheViewersScreen) {
+    SKIP_WITHOUT_CORPUS();
     for (const char* file : {"rip/V_ARC.RIP", "rip/BALLOON.RIP", "rip/W_HIDE.RIP"}) {
         SCOPED_TRACE(file);
         Picture rendered = renderOf(corpusFile(file), render::RenderOptions{});
@@ -183,6 +187,7 @@ TEST(RenderRip, PictureIsTheViewersScreen) {
 }
 
 TEST(RenderBin, TextPictureStartsWithTheViewersFirstScreenAtItsWidth) {
+    SKIP_WITHOUT_CORPUS();
     struct Case {
         const char* file;
         int columns;
@@ -212,6 +217,7 @@ TEST(RenderBin, TextPictureStartsWithTheViewersFirstScreenAtItsWidth) {
 }
 
 TEST(RenderBin, WidthOptionOverridesSauceAndTallPicturesComeWhole) {
+    SKIP_WITHOUT_CORPUS();
     render::RenderOptions eighty;
     eighty.binWidth = 80;
     Picture p = renderOf(corpusFile("bin/AV-CORP.BIN"), eighty);
@@ -232,6 +238,7 @@ TEST(RenderBin, WidthOptionOverridesSauceAndTallPicturesComeWhole) {
 }
 
 TEST(RenderBin, PictureEndsAtItsLastRowOfData) {
+    SKIP_WITHOUT_CORPUS();
     // Three rows of 80 columns, then the end-of-file byte, two comment lines and the record.
     std::string body;
     for (int i = 0; i < 3 * 80; ++i) body += std::string("\xdb") + char(0x01 + i % 15);
@@ -302,6 +309,7 @@ int renderedHeight(const std::string& path, const render::RenderOptions& options
 }
 
 TEST(RenderBin, PictureTooLargeForDosMemoryIsCutAndSaysSo) {
+    SKIP_WITHOUT_CORPUS();
     // 6,600 rows of 160 columns (2 MB): more than the viewer's line chain can hold.
     std::string row;
     for (int column = 0; column < 160; ++column) row += std::string("\xb1") + char(0x10 + column % 7);
@@ -327,6 +335,7 @@ TEST(RenderBin, PictureTooLargeForDosMemoryIsCutAndSaysSo) {
 
 
 TEST(RenderAnsi, BlankLinesAtTheEndAreLeftOutUnlessKept) {
+    SKIP_WITHOUT_CORPUS();
     testsupport::TempFolder folder;
     folder.write("TEXT.ANS", "A\r\nB\r\n\r\n\r\n");
     folder.write("BLANKS.ANS", std::string("A\r\n \xff\x00 \r\n", 9));  // spaces, FFh and NUL on black
@@ -365,6 +374,7 @@ TEST(RenderAnsi, BlankLinesAtTheEndAreLeftOutUnlessKept) {
 }
 
 TEST(RenderBin, ThumbnailIsTheViewersScreen) {
+    SKIP_WITHOUT_CORPUS();
     render::RenderOptions thumb;
     thumb.resolution = 2;
     Picture rendered = renderOf(corpusFile("bin/SKARTTTL.BIN"), thumb);
@@ -408,6 +418,7 @@ TEST(RenderNames, LongHostNamesOpenUnderTheirDosAlias) {
 }
 
 TEST(RenderPng, FailedRenderLeavesNoFileAndGoodOneIsComplete) {
+    SKIP_WITHOUT_CORPUS();
     testsupport::TempFolder folder;
     folder.write("EMPTY.ANS", "");
     std::string error;

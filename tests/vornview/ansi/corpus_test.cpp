@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "corpus_views.h"
+#include "support/corpus.h"
 
 namespace {
 
@@ -17,6 +18,7 @@ using namespace readertest;
 using shell::settings;
 
 TEST(CorpusTest, EveryFileOpensInBothTextResolutionsAndModes) {
+    SKIP_WITHOUT_CORPUS();
     std::vector<std::string> files = corpusAnsiFiles();
     ASSERT_GT(files.size(), 100u);
     int run = 0;

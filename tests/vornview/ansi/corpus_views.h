@@ -15,16 +15,11 @@
 #include "pc/dos/dos.h"
 #include "pc/timer/pit.h"
 #include "reader_fixture.h"
+#include "support/corpus.h"
 
 namespace readertest {
 
-inline std::vector<std::string> corpusAnsiFiles() {
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(VV_CORPUS_DIR "/ansi"))
-        if (entry.is_regular_file()) names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
+inline std::vector<std::string> corpusAnsiFiles() { return testsupport::corpusFiles("ansi"); }
 
 // What a view must give back, taken on a freshly booted machine after one open and close.
 struct CorpusBaseline {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "corpus_views.h"
+#include "support/corpus.h"
 
 namespace {
 
@@ -19,6 +20,7 @@ using shell::settings;
 class GraphicSweep : public ::testing::TestWithParam<uint8_t> {};
 
 TEST_P(GraphicSweep, EveryFileOpensInBothModesAndLeavesTheMachineAsFound) {
+    SKIP_WITHOUT_CORPUS();
     const uint8_t resolution = GetParam();
     std::vector<std::string> files = corpusAnsiFiles();
     ASSERT_GT(files.size(), 100u);

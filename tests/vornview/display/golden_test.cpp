@@ -12,6 +12,7 @@
 #include "vornview/ansi/reader_fixture.h"
 #include "vornview/kit/screen_kit.h"
 #include "vornview/kit/shell_state.h"
+#include "support/corpus.h"
 
 namespace {
 
@@ -33,6 +34,7 @@ void PrintTo(const Scene& scene, std::ostream* os) { *os << scene.name; }
 class GoldenTest : public ::testing::TestWithParam<Scene> {};
 
 TEST_P(GoldenTest, FrameMatches) {
+    SKIP_WITHOUT_CORPUS();
     const Scene& scene = GetParam();
     pc::BootConfig config;
     config.dos.drives = {{'C', VV_CORPUS_DIR "/ansi"}};

@@ -10,6 +10,7 @@
 #include "pc/vga/vga.h"
 #include "support/golden.h"
 #include "vornview/ansi/reader_fixture.h"
+#include "support/corpus.h"
 
 namespace {
 
@@ -28,6 +29,7 @@ void PrintTo(const Thumbnail& scene, std::ostream* os) { *os << scene.name; }
 class ThumbnailGolden : public ::testing::TestWithParam<Thumbnail> {};
 
 TEST_P(ThumbnailGolden, FrameMatches) {
+    SKIP_WITHOUT_CORPUS();
     const Thumbnail& scene = GetParam();
     pc::BootConfig config;
     config.dos.drives = {{'C', VV_CORPUS_DIR "/ansi"}};

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "graphic_fixture.h"
+#include "support/corpus.h"
 
 namespace {
 
@@ -15,10 +16,8 @@ using namespace graphictest;
 
 std::vector<std::string> corpusFiles() {
     std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(std::string(VV_CORPUS_DIR) + "/ansi"))
-        names.push_back("ansi/" + entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
+    for (const std::string& name : testsupport::corpusFiles("ansi")) names.push_back("ansi/" + name);
+    return testsupport::orNoCorpus(names);
 }
 
 // Plane bytes outside the band of scan lines 0..lastScanLine are still as the mode set left them.
@@ -35,6 +34,7 @@ void expectOnlyBandWritten(uint16_t lastScanLine, const char* what) {
 class GraphicCorpus : public GraphicTest, public ::testing::WithParamInterface<std::string> {};
 
 TEST_P(GraphicCorpus, ScrollsThroughInBothLayouts) {
+    SKIP_WITHOUT_CORPUS();
     auto cells = decodeAnsi(readCorpus(GetParam()));
     cells.resize(std::min<size_t>(cells.size(), 220));  // past the wrap of the twin copies
     const uint8_t wide = uint8_t(GetParam().size() % 2);
@@ -71,7 +71,7 @@ TEST_P(GraphicCorpus, ScrollsThroughInBothLayouts) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Ansi, GraphicCorpus, ::testing::ValuesIn(corpusFiles()), [](const auto& info) {
-    std::string name = info.param.substr(5);
+    std::string name = info.param.substr(info.param.find('/') + 1);
     for (char& c : name)
         if (!isalnum(static_cast<unsigned char>(c))) c = '_';
     return name;

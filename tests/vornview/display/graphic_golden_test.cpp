@@ -8,6 +8,7 @@
 
 #include "graphic_fixture.h"
 #include "support/golden.h"
+#include "support/corpus.h"
 
 namespace {
 
@@ -35,6 +36,7 @@ const GoldenCase goldenCases[] = {
 class GraphicGolden : public GraphicTest, public ::testing::WithParamInterface<GoldenCase> {};
 
 TEST_P(GraphicGolden, FrameMatches) {
+    SKIP_WITHOUT_CORPUS();
     const GoldenCase& c = GetParam();
     auto cells = decodeAnsi(readCorpus("ansi/WE-THE40.ANS"));
     cells.resize(std::min<size_t>(cells.size(), 300));

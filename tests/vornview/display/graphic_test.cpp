@@ -10,6 +10,7 @@
 #include "pc/core/ports.h"
 #include "vornview/display/display_start.h"
 #include "vornview/store/raster_tables.h"
+#include "support/corpus.h"
 
 namespace {
 
@@ -58,6 +59,7 @@ std::vector<CellLine> corpusCells(const char* name, size_t atLeast) {
 class PlanarTest : public GraphicTest {};
 
 TEST_F(PlanarTest, PageShowsEveryCellPatternNormalAndWide) {
+    SKIP_WITHOUT_CORPUS();
     const auto cells = corpusCells("ansi/H7-PEPSI.ANS", 200);
     auto picture = cellPicture(cells);
     for (uint8_t wide : {uint8_t(0), uint8_t(1)}) {
@@ -70,6 +72,7 @@ TEST_F(PlanarTest, PageShowsEveryCellPatternNormalAndWide) {
 }
 
 TEST_F(PlanarTest, ScrollingDownAndUpAgainLeavesTheSameScreen) {
+    SKIP_WITHOUT_CORPUS();
     const auto cells = corpusCells("ansi/H7-PEPSI.ANS", 200);
     auto picture = cellPicture(cells);
     for (uint8_t wide : {uint8_t(0), uint8_t(1)}) {
@@ -95,6 +98,7 @@ TEST_F(PlanarTest, ScrollingDownAndUpAgainLeavesTheSameScreen) {
 }
 
 TEST_F(PlanarTest, AutoscrollRollsThePictureUpFromTheBottomRow) {
+    SKIP_WITHOUT_CORPUS();
     const auto cells = corpusCells("ansi/FIL-GIRA.ANS", 150);
     auto picture = cellPicture(cells);
     planarView(0, ice);
@@ -114,6 +118,7 @@ TEST_F(PlanarTest, AutoscrollRollsThePictureUpFromTheBottomRow) {
 }
 
 TEST_F(PlanarTest, ShortPictureLeavesTheRestBlack) {
+    SKIP_WITHOUT_CORPUS();
     const auto cells = corpusCells("ansi/CALLERS.ANS", 3);
     auto picture = cellPicture(cells);
     planarView(1, ice);
@@ -122,6 +127,7 @@ TEST_F(PlanarTest, ShortPictureLeavesTheRestBlack) {
 }
 
 TEST_F(PlanarTest, RowsOutsideTheScreenAreNotDrawn) {
+    SKIP_WITHOUT_CORPUS();
     const auto cells = corpusCells("ansi/CALLERS.ANS", 3);
     auto picture = cellPicture(cells);
     planarView(0, normal);
@@ -172,6 +178,7 @@ protected:
 };
 
 TEST_F(ChunkyTest, TwinCopiesHoldAfter100And101And250Downs) {
+    SKIP_WITHOUT_CORPUS();
     const auto cells = corpusCells("ansi/ZO-CHICK.ANS", 400);
     auto picture = pixelPicture(cells, ice);
     chunkyView(0, ice);
@@ -201,6 +208,7 @@ TEST_F(ChunkyTest, TwinCopiesHoldAfter100And101And250Downs) {
 }
 
 TEST_F(ChunkyTest, UpAtTheTopOfTheWindowJumpsToTheLowerCopyUnseen) {
+    SKIP_WITHOUT_CORPUS();
     const auto cells = corpusCells("ansi/H7-PEPSI.ANS", 200);
     auto picture = pixelPicture(cells, normal);
     chunkyView(0, normal);
@@ -226,6 +234,7 @@ TEST_F(ChunkyTest, UpAtTheTopOfTheWindowJumpsToTheLowerCopyUnseen) {
 }
 
 TEST_F(ChunkyTest, WideShowsEachStoredPixelTwiceFromX80) {
+    SKIP_WITHOUT_CORPUS();
     const auto cells = corpusCells("ansi/H7-PEPSI.ANS", 200);
     auto picture = pixelPicture(cells, ice);
     chunkyView(1, ice);
@@ -255,6 +264,7 @@ TEST_F(ChunkyTest, WideShowsEachStoredPixelTwiceFromX80) {
 }
 
 TEST_F(ChunkyTest, ShortPictureAndAutoscrollFromAnEmptyWindow) {
+    SKIP_WITHOUT_CORPUS();
     const auto cells = corpusCells("ansi/CALLERS.ANS", 3);
     auto picture = pixelPicture(cells, ice);
     chunkyView(0, ice);
@@ -291,6 +301,7 @@ struct FrameWatch {
 };
 
 TEST_F(ChunkyTest, EveryFrameShowsAWholePageThroughWrapsAndRedraws) {
+    SKIP_WITHOUT_CORPUS();
     const auto cells = corpusCells("ansi/ZO-CHICK.ANS", 400);
     auto picture = pixelPicture(cells, ice);
     for (uint8_t wide : {uint8_t(0), uint8_t(1)}) {
@@ -340,6 +351,7 @@ TEST_F(ChunkyTest, EveryFrameShowsAWholePageThroughWrapsAndRedraws) {
 }
 
 TEST_F(ChunkyTest, LinesOutsideTheTwoCopiesAreNotDrawn) {
+    SKIP_WITHOUT_CORPUS();
     const auto cells = corpusCells("ansi/CALLERS.ANS", 3);
     auto picture = pixelPicture(cells, ice);
     chunkyView(1, ice);

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <dirent.h>
 #include <string>
 #include <vector>
 
@@ -12,24 +11,14 @@
 #include "pc/keyboard/keyboard.h"
 #include "pc/vga/vga.h"
 #include "viewer_fixture.h"
+#include "support/corpus.h"
 
 namespace {
 
 using riptest::RecordCalls;
 using riptest::Viewer;
 
-std::vector<std::string> corpusNames() {
-    std::vector<std::string> names;
-    const std::string dir = std::string(VV_CORPUS_DIR) + "/rip";
-    if (DIR* d = opendir(dir.c_str())) {
-        while (dirent* e = readdir(d)) {
-            if (e->d_name[0] != '.') names.push_back(e->d_name);
-        }
-        closedir(d);
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
+std::vector<std::string> corpusNames() { return testsupport::corpusFiles("rip"); }
 
 uint16_t viewedHandle = 0;
 uint32_t positionAtKey = 0;
@@ -45,6 +34,7 @@ uint16_t noteFilePosition() {
 // The picture is read to the last byte of the file before the key wait, and the machine
 // is given back; virtual drawing times go to the log for the record.
 TEST_F(Viewer, EveryCorpusFileDrawsToItsEnd) {
+    SKIP_WITHOUT_CORPUS();
     const std::vector<std::string> names = corpusNames();
     ASSERT_GE(names.size(), 40u);
     for (const std::string& name : names) {
@@ -70,6 +60,7 @@ TEST_F(Viewer, EveryCorpusFileDrawsToItsEnd) {
 // Esc held half-way through a long picture stops it at the next byte scanned, and the
 // same key then ends the wait; a key pressed and released does neither.
 TEST_F(Viewer, EscHeldStopsTheDrawingAndEndsTheWait) {
+    SKIP_WITHOUT_CORPUS();
     const std::string bytes = riptest::corpusFile("FINISHLN.RIP");
     size_t fullCalls = 0;
     pc::Nanos fullTime = 0;

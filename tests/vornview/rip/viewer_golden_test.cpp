@@ -9,6 +9,7 @@
 #include "pc/vga/vga.h"
 #include "support/golden.h"
 #include "viewer_fixture.h"
+#include "support/corpus.h"
 
 namespace {
 
@@ -21,6 +22,7 @@ using riptest::Viewer;
 // patterns with stroked and bitmap text (CARN); and our own FONTS, a line in every stroked
 // font inside a grey box of BGI's textwidth by textheight, and vertical text beside them.
 TEST_F(Viewer, GoldenFrames) {
+    SKIP_WITHOUT_CORPUS();
     const std::string goldenDir = std::string(VV_TEST_DIR) + "/golden";
     const std::string corpus = std::string(VV_CORPUS_DIR) + "/rip/", own = std::string(VV_TEST_DATA_DIR) + "/";
     for (const std::string& path : {corpus + "PAPERCUT.RIP", corpus + "Y_FONT.RIP", corpus + "TO-RIP.RIP",

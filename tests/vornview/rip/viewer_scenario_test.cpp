@@ -11,6 +11,7 @@
 #include "support/test_machine.h"
 #include "viewer_fixture.h"
 #include "vornview/shell/vornview.h"
+#include "support/corpus.h"
 
 namespace {
 
@@ -47,6 +48,7 @@ protected:
 };
 
 TEST_F(ViewerScenario, EnterDrawsThePictureAndAKeyBringsTheListBack) {
+    SKIP_WITHOUT_CORPUS();
     folder.write("PIC.RIP", riptest::corpusFile("PAPERCUT.RIP"));
     const front::HeadlessResult result =
         run("key Enter\nwait 3s\nsnap pic.png\nkey Space\nwait 1s\ntext list.txt\n");
@@ -57,6 +59,7 @@ TEST_F(ViewerScenario, EnterDrawsThePictureAndAKeyBringsTheListBack) {
 }
 
 TEST_F(ViewerScenario, EscHeldStopsALongPictureAndOnlyEndsItsWait) {
+    SKIP_WITHOUT_CORPUS();
     folder.write("PIC.RIP", riptest::corpusFile("FINISHLN.RIP"));
     const front::HeadlessResult result = run("key Enter\nwait 150ms\npress Esc\nwait 300ms\nrelease Esc\n"
                                              "wait 1s\ntext list.txt\n");

@@ -28,6 +28,7 @@
 #include "vornview/shell/file_list.h"
 #include "vornview/shell/vornview.h"
 #include "vornview/store/line_store.h"
+#include "support/corpus.h"
 
 namespace {
 
@@ -231,6 +232,7 @@ int robotMain(int argc, char** argv) {
 }
 
 TEST(CorpusSession, EveryFileInOneRunLeavesTheListAsItFoundIt) {
+    SKIP_WITHOUT_CORPUS();
     robot = std::make_unique<Robot>();
     testsupport::TempFolder output;
     front::HeadlessOptions options;
