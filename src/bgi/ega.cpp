@@ -5,21 +5,21 @@
 #include "bgi/internal.h"
 #include "pc/core/memory.h"
 #include "pc/core/ports.h"
+#include "pc/core/segments.h"
 #include "pc/vga/vga_ports.h"
+#include "pc/vga/vga_registers.h"
 
 namespace bgi::detail {
 namespace {
 
 using namespace pc::vgaport;
-constexpr uint8_t gcSetReset = 0, gcEnableSetReset = 1, gcDataRotate = 3, gcReadMap = 4, gcMode = 5,
-                  gcBitMask = 8;
 
 // What the mode set leaves in graphics controller registers 0-8 and the map mask.
-constexpr uint8_t gcDefaults[9] = {0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x05, 0x0F, 0xFF};
+constexpr uint8_t gcDefaults[gc::count] = {0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x05, 0x0F, 0xFF};
 constexpr uint8_t mapMaskDefault = 0x0F;
 
-uint8_t gcShadow[9];
-bool gcKnown[9];
+uint8_t gcShadow[gc::count];
+bool gcKnown[gc::count];
 uint8_t mapMaskShadow;
 bool mapMaskKnown;
 uint16_t touched;  // bit i: GC register i written in this operation; bit 15: map mask
@@ -33,7 +33,7 @@ void beginDraw() {
 }
 
 void endDraw() {
-    for (uint8_t i = 0; i < 9; ++i)
+    for (uint8_t i = 0; i < gc::count; ++i)
         if (touched >> i & 1) setGc(i, gcDefaults[i]);
     if (touched & 0x8000) setMapMask(mapMaskDefault);
     touched = 0;
@@ -41,7 +41,7 @@ void endDraw() {
 
 void setGc(uint8_t index, uint8_t value) {
     if (gcKnown[index] && gcShadow[index] == value) return;
-    pc::outpw(graphicsIndex, uint16_t(index | value << 8));
+    pc::outpw(graphicsIndex, pc::vgareg::indexedWord(index, value));
     gcShadow[index] = value;
     gcKnown[index] = true;
     touched |= uint16_t(1u << index);
@@ -49,7 +49,7 @@ void setGc(uint8_t index, uint8_t value) {
 
 void setMapMask(uint8_t value) {
     if (mapMaskKnown && mapMaskShadow == value) return;
-    pc::outpw(sequencerIndex, uint16_t(0x02 | value << 8));
+    pc::outpw(sequencerIndex, pc::vgareg::indexedWord(pc::vgareg::sequencer::mapMask, value));
     mapMaskShadow = value;
     mapMaskKnown = true;
     touched |= 0x8000;
@@ -57,25 +57,25 @@ void setMapMask(uint8_t value) {
 
 void preparePlot(int colour, bool xorMode) {
     setMapMask(0x0F);
-    setGc(gcMode, 0x03);
-    setGc(gcSetReset, uint8_t(colour & 15));
-    setGc(gcBitMask, 0xFF);
-    setGc(gcDataRotate, xorMode ? 0x18 : 0x00);
+    setGc(gc::graphicsMode, 0x03);
+    setGc(gc::setReset, uint8_t(colour & 15));
+    setGc(gc::bitMask, 0xFF);
+    setGc(gc::dataRotate, xorMode ? 0x18 : 0x00);
 }
 
 void plotByte(uint16_t offset, uint8_t bits) {
     // The latches supply the bits not drawn (and the other operand of XOR); a whole byte
     // copied needs none.
-    if (bits != 0xFF || gcShadow[gcDataRotate] != 0) (void)pc::peekb(videoSegment, offset);
-    pc::pokeb(videoSegment, offset, bits);
+    if (bits != 0xFF || gcShadow[gc::dataRotate] != 0) (void)pc::peekb(pc::graphicsSegment, offset);
+    pc::pokeb(pc::graphicsSegment, offset, bits);
 }
 
 void prepareFill(int colour) {
     setMapMask(0x0F);
-    setGc(gcMode, 0x00);
-    setGc(gcSetReset, 0x00);
-    setGc(gcEnableSetReset, uint8_t(~colour & 15));
-    setGc(gcDataRotate, 0x00);
+    setGc(gc::graphicsMode, 0x00);
+    setGc(gc::setReset, 0x00);
+    setGc(gc::enableSetReset, uint8_t(~colour & 15));
+    setGc(gc::dataRotate, 0x00);
 }
 
 void fillSpan(int y, int x1, int x2, uint8_t pattern) {
@@ -84,10 +84,10 @@ void fillSpan(int y, int x1, int x2, uint8_t pattern) {
     uint8_t leftMask = uint8_t(0xFF >> (x1 & 7));
     uint8_t rightMask = uint8_t(0xFF << (7 - (x2 & 7)));
     auto partial = [&](int column, uint8_t mask) {
-        setGc(gcBitMask, mask);
+        setGc(gc::bitMask, mask);
         uint16_t offset = uint16_t(row + column);
-        if (mask != 0xFF) (void)pc::peekb(videoSegment, offset);
-        pc::pokeb(videoSegment, offset, pattern);
+        if (mask != 0xFF) (void)pc::peekb(pc::graphicsSegment, offset);
+        pc::pokeb(pc::graphicsSegment, offset, pattern);
     };
     if (first == last) {
         partial(first, uint8_t(leftMask & rightMask));
@@ -96,8 +96,8 @@ void fillSpan(int y, int x1, int x2, uint8_t pattern) {
     partial(first, leftMask);
     if (last - first > 1) {
         // Whole bytes: no read between them changes the latches, so one run of stores (REP STOSB).
-        setGc(gcBitMask, 0xFF);
-        pc::fillFar({videoSegment, uint16_t(row + first + 1)}, pattern, uint32_t(last - first - 1));
+        setGc(gc::bitMask, 0xFF);
+        pc::fillFar({pc::graphicsSegment, uint16_t(row + first + 1)}, pattern, uint32_t(last - first - 1));
     }
     partial(last, rightMask);
 }
@@ -111,13 +111,13 @@ void fillSpanClipped(const Rect& clip, int y, int x1, int x2) {
 }
 
 int readPixel(int x, int y) {
-    setGc(gcMode, 0x00);
+    setGc(gc::graphicsMode, 0x00);
     uint16_t offset = uint16_t(y * bytesPerRow + (x >> 3));
     uint8_t bit = uint8_t(0x80 >> (x & 7));
     int colour = 0;
     for (uint8_t plane = 0; plane < 4; ++plane) {
-        setGc(gcReadMap, plane);
-        if (pc::peekb(videoSegment, offset) & bit) colour |= 1 << plane;
+        setGc(gc::readMapSelect, plane);
+        if (pc::peekb(pc::graphicsSegment, offset) & bit) colour |= 1 << plane;
     }
     return colour;
 }

@@ -9,6 +9,7 @@
 
 #include "bgi/internal.h"
 #include "pc/core/memory.h"
+#include "pc/core/segments.h"
 
 namespace bgi {
 namespace detail {
@@ -95,7 +96,7 @@ void loadRow(const Rect& clip, int y) {
     rowLoaded[size_t(y)] = 1;
     uint8_t* row = closedRow(y);
     int first = clip.left >> 3, last = clip.right >> 3;
-    pc::copyToHost(&row[first], {videoSegment, uint16_t(y * bytesPerRow + first)}, uint32_t(last - first + 1));
+    pc::copyToHost(&row[first], {pc::graphicsSegment, uint16_t(y * bytesPerRow + first)}, uint32_t(last - first + 1));
     // Pixels of the end bytes outside the clip rectangle are closed too.
     row[first] |= uint8_t(~(0xFF >> (clip.left & 7)));
     row[last] |= uint8_t(~(0xFF << (7 - (clip.right & 7))));
@@ -143,9 +144,9 @@ void floodfill(int x, int y, int border) {
     beginDraw();
     prepareFill(state.fillColour);
     // Write mode 0 for the runs, read mode 1 comparing every plane with the border colour.
-    setGc(0x05, 0x08);
-    setGc(0x02, uint8_t(border & 15));
-    setGc(0x07, 0x0F);
+    setGc(gc::graphicsMode, 0x08);
+    setGc(gc::colorCompare, uint8_t(border & 15));
+    setGc(gc::colorDontCare, 0x0F);
     loadRow(clip, int(sy));
     // A seed on the border colour fills nothing.
     if (!(closedRow(int(sy))[sx >> 3] & (0x80 >> (sx & 7)))) {

@@ -5,6 +5,7 @@
 
 #include "bgi/internal.h"
 #include "pc/core/memory.h"
+#include "pc/core/segments.h"
 
 namespace bgi {
 
@@ -54,18 +55,18 @@ void getimage(int left, int top, int right, int bottom, pc::FarPtr bitmap) {
     std::vector<uint8_t> screen(size_t(rowBytes) + 1);
     rowBuffer.resize(size_t(rowBytes));
     beginDraw();
-    setGc(0x05, 0x00);
+    setGc(gc::graphicsMode, 0x00);
     uint16_t out = 4;
     for (long long j = 0; j < height; ++j) {
         long long y = ay + j;
         for (uint8_t plane = 0; plane < 4; ++plane) {
-            setGc(0x04, plane);
+            setGc(gc::readMapSelect, plane);
             std::fill(screen.begin(), screen.end(), 0);
             const long long onFirst = std::max<long long>(firstColumn, 0);
             const long long onEnd = std::min<long long>(firstColumn + rowBytes + 1, bytesPerRow);
             if (y >= 0 && y <= state.maxY && onFirst < onEnd)
-                pc::copyToHost(&screen[size_t(onFirst - firstColumn)], {videoSegment, uint16_t(y * bytesPerRow + onFirst)},
-                               uint32_t(onEnd - onFirst));
+                pc::copyToHost(&screen[size_t(onFirst - firstColumn)],
+                               {pc::graphicsSegment, uint16_t(y * bytesPerRow + onFirst)}, uint32_t(onEnd - onFirst));
             for (int c = 0; c < rowBytes; ++c) {
                 uint8_t bits = uint8_t(screen[size_t(c)] << shift | (shift ? screen[size_t(c) + 1] >> (8 - shift) : 0));
                 // Columns left or right of the screen within a byte read as 0.
@@ -118,9 +119,9 @@ void putimage(int left, int top, pc::FarPtr bitmap, int op) {
     auto maskOf = [&](long long k) -> uint8_t { return k == 0 ? firstMask : k == columns - 1 ? lastMask : 0xFF; };
     screenRow.resize(size_t(columns));
     beginDraw();
-    setGc(0x05, 0x00);
-    setGc(0x01, 0x00);
-    setGc(0x03, functions[op]);
+    setGc(gc::graphicsMode, 0x00);
+    setGc(gc::enableSetReset, 0x00);
+    setGc(gc::dataRotate, functions[op]);
     for (long long y = y1; y <= y2; ++y) {
         long long j = y - ay;
         const uint16_t rowOffset = uint16_t(y * bytesPerRow + firstColumn);
@@ -138,9 +139,9 @@ void putimage(int left, int top, pc::FarPtr bitmap, int op) {
             // A partial byte or a logical function reads the screen byte first (the latches);
             // the whole bytes copied between them go as one run of stores (REP MOVSB).
             auto single = [&](long long k, uint8_t mask) {
-                setGc(0x08, mask);
-                (void)pc::peekb(videoSegment, uint16_t(rowOffset + k));
-                pc::pokeb(videoSegment, uint16_t(rowOffset + k), screenRow[size_t(k)]);
+                setGc(gc::bitMask, mask);
+                (void)pc::peekb(pc::graphicsSegment, uint16_t(rowOffset + k));
+                pc::pokeb(pc::graphicsSegment, uint16_t(rowOffset + k), screenRow[size_t(k)]);
             };
             if (functions[op]) {
                 for (long long k = 0; k < columns; ++k) single(k, maskOf(k));
@@ -150,8 +151,8 @@ void putimage(int left, int top, pc::FarPtr bitmap, int op) {
             if (firstMask != 0xFF) single(runFirst++, firstMask);
             if (runEnd > runFirst && lastMask != 0xFF) --runEnd;
             if (runFirst < runEnd) {
-                setGc(0x08, 0xFF);
-                pc::copyFromHost({videoSegment, uint16_t(rowOffset + runFirst)}, &screenRow[size_t(runFirst)],
+                setGc(gc::bitMask, 0xFF);
+                pc::copyFromHost({pc::graphicsSegment, uint16_t(rowOffset + runFirst)}, &screenRow[size_t(runFirst)],
                                  uint32_t(runEnd - runFirst));
             }
             if (runEnd < columns) single(runEnd, lastMask);

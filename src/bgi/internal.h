@@ -5,11 +5,11 @@
 #include <vector>
 
 #include "bgi/graphics.h"
+#include "pc/vga/vga_registers.h"
 
 namespace bgi::detail {
 
 constexpr int bytesPerRow = 80;
-constexpr uint16_t videoSegment = 0xA000;
 
 // A rectangle in absolute screen pixels, edges included.
 struct Rect {
@@ -70,6 +70,7 @@ void beginDraw();
 void endDraw();
 
 // Graphics controller and sequencer map mask writes, skipped when the register holds the value.
+namespace gc = pc::vgareg::graphics;  // the graphics controller's register indexes
 void setGc(uint8_t index, uint8_t value);
 void setMapMask(uint8_t value);
 

@@ -12,6 +12,7 @@
 #include "pc/conio/conio.h"
 #include "pc/core/machine.h"
 #include "pc/core/ports.h"
+#include "pc/core/segments.h"
 #include "pc/vga/vga_ports.h"
 
 namespace intro {
@@ -28,7 +29,7 @@ pc::FarPtr FontChar[256];
 
 namespace {
 
-constexpr uint16_t videoSegment = 0xA000;
+using pc::graphicsSegment;
 constexpr uint16_t screenBytes = 64000;
 constexpr uint16_t rowBytes = 320;
 using namespace pc::vgaport;
@@ -74,11 +75,11 @@ void loadPalette(const uint8_t* palette) {
 
 void showPicture(const uint8_t* upper, const uint8_t* lower) {
     pc::FarPtr a = farAddress(upper);
-    pc::movedata(a.segment, a.offset, videoSegment, 0x0000, halfPictureBytes);
-    pc::_fmemcpy(pc::FarPtr{videoSegment, 0x7D00}, farAddress(lower), halfPictureBytes);
+    pc::movedata(a.segment, a.offset, graphicsSegment, 0x0000, halfPictureBytes);
+    pc::_fmemcpy(pc::FarPtr{graphicsSegment, 0x7D00}, farAddress(lower), halfPictureBytes);
 }
 
-void clearScreen() { pc::_fmemset(pc::FarPtr{videoSegment, 0}, 0, screenBytes); }
+void clearScreen() { pc::_fmemset(pc::FarPtr{graphicsSegment, 0}, 0, screenBytes); }
 
 void waitStatus() {
     do {
@@ -96,11 +97,11 @@ void drawChar(const Band& band) {
         for (y = 0; y < 8; ++y) {
             waitStatus();
             bool ink = !glyph.isNull() && pc::peekb(glyph + uint16_t(8 * y + x)) != 0;
-            pc::pokew(videoSegment, uint16_t((band.glyphTop + y) * rowBytes + 318), ink ? 0x00FF : 0x0000);
+            pc::pokew(graphicsSegment, uint16_t((band.glyphTop + y) * rowBytes + 318), ink ? 0x00FF : 0x0000);
         }
         waitStatus();
         for (y = band.firstRow; y <= band.lastRow; ++y)
-            pc::movedata(videoSegment, uint16_t(rowBytes * y + 2), videoSegment, uint16_t(rowBytes * y + 1), 319);
+            pc::movedata(graphicsSegment, uint16_t(rowBytes * y + 2), graphicsSegment, uint16_t(rowBytes * y + 1), 319);
     }
 }
 
@@ -195,7 +196,7 @@ int main() {
     clearScreen();
     loadPalette(s95_5_pal);
     showPicture(s95_5_a, s95_5_b);
-    pc::_fmemset(pc::FarPtr{videoSegment, 0}, 0, 4800);
+    pc::_fmemset(pc::FarPtr{graphicsSegment, 0}, 0, 4800);
     kb = pc::kbhit() != 0;
     counter = 0;
     scrollFar(sitstring, topBand);

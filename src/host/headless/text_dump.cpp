@@ -7,6 +7,7 @@
 #include "host/headless/headless.h"
 #include "pc/core/bios_data.h"
 #include "pc/core/memory.h"
+#include "pc/core/segments.h"
 #include "pc/vga/vga_render.h"
 #include "pc/video/cp437.h"
 
@@ -61,7 +62,7 @@ std::string textScreen() {
     for (int row = 0; row < rows; ++row) {
         for (int column = 0; column < columns; ++column) {
             uint16_t offset = uint16_t(pageOffset + (row * columns + column) * 2);
-            appendUtf8(out, cp437ToUnicode(pc::inspectLinear(pc::FarPtr{0xB800, offset}.linear())));
+            appendUtf8(out, cp437ToUnicode(pc::inspectLinear(pc::FarPtr{pc::textSegment, offset}.linear())));
         }
         out += '\n';
     }

@@ -9,12 +9,12 @@
 
 #include "pc/conio/conio_format.h"
 #include "pc/core/bios_data.h"
+#include "pc/core/segments.h"
 #include "pc/core/snapshot_parts.h"
 
 namespace pc {
 namespace {
 
-constexpr uint16_t textSegment = 0xB800;
 constexpr uint32_t maxFarCount = 0xFFFF;  // the DOS runtime's counts are 16-bit
 
 uint8_t textAttribute = 0x07;

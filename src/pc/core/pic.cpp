@@ -24,22 +24,22 @@ int nextDeliverable() {
 }
 
 uint8_t readPort(uint16_t port) {
-    return port == 0x21 ? masked : requested;
+    return port == maskPort ? masked : requested;
 }
 
 void writePort(uint16_t port, uint8_t value) {
-    if (port == 0x21) {
+    if (port == maskPort) {
         masked = value;
         return;
     }
-    if (value == 0x20) {  // non-specific EOI: clears the highest-priority in-service bit
+    if (value == endOfInterrupt) {  // non-specific EOI: clears the highest-priority in-service bit
         for (int irq = 0; irq < 8; ++irq) {
             if (servicing & (1 << irq)) {
                 servicing = uint8_t(servicing & ~(1 << irq));
                 break;
             }
         }
-    } else if ((value & 0xF8) == 0x60) {  // specific EOI
+    } else if ((value & 0xF8) == specificEndOfInterrupt) {  // specific EOI
         servicing = uint8_t(servicing & ~(1 << (value & 7)));
     }
 }
@@ -49,7 +49,7 @@ void writePort(uint16_t port, uint8_t value) {
 void reset() {
     requested = servicing = masked = 0;
     delivering = false;
-    mapPorts(0x20, 0x21, readPort, writePort);
+    mapPorts(commandPort, maskPort, readPort, writePort);
 }
 
 void raiseIrq(int irq) { requested = uint8_t(requested | (1 << irq)); }

@@ -5,6 +5,15 @@
 
 namespace pc::pic {
 
+// Ports: writes to the command port take OCW2 (end of interrupt), reads return the request
+// register; the mask port holds the interrupt mask.
+constexpr uint16_t commandPort = 0x20;
+constexpr uint16_t maskPort = 0x21;
+// End-of-interrupt commands: non-specific (the highest-priority IRQ in service), and
+// specific (60h plus the IRQ number).
+constexpr uint8_t endOfInterrupt = 0x20;
+constexpr uint8_t specificEndOfInterrupt = 0x60;
+
 void reset();
 // A device raises its line; the request waits until it can be delivered.
 void raiseIrq(int irq);

@@ -20,7 +20,6 @@ constexpr Nanos byteTimeNs = nsPerMs;    // a byte on the serial line, about 1 m
 constexpr size_t queueLimit = 1024;      // bytes beyond this are lost
 constexpr int keyboardIrq = 1;
 constexpr uint8_t statusIdle = 0x14;     // bit 2 self-test passed, bit 4 keyboard enabled
-constexpr uint8_t outputFullBit = 0x01;  // status bit 0: a byte waits in port 60h
 
 struct Controller {
     std::deque<uint8_t> queue;   // bytes the keyboard has yet to send
@@ -68,7 +67,8 @@ void enqueue(std::initializer_list<uint8_t> bytes) {
 }
 
 uint8_t readPort(uint16_t port) {
-    if (port == scan::keyboardStatus) return uint8_t(statusIdle | (kbc.outputFull ? outputFullBit : 0));
+    if (port == scan::keyboardStatus)
+        return uint8_t(statusIdle | (kbc.outputFull ? scan::keyboardOutputFull : 0));
     kbc.outputFull = false;
     return kbc.output;
 }

@@ -2,6 +2,7 @@
 // in 0040:0017/0018/0096, and puts the key word of a make code into the BIOS buffer.
 #include "pc/core/bios_data.h"
 #include "pc/core/memory.h"
+#include "pc/core/pic.h"
 #include "pc/core/ports.h"
 #include "pc/keyboard/keyboard_internal.h"
 #include "pc/keyboard/scan_codes.h"
@@ -155,7 +156,7 @@ void resetBiosState() {
 
 void keyboardInterrupt(Regs&) {
     scanCode(inp(scan::keyboardData));
-    outp(0x20, 0x20);
+    outp(pic::commandPort, pic::endOfInterrupt);
 }
 
 }  // namespace pc::keyboard

@@ -7,8 +7,9 @@
 
 namespace pc::scan {
 
-constexpr uint16_t keyboardData = 0x60;    // the controller's output buffer: the last code
-constexpr uint16_t keyboardStatus = 0x64;  // reads: the controller's status
+constexpr uint16_t keyboardData = 0x60;       // the controller's output buffer: the last code
+constexpr uint16_t keyboardStatus = 0x64;     // reads: the controller's status
+constexpr uint8_t keyboardOutputFull = 0x01;  // keyboardStatus bit 0: a byte waits in keyboardData
 
 constexpr uint8_t esc = 0x01;
 constexpr uint8_t digit1 = 0x02, digit2 = 0x03, digit3 = 0x04, digit4 = 0x05, digit5 = 0x06, digit6 = 0x07,

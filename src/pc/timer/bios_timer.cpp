@@ -5,6 +5,7 @@
 #include "pc/core/bios_data.h"
 #include "pc/core/machine.h"
 #include "pc/core/memory.h"
+#include "pc/core/pic.h"
 #include "pc/core/ports.h"
 
 namespace pc::bios {
@@ -20,7 +21,7 @@ void timerInterrupt(Regs&) {
     }
     pokew(bda::segment, bda::tickCount, uint16_t(ticks));
     pokew(bda::segment, bda::tickCount + 2, uint16_t(ticks >> 16));
-    outp(0x20, 0x20);
+    outp(pic::commandPort, pic::endOfInterrupt);
 }
 
 }  // namespace

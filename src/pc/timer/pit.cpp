@@ -43,12 +43,12 @@ void program(uint32_t divisor) {
 uint8_t readPort(uint16_t) { return 0xFF; }  // counter latches are not used by the programs
 
 void writePort(uint16_t port, uint8_t value) {
-    if (port == 0x43) {
+    if (port == controlPort) {
         // Only channel 0 with low/high byte access is modelled; other channels are ignored.
-        if ((value & 0xC0) == 0x00 && (value & 0x30) == 0x30) expectHigh = false;
+        if ((value & selectMask) == selectChannel0 && (value & accessMask) == accessLowHigh) expectHigh = false;
         return;
     }
-    if (port != 0x40) return;
+    if (port != channel0Port) return;
     if (!expectHigh) {
         pendingLow = value;
         expectHigh = true;
@@ -63,7 +63,7 @@ void writePort(uint16_t port, uint8_t value) {
 void reset() {
     expectHigh = false;
     tickEvent = 0;
-    mapPorts(0x40, 0x43, readPort, writePort);
+    mapPorts(channel0Port, controlPort, readPort, writePort);
     program(0);
 }
 

@@ -8,6 +8,7 @@
 #include "pc/core/ports.h"
 #include "pc/core/snapshot_parts.h"
 #include "pc/vga/vga_ports.h"
+#include "pc/vga/vga_registers.h"
 #include "pc/vga/vga_render.h"
 #include "pc/vga/vga_state.h"
 
@@ -21,7 +22,7 @@ namespace {
 // that ports and timing behave (70 Hz, colour addressing) before any mode set. The planes and
 // the DAC start cleared, so this shows black.
 constexpr uint8_t powerOnMisc = 0x67;
-constexpr uint8_t powerOnSequencer[] = {0x03, 0x00, 0x03, 0x00, 0x02};
+constexpr uint8_t powerOnSequencer[vgareg::sequencer::count] = {0x03, 0x00, 0x03, 0x00, 0x02};
 constexpr uint8_t powerOnCrtc[Crtc::registerCount] = {
     0x5F, 0x4F, 0x50, 0x82, 0x55, 0x81, 0xBF, 0x1F, 0x00, 0x4F, 0x0D, 0x0E, 0x00,
     0x00, 0x00, 0x00, 0x9C, 0x8E, 0x8F, 0x28, 0x1F, 0x96, 0xB9, 0xA3, 0xFF};
@@ -33,12 +34,17 @@ constexpr uint8_t powerOnAttribute[AttributeController::registerCount] = {
 
 // CRTC registers that only shape the scan timing, and those latched at vertical retrace.
 bool isTimingRegister(int index) {
+    using namespace vgareg::crtc;
     switch (index) {
-    case 0x00: case 0x01: case 0x06: case 0x07: case 0x10: case 0x11: case 0x12: return true;
+    case horizontalTotal: case horizontalDisplayEnd: case verticalTotal: case overflow:
+    case verticalRetraceStart: case verticalRetraceEnd: case verticalDisplayEnd: return true;
     default: return false;
     }
 }
-bool isLatchedRegister(int index) { return index == 0x08 || index == 0x0C || index == 0x0D; }
+bool isLatchedRegister(int index) {
+    using namespace vgareg::crtc;
+    return index == presetRowScan || index == startAddressHigh || index == startAddressLow;
+}
 
 // The CRTC and Input Status 1 answer at 3Bxh or 3Dxh by the I/O address select bit.
 bool decoded(uint16_t port) {
@@ -66,7 +72,7 @@ void loadPowerOnRegisters() {
     card.attribute = AttributeController{};
     for (int i = 0; i < AttributeController::registerCount; ++i)
         *card.attribute.registerAt(i) = powerOnAttribute[i];
-    card.attribute.indexByte = 0x20;
+    card.attribute.indexByte = vgaport::attributePaletteSource;
     card.dac = Dac{};
 }
 
@@ -133,7 +139,8 @@ void writePort(uint16_t port, uint8_t value) {
     case vgaport::inputStatus1Mono: case vgaport::inputStatus1: card.general.featureControl = value; break;
     case vgaport::attributeIndex:
         // Horizontal panning waits for the retrace latch; everything else shows at once.
-        if (card.attribute.write(value) && (card.attribute.dataNext || card.attribute.registerIndex() != 0x13))
+        if (card.attribute.write(value) &&
+            (card.attribute.dataNext || card.attribute.registerIndex() != vgareg::attribute::horizontalPanning))
             displayChanged();
         break;
     case vgaport::miscOutputWrite:
@@ -146,8 +153,9 @@ void writePort(uint16_t port, uint8_t value) {
     case vgaport::sequencerData: {
         int index = card.sequencer.index;
         if (!card.sequencer.writeData(value)) break;
-        if (index == 0x01) timingChanged();
-        if (index == 0x01 || index == 0x03) displayChanged();
+        if (index == vgareg::sequencer::clockingMode) timingChanged();
+        if (index == vgareg::sequencer::clockingMode || index == vgareg::sequencer::characterMapSelect)
+            displayChanged();
         break;
     }
     case vgaport::dacMask:
@@ -163,7 +171,8 @@ void writePort(uint16_t port, uint8_t value) {
     case vgaport::graphicsIndex: card.graphics.index = value; break;
     case vgaport::graphicsData: {
         uint8_t before = card.graphics.graphicsMode;
-        if (card.graphics.writeData(value) && card.graphics.index == 0x05 && ((before ^ value) & 0x60))
+        if (card.graphics.writeData(value) && card.graphics.index == vgareg::graphics::graphicsMode &&
+            ((before ^ value) & 0x60))
             displayChanged();
         break;
     }

@@ -6,26 +6,26 @@
 namespace pc::vga {
 
 uint8_t* AttributeController::registerAt(int registerIndex) {
-    if (registerIndex < 0x10) return &palette[registerIndex];
+    if (registerIndex < vgareg::attribute::paletteCount) return &palette[registerIndex];
     switch (registerIndex) {
-    case 0x10: return &modeControl;
-    case 0x11: return &overscan;
-    case 0x12: return &colorPlaneEnable;
-    case 0x13: return &horizontalPanning;
-    case 0x14: return &colorSelect;
+    case vgareg::attribute::modeControl: return &modeControl;
+    case vgareg::attribute::overscan: return &overscan;
+    case vgareg::attribute::colorPlaneEnable: return &colorPlaneEnable;
+    case vgareg::attribute::horizontalPanning: return &horizontalPanning;
+    case vgareg::attribute::colorSelect: return &colorSelect;
     default: return nullptr;
     }
 }
 
 uint8_t AttributeController::readData() const {
     const int index = registerIndex();
-    if (index < 0x10) return palette[index];
+    if (index < vgareg::attribute::paletteCount) return palette[index];
     switch (index) {
-    case 0x10: return modeControl;
-    case 0x11: return overscan;
-    case 0x12: return colorPlaneEnable;
-    case 0x13: return horizontalPanning;
-    case 0x14: return colorSelect;
+    case vgareg::attribute::modeControl: return modeControl;
+    case vgareg::attribute::overscan: return overscan;
+    case vgareg::attribute::colorPlaneEnable: return colorPlaneEnable;
+    case vgareg::attribute::horizontalPanning: return horizontalPanning;
+    case vgareg::attribute::colorSelect: return colorSelect;
     default: return 0xFF;
     }
 }
@@ -39,7 +39,7 @@ bool AttributeController::write(uint8_t value) {
     }
     int target = registerIndex();
     // While the display owns the palette (bit 5 set) the host cannot change it.
-    if (target < 0x10 && paletteAddressSource()) return false;
+    if (target < vgareg::attribute::paletteCount && paletteAddressSource()) return false;
     uint8_t* reg = registerAt(target);
     if (!reg || *reg == value) return false;
     *reg = value;

@@ -4,11 +4,12 @@
 #include <cstdint>
 
 #include "pc/vga/vga_ports.h"
+#include "pc/vga/vga_registers.h"
 
 namespace pc::vga {
 
 struct AttributeController {
-    static constexpr int registerCount = 0x15;
+    static constexpr int registerCount = vgareg::attribute::count;
 
     // Index byte as written to 3C0h.
     //   bits 0-4 register index
@@ -18,7 +19,7 @@ struct AttributeController {
     // false: the next 3C0h write is an index; true: it is data. Reading 3DAh resets it.
     bool dataNext = false;
     // 00h-0Fh Palette: bits 0-5 the DAC index of each of the 16 colours.
-    uint8_t palette[16] = {};
+    uint8_t palette[vgareg::attribute::paletteCount] = {};
     // 10h Attribute Mode Control.
     //   bit 0 graphics: 1 = pixels come from the planes, 0 = text from characters and the font
     //   bit 1 monochrome emulation (kept, not modelled)

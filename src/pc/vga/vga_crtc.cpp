@@ -23,8 +23,8 @@ uint8_t Crtc::readData() { return index < registerCount ? at(index) : 0xFF; }
 bool Crtc::writeData(uint8_t value) {
     if (index >= registerCount) return false;
     uint8_t& reg = at(index);
-    if (protect() && index <= 0x07) {
-        if (index != 0x07) return false;
+    if (protect() && index <= vgareg::crtc::overflow) {
+        if (index != vgareg::crtc::overflow) return false;
         value = uint8_t((reg & ~0x10) | (value & 0x10));  // only the line compare bit stays writable
     }
     if (reg == value) return false;

@@ -3,10 +3,12 @@
 #pragma once
 #include <cstdint>
 
+#include "pc/vga/vga_registers.h"
+
 namespace pc::vga {
 
 struct Crtc {
-    static constexpr int registerCount = 0x19;
+    static constexpr int registerCount = vgareg::crtc::count;
 
     uint8_t index = 0;
     // 00h Horizontal Total: character clocks per scan line minus 5.

@@ -3,10 +3,12 @@
 #pragma once
 #include <cstdint>
 
+#include "pc/vga/vga_registers.h"
+
 namespace pc::vga {
 
 struct GraphicsController {
-    static constexpr int registerCount = 9;
+    static constexpr int registerCount = vgareg::graphics::count;
 
     uint8_t index = 0;
     // 00h Set/Reset: bits 0-3 the value written to planes 0-3 in write modes 0 (where enabled) and 3.

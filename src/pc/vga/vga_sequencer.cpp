@@ -5,11 +5,11 @@ namespace pc::vga {
 
 uint8_t Sequencer::readData() const {
     switch (index) {
-    case 0x00: return reset;
-    case 0x01: return clockingMode;
-    case 0x02: return mapMask;
-    case 0x03: return characterMapSelect;
-    case 0x04: return memoryMode;
+    case vgareg::sequencer::reset: return reset;
+    case vgareg::sequencer::clockingMode: return clockingMode;
+    case vgareg::sequencer::mapMask: return mapMask;
+    case vgareg::sequencer::characterMapSelect: return characterMapSelect;
+    case vgareg::sequencer::memoryMode: return memoryMode;
     default: return 0xFF;
     }
 }
@@ -17,11 +17,11 @@ uint8_t Sequencer::readData() const {
 bool Sequencer::writeData(uint8_t value) {
     uint8_t* target = nullptr;
     switch (index) {
-    case 0x00: target = &reset; break;
-    case 0x01: target = &clockingMode; break;
-    case 0x02: target = &mapMask; break;
-    case 0x03: target = &characterMapSelect; break;
-    case 0x04: target = &memoryMode; break;
+    case vgareg::sequencer::reset: target = &reset; break;
+    case vgareg::sequencer::clockingMode: target = &clockingMode; break;
+    case vgareg::sequencer::mapMask: target = &mapMask; break;
+    case vgareg::sequencer::characterMapSelect: target = &characterMapSelect; break;
+    case vgareg::sequencer::memoryMode: target = &memoryMode; break;
     default: return false;
     }
     if (*target == value) return false;

@@ -3,6 +3,8 @@
 #pragma once
 #include <cstdint>
 
+#include "pc/vga/vga_registers.h"
+
 namespace pc::vga {
 
 struct Sequencer {

@@ -11,7 +11,9 @@
 #include "pc/core/memory.h"
 #include "pc/core/ports.h"
 #include "pc/core/snapshot_parts.h"
+#include "pc/core/segments.h"
 #include "pc/vga/vga_ports.h"
+#include "pc/vga/vga_registers.h"
 #include "pc/video/bios_video_tables.h"
 #include "pc/video/romfont.h"
 
@@ -19,6 +21,7 @@ namespace pc::bios {
 namespace {
 
 using namespace pc::vgaport;
+using namespace pc::vgareg;
 
 // BIOS data area bits.
 constexpr uint8_t controlNoEmulation = 0x01;  // 0087h bit 0: cursor emulation off
@@ -97,11 +100,12 @@ uint16_t textScanLines() {
 void loadRegisters(const VgaRegisters& r) {
     // Attribute controller first: its index writes leave the display off until the end.
     for (uint8_t i = 0; i < r.attr.size(); ++i) writeAttr(i, r.attr[i]);
-    writeSeq(0x00, 0x01);  // synchronous reset while the clock and memory mode change
+    writeSeq(sequencer::reset, 0x01);  // synchronous reset while the clock and memory mode change
     for (uint8_t i = 1; i < r.seq.size(); ++i) writeSeq(i, r.seq[i]);
     outp(miscOutputWrite, r.misc);
-    writeSeq(0x00, r.seq[0]);
-    writeCrtc(0x11, r.crtc[0x11] & 0x7F);  // lift the write protection of 00h-07h
+    writeSeq(sequencer::reset, r.seq[sequencer::reset]);
+    // Lift the write protection of 00h-07h.
+    writeCrtc(crtc::verticalRetraceEnd, r.crtc[crtc::verticalRetraceEnd] & 0x7F);
     for (uint8_t i = 0; i < r.crtc.size(); ++i) writeCrtc(i, r.crtc[i]);
     for (uint8_t i = 0; i < r.gc.size(); ++i) writeGc(i, r.gc[i]);
 }
@@ -143,22 +147,22 @@ uint16_t fontBlockOffset(uint8_t block) {
 // Loads glyphs (height bytes each) into character generator block `block` of plane 2,
 // 32 bytes per character, with the VGA opened up for plane 2 as the BIOS does it.
 void loadGlyphs(const uint8_t* glyphs, uint32_t count, uint16_t firstChar, uint8_t block, uint8_t height) {
-    writeSeq(0x02, 0x04);  // writes to plane 2 only
-    writeSeq(0x04, 0x07);  // sequential addressing
-    writeGc(0x04, 0x02);   // reads from plane 2
-    writeGc(0x05, 0x00);   // write mode 0, no odd/even
-    writeGc(0x06, 0x04);   // A000h, 64 KB, text
+    writeSeq(sequencer::mapMask, 0x04);        // writes to plane 2 only
+    writeSeq(sequencer::memoryMode, 0x07);     // sequential addressing
+    writeGc(graphics::readMapSelect, 0x02);    // reads from plane 2
+    writeGc(graphics::graphicsMode, 0x00);     // write mode 0, no odd/even
+    writeGc(graphics::miscGraphics, 0x04);     // A000h, 64 KB, text
     uint16_t base = fontBlockOffset(block);
     for (uint32_t i = 0; i < count; ++i) {
         uint16_t cell = uint16_t(base + (firstChar + i) * 32);
-        copyFromHost(FarPtr{0xA000, cell}, glyphs + i * height, height);
+        copyFromHost(FarPtr{graphicsSegment, cell}, glyphs + i * height, height);
     }
     const VgaRegisters& r = *(activeMode ? activeMode : findVideoMode(0x03, 400))->regs;
-    writeSeq(0x02, r.seq[2]);
-    writeSeq(0x04, r.seq[4]);
-    writeGc(0x04, r.gc[4]);
-    writeGc(0x05, r.gc[5]);
-    writeGc(0x06, r.gc[6]);
+    writeSeq(sequencer::mapMask, r.seq[sequencer::mapMask]);
+    writeSeq(sequencer::memoryMode, r.seq[sequencer::memoryMode]);
+    writeGc(graphics::readMapSelect, r.gc[graphics::readMapSelect]);
+    writeGc(graphics::graphicsMode, r.gc[graphics::graphicsMode]);
+    writeGc(graphics::miscGraphics, r.gc[graphics::miscGraphics]);
 }
 
 void setCursorShape(uint16_t shape);
@@ -170,11 +174,11 @@ void recalculateForFont(uint8_t height) {
     unsigned lines = (bdaByte(bda::screenRowsMinus1) + 1u) * oldHeight;
     unsigned rows = std::max(1u, lines / height);
     bool doubleScan = activeMode && activeMode->text && activeMode->scanLines == 200;
-    writeCrtc(0x09, uint8_t((readCrtc(0x09) & 0xE0) | (height - 1)));
-    writeCrtc(0x12, uint8_t(rows * height * (doubleScan ? 2 : 1) - 1));
+    writeCrtc(crtc::maximumScanLine, uint8_t((readCrtc(crtc::maximumScanLine) & 0xE0) | (height - 1)));
+    writeCrtc(crtc::verticalDisplayEnd, uint8_t(rows * height * (doubleScan ? 2 : 1) - 1));
     // The underline location gets the height itself, one line below the cell (a quirk
     // of the IBM BIOS that keeps blue text from being underlined in colour modes).
-    writeCrtc(0x14, uint8_t((readCrtc(0x14) & 0xE0) | (height & 0x1F)));
+    writeCrtc(crtc::underlineLocation, uint8_t((readCrtc(crtc::underlineLocation) & 0xE0) | (height & 0x1F)));
     uint8_t columns = bdaByte(bda::screenColumns);
     setBdaByte(bda::screenRowsMinus1, uint8_t(rows - 1));
     setBdaWord(bda::charHeight, height);
@@ -223,14 +227,14 @@ void setCursorShape(uint16_t shape) {
     // Shapes with bits 5-7 set (bit 5 of the start: no cursor) are not emulated.
     if (!((start | end) & 0xE0) && !(bdaByte(bda::videoControl) & controlNoEmulation))
         emulateCursor(start, end, bdaByte(bda::charHeight));
-    writeCrtc(0x0A, uint8_t(start & 0x3F));
-    writeCrtc(0x0B, uint8_t(end & 0x1F));
+    writeCrtc(crtc::cursorStart, uint8_t(start & 0x3F));
+    writeCrtc(crtc::cursorEnd, uint8_t(end & 0x1F));
 }
 
 void programCursorAddress(uint8_t row, uint8_t column) {
     uint16_t address = uint16_t(bdaWord(bda::videoPageOffset) / 2 + row * bdaByte(bda::screenColumns) + column);
-    writeCrtc(0x0E, uint8_t(address >> 8));
-    writeCrtc(0x0F, uint8_t(address & 0xFF));
+    writeCrtc(crtc::cursorLocationHigh, uint8_t(address >> 8));
+    writeCrtc(crtc::cursorLocationLow, uint8_t(address & 0xFF));
 }
 
 // Pages 0-7 only: a larger number would index past the cursor table in the BDA.
@@ -245,8 +249,8 @@ void selectPage(uint8_t page) {
     uint16_t offset = uint16_t(page * bdaWord(bda::videoPageSize));
     setBdaByte(bda::activePage, page);
     setBdaWord(bda::videoPageOffset, offset);
-    writeCrtc(0x0C, uint8_t((offset / 2) >> 8));
-    writeCrtc(0x0D, uint8_t((offset / 2) & 0xFF));
+    writeCrtc(crtc::startAddressHigh, uint8_t((offset / 2) >> 8));
+    writeCrtc(crtc::startAddressLow, uint8_t((offset / 2) & 0xFF));
     uint16_t position = bdaWord(uint16_t(bda::cursorPositions + page * 2));
     programCursorAddress(uint8_t(position >> 8), uint8_t(position & 0xFF));
 }
@@ -288,36 +292,37 @@ void paletteService(Regs& r) {
     FarPtr table{r.es, r.dx};
     switch (r.al()) {
     case 0x00:  // one palette register (or attribute register up to 14h)
-        if (r.bl() <= 0x14) {
+        if (r.bl() < attribute::count) {
             writeAttr(r.bl(), r.bh());
             enableDisplay();
         }
         break;
     case 0x01:  // overscan colour
-        writeAttr(0x11 | attributePaletteSource, r.bh());
+        writeAttr(attribute::overscan | attributePaletteSource, r.bh());
         break;
     case 0x02:  // 16 palette registers and the overscan colour from ES:DX
-        for (uint8_t i = 0; i < 16; ++i) writeAttr(i, peekb(table + i));
-        writeAttr(0x11, peekb(table + 16));
+        for (uint8_t i = 0; i < attribute::paletteCount; ++i) writeAttr(i, peekb(table + i));
+        writeAttr(attribute::overscan, peekb(table + 16));
         enableDisplay();
         break;
     case 0x03: {  // blink (BL=1) or bright backgrounds (BL=0): attribute mode control bit 3
-        uint8_t control = readAttr(0x10 | attributePaletteSource);
+        uint8_t control = readAttr(attribute::modeControl | attributePaletteSource);
         bool blink = r.bl() != 0;
-        writeAttr(0x10 | attributePaletteSource, uint8_t(blink ? control | 0x08 : control & ~0x08));
+        writeAttr(attribute::modeControl | attributePaletteSource, uint8_t(blink ? control | 0x08 : control & ~0x08));
         uint8_t mode = bdaByte(bda::modeControl);
         setBdaByte(bda::modeControl, uint8_t(blink ? mode | 0x20 : mode & ~0x20));
         break;
     }
     case 0x07:
-        if (r.bl() <= 0x14) r.setBh(readAttr(uint8_t(r.bl() | attributePaletteSource)));
+        if (r.bl() < attribute::count) r.setBh(readAttr(uint8_t(r.bl() | attributePaletteSource)));
         break;
     case 0x08:
-        r.setBh(readAttr(0x11 | attributePaletteSource));
+        r.setBh(readAttr(attribute::overscan | attributePaletteSource));
         break;
     case 0x09:
-        for (uint8_t i = 0; i < 16; ++i) pokeb(table + i, readAttr(uint8_t(i | attributePaletteSource)));
-        pokeb(table + 16, readAttr(0x11 | attributePaletteSource));
+        for (uint8_t i = 0; i < attribute::paletteCount; ++i)
+            pokeb(table + i, readAttr(uint8_t(i | attributePaletteSource)));
+        pokeb(table + 16, readAttr(attribute::overscan | attributePaletteSource));
         break;
     case 0x10:  // one DAC register: DH red, CH green, CL blue
         writeDacEntry(r.bl(), r.dh(), r.ch(), r.cl(), greySumming());
@@ -411,7 +416,7 @@ void fontService(Regs& r) {
     case 0x12: loadRomFont(8, r.bl(), true); break;
     case 0x04: loadRomFont(16, r.bl(), false); break;
     case 0x14: loadRomFont(16, r.bl(), true); break;
-    case 0x03: writeSeq(0x03, r.bl()); break;
+    case 0x03: writeSeq(sequencer::characterMapSelect, r.bl()); break;
     case 0x30: fontInformation(r); break;
     default: break;
     }

@@ -4,6 +4,8 @@
 
 #include <cstddef>
 
+#include "pc/core/segments.h"
+
 namespace pc::bios {
 namespace {
 
@@ -75,12 +77,12 @@ const VgaRegisters chained256 = {
 
 using P = DefaultPalette;
 const VideoMode modes[] = {
-    {0x03, true, 400, 80, 24, 16, 0x1000, 0xB800, 0x29, P::ega64, &text400},
-    {0x03, true, 350, 80, 24, 14, 0x1000, 0xB800, 0x29, P::ega64, &text350},
-    {0x03, true, 200, 80, 24, 8, 0x1000, 0xB800, 0x29, P::ega64, &text200},
-    {0x10, false, 350, 80, 24, 14, 0x8000, 0xA000, 0x29, P::ega64, &ega350},
-    {0x12, false, 480, 80, 29, 16, 0xA000, 0xA000, 0x29, P::ega64, &vga480},
-    {0x13, false, 200, 40, 24, 8, 0x2000, 0xA000, 0x29, P::vga256, &chained256},
+    {0x03, true, 400, 80, 24, 16, 0x1000, textSegment, 0x29, P::ega64, &text400},
+    {0x03, true, 350, 80, 24, 14, 0x1000, textSegment, 0x29, P::ega64, &text350},
+    {0x03, true, 200, 80, 24, 8, 0x1000, textSegment, 0x29, P::ega64, &text200},
+    {0x10, false, 350, 80, 24, 14, 0x8000, graphicsSegment, 0x29, P::ega64, &ega350},
+    {0x12, false, 480, 80, 29, 16, 0xA000, graphicsSegment, 0x29, P::ega64, &vga480},
+    {0x13, false, 200, 40, 24, 8, 0x2000, graphicsSegment, 0x29, P::vga256, &chained256},
 };
 
 // The 64 EGA colours: colour bits 0-2 are blue, green, red at 2/3 intensity, bits 3-5

@@ -5,17 +5,20 @@
 #include "vornview/bin/text_display.h"
 
 #include "pc/conio/conio.h"
-#include "pc/core/bios_data.h"
 #include "pc/core/memory.h"
+#include "pc/core/pic.h"
 #include "pc/core/ports.h"
+#include "pc/core/segments.h"
 #include "pc/dos/dos.h"
 #include "pc/keyboard/scan_codes.h"
 #include "pc/vga/vga.h"
 #include "pc/vga/vga_ports.h"
+#include "pc/vga/vga_registers.h"
 #include "vornview/bin/line_chain.h"
 #include "vornview/bin/stop_guard.h"
 #include "vornview/kit/file_helpers.h"
 #include "vornview/kit/settings.h"
+#include "vornview/kit/shell_state.h"
 
 namespace bin {
 
@@ -32,7 +35,7 @@ uint8_t keyHookBusy = 0;
 
 namespace {
 
-constexpr uint16_t textWindow = 0xA000;
+constexpr uint16_t textWindow = pc::graphicsSegment;  // all of text memory, mapped as one 64 KB window
 constexpr uint16_t singleBlockParagraphs = 0x0FFF;
 constexpr uint16_t singleBlockBytes = 0xFFF0;  // 65520
 constexpr uint8_t endOfFileMark = 0x1A;
@@ -40,6 +43,7 @@ constexpr uint8_t asciiAttribute = 0x07;
 constexpr int16_t scrollLimit = 50;
 
 using namespace pc::vgaport;
+using namespace pc::vgareg;
 
 
 // The chain's row at the top of the screen; 0 when the chain holds no complete row.
@@ -48,10 +52,6 @@ uint16_t topLine = 0;
 void writeCrtc(uint8_t index, uint8_t value) {
     pc::outp(crtcIndex, index);
     pc::outp(crtcData, value);
-}
-
-void emptyKeyboardBuffer() {
-    pc::pokew(pc::bda::segment, pc::bda::keyboardHead, pc::peekw(pc::bda::segment, pc::bda::keyboardTail));
 }
 
 // Waits on Input Status 1 until (status & mask) == wanted, idling to each change.
@@ -103,13 +103,13 @@ void setUpTextMode() {
         rowSteps = 7;
     }
     if (binView.colourOption == shell::ColourGray) pc::videoBios(0x101B, 0x0000, 256);
-    writeCrtc(0x0A, 0x14);  // cursor start line 20: below every cell
+    writeCrtc(crtc::cursorStart, 0x14);  // line 20: below every cell
     if (binView.colourOption != shell::ColourNormal) pc::videoBios(0x1003, 0x0000);
     // Memory map 01b (A0000h, 64 KB) with odd/even chaining: all of text memory in one window.
-    pc::outp(graphicsIndex, 0x06);
+    pc::outp(graphicsIndex, graphics::miscGraphics);
     pc::outp(graphicsData, 0x06);
     pc::fillFar({textWindow, 0}, 0, 0x10000);
-    writeCrtc(0x13, uint8_t(binView.lineLength / 4));
+    writeCrtc(crtc::offset, uint8_t(binView.lineLength / 4));
 }
 
 // Reads the start of the file into one 65520-byte block; true when the picture is there.
@@ -259,7 +259,7 @@ void endText() {
     topLine = 0;
     pc::videoBios(0x0003);
     // Emptied last: a key pressed during the mode set must not reach the shell either.
-    emptyKeyboardBuffer();
+    shell::emptyKeyboardBuffer();
 }
 
 }  // namespace
@@ -282,26 +282,26 @@ void binKeyHook(pc::Regs& regs) {
         }
         if (held) {
             *held = isBreak ? 0 : 1;
-            if (!isBreak) emptyKeyboardBuffer();
+            if (!isBreak) shell::emptyKeyboardBuffer();
         } else if (!isBreak && (make == pc::scan::esc || make == pc::scan::enter)) {
             quitRequested = 1;
-            emptyKeyboardBuffer();
+            shell::emptyKeyboardBuffer();
         }
         keyHookBusy = 0;
     }
     if (savedKeyVector != nullptr)
         savedKeyVector(regs);
     else
-        pc::outp(0x20, 0x20);
+        pc::outp(pc::pic::commandPort, pc::pic::endOfInterrupt);
 }
 
 void setDisplayStartPanned(uint16_t start, uint8_t presetRow, uint8_t pan) {
     pc::disable();
     waitStatus(displayDisabled, 0);
-    writeCrtc(0x0D, uint8_t(start & 0xFF));
-    writeCrtc(0x0C, uint8_t(start >> 8));
-    writeCrtc(0x08, presetRow);
-    pc::outp(attributeIndex, 0x13 | attributePaletteSource);  // register 13h, the palette kept in use
+    writeCrtc(crtc::startAddressLow, uint8_t(start & 0xFF));
+    writeCrtc(crtc::startAddressHigh, uint8_t(start >> 8));
+    writeCrtc(crtc::presetRowScan, presetRow);
+    pc::outp(attributeIndex, attribute::horizontalPanning | attributePaletteSource);  // the palette kept in use
     pc::outp(attributeIndex, pan);
     waitStatus(verticalRetrace, verticalRetrace);
     pc::enable();

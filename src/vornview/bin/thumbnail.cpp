@@ -5,12 +5,13 @@
 
 #include <vector>
 
-#include "pc/core/bios_data.h"
 #include "pc/core/memory.h"
 #include "pc/core/ports.h"
+#include "pc/core/segments.h"
 #include "pc/dos/dos.h"
 #include "pc/keyboard/scan_codes.h"
 #include "pc/vga/vga_ports.h"
+#include "pc/vga/vga_registers.h"
 #include "vornview/bin/stop_guard.h"
 #include "vornview/display/display_start.h"
 #include "vornview/display/unchained256.h"
@@ -27,8 +28,8 @@ ThumbnailView thumbnailView;
 
 namespace {
 
-constexpr uint16_t planeSegment = 0xA000;
 using namespace pc::vgaport;
+using namespace pc::vgareg;
 constexpr uint16_t screenPixels = 320;
 constexpr uint16_t shownLines = 100;
 
@@ -85,7 +86,7 @@ void copyToPlanes() {
     const uint16_t pitch = thumbnailView.scanLineBytes;
     std::vector<uint8_t> upper, lower;  // one plane's pixels of a line's two rows
     for (uint16_t plane = 0; plane < 4; ++plane) {
-        pc::outpw(sequencerIndex, uint16_t((1u << plane) << 8 | 0x02));
+        pc::outpw(sequencerIndex, indexedWord(sequencer::mapMask, uint8_t(1u << plane)));
         uint16_t line = reader::firstLine;
         for (uint16_t row = 0; row < shownLines && row < thumbnailView.lineCount && line != 0; ++row) {
             const uint8_t* payload = reader::lineBytes(line);
@@ -100,12 +101,12 @@ void copyToPlanes() {
             }
             // The upper row to one scan line, the lower to the next.
             const uint16_t top = uint16_t(2 * row * pitch + first);
-            pc::copyFromHost({planeSegment, top}, upper.data(), uint32_t(upper.size()));
-            pc::copyFromHost({planeSegment, uint16_t(top + pitch)}, lower.data(), uint32_t(lower.size()));
+            pc::copyFromHost({pc::graphicsSegment, top}, upper.data(), uint32_t(upper.size()));
+            pc::copyFromHost({pc::graphicsSegment, uint16_t(top + pitch)}, lower.data(), uint32_t(lower.size()));
             line = reader::nextSeg(line);
         }
     }
-    pc::outpw(sequencerIndex, 0x0F02);
+    pc::outpw(sequencerIndex, indexedWord(sequencer::mapMask, 0x0F));
 }
 
 void waitForKeys() {
@@ -127,10 +128,6 @@ void waitForKeys() {
     }
 }
 
-void emptyKeyboardBuffer() {
-    pc::pokew(pc::bda::segment, pc::bda::keyboardHead, pc::peekw(pc::bda::segment, pc::bda::keyboardTail));
-}
-
 // What the view took goes back, also after a view stopped half-way; mode 03h resets the
 // display start and the Offset register.
 void endThumbnail() {
@@ -149,7 +146,7 @@ void endThumbnail() {
     pc::intr(0x10, r);
     // Emptied last: the view returns with the buffer empty even when a key came during
     // the mode set.
-    emptyKeyboardBuffer();
+    shell::emptyKeyboardBuffer();
 }
 
 }  // namespace
@@ -167,8 +164,8 @@ void showBinThumbnail(uint16_t handle, uint8_t halfWidth) {
         [&] {
             display::setUnchained256();
             if (halfWidth > 160) {
-                pc::outp(crtcIndex, 0x13);
-                pc::outp(crtcIndex + 1, uint8_t(halfWidth / 4 + 1));
+                pc::outp(crtcIndex, crtc::offset);
+                pc::outp(crtcData, uint8_t(halfWidth / 4 + 1));
             }
             loadPicture(handle);
             display::loadPaletteDac(reader::dynamicPalette.paletteBuffer);

@@ -5,12 +5,14 @@
 #include "pc/core/ports.h"
 #include "pc/vga/vga.h"
 #include "pc/vga/vga_ports.h"
+#include "pc/vga/vga_registers.h"
 
 namespace display {
 
 namespace {
 
 using namespace pc::vgaport;
+using namespace pc::vgareg;
 
 // Polls the status port until (status & mask) == want, letting the clock run to the next
 // change instead of spinning.
@@ -29,8 +31,8 @@ struct InterruptsOffWhileWaiting {
 void setDisplayStart(uint16_t address) {
     InterruptsOffWhileWaiting cli;
     waitStatus(displayDisabled, 0);
-    pc::outpw(crtcIndex, uint16_t((address & 0xFF) << 8 | 0x0D));
-    pc::outpw(crtcIndex, uint16_t((address & 0xFF00) | 0x0C));
+    pc::outpw(crtcIndex, indexedWord(crtc::startAddressLow, uint8_t(address & 0xFF)));
+    pc::outpw(crtcIndex, indexedWord(crtc::startAddressHigh, uint8_t(address >> 8)));
     waitStatus(verticalRetrace, verticalRetrace);
 }
 

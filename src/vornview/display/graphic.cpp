@@ -5,7 +5,9 @@
 
 #include "pc/core/memory.h"
 #include "pc/core/ports.h"
+#include "pc/core/segments.h"
 #include "pc/vga/vga_ports.h"
+#include "pc/vga/vga_registers.h"
 #include "vornview/display/display_start.h"
 #include "vornview/store/raster_planar.h"
 #include "vornview/store/raster_tables.h"
@@ -20,9 +22,10 @@ uint16_t windowOffset = 0;
 
 namespace {
 
-constexpr uint16_t videoSegment = 0xA000;
+using pc::graphicsSegment;
 constexpr uint16_t scanLineBytes = 80;
 using namespace pc::vgaport;
+using namespace pc::vgareg;
 constexpr int lineCells = 80;
 
 constexpr int planarRows = 120;
@@ -37,12 +40,12 @@ constexpr uint16_t chunkyLineStep = 2 * scanLineBytes;             // one text l
 uint16_t nextLine(uint16_t line) { return pc::peekw(line, uint16_t(graphicLineSize - 2)); }
 
 void setWriteMode(uint8_t mode) {
-    pc::outp(graphicsIndex, 0x05);
+    pc::outp(graphicsIndex, graphics::graphicsMode);
     const uint8_t value = pc::inp(graphicsData);
     pc::outp(graphicsData, uint8_t((value & ~0x03) | mode));
 }
 
-void setMapMask(uint8_t planes) { pc::outpw(sequencerIndex, uint16_t(planes << 8 | 0x02)); }
+void setMapMask(uint8_t planes) { pc::outpw(sequencerIndex, indexedWord(sequencer::mapMask, planes)); }
 
 }  // namespace
 
@@ -84,16 +87,16 @@ void drawChunkyLine(uint16_t line, uint16_t offset) {
         for (int half = 0; half < 2; ++half) {
             setMapMask(half ? 0x0C : 0x03);
             for (int i = 0; i < 40; ++i) {
-                pc::pokeb(videoSegment, uint16_t(offset + i), pixels[2 * i + half]);
-                pc::pokeb(videoSegment, uint16_t(offset + scanLineBytes + i), pixels[lineCells + 2 * i + half]);
+                pc::pokeb(graphicsSegment, uint16_t(offset + i), pixels[2 * i + half]);
+                pc::pokeb(graphicsSegment, uint16_t(offset + scanLineBytes + i), pixels[lineCells + 2 * i + half]);
             }
         }
     } else {
         for (int q = 0; q < 4; ++q) {
             setMapMask(uint8_t(1 << q));
             for (int i = 0; i < 20; ++i) {
-                pc::pokeb(videoSegment, uint16_t(offset + i), pixels[q + 4 * i]);
-                pc::pokeb(videoSegment, uint16_t(offset + scanLineBytes + i), pixels[lineCells + q + 4 * i]);
+                pc::pokeb(graphicsSegment, uint16_t(offset + i), pixels[q + 4 * i]);
+                pc::pokeb(graphicsSegment, uint16_t(offset + scanLineBytes + i), pixels[lineCells + q + 4 * i]);
             }
         }
     }
@@ -110,8 +113,8 @@ void latchCopyBand(uint16_t from, uint16_t to, uint16_t count) {
         const uint16_t source = uint16_t((from + i) * scanLineBytes + c0);
         const uint16_t destination = uint16_t((to + i) * scanLineBytes + c0);
         for (uint16_t b = 0; b < width; ++b) {
-            pc::peekb(videoSegment, uint16_t(source + b));
-            pc::pokeb(videoSegment, uint16_t(destination + b), 0);
+            pc::peekb(graphicsSegment, uint16_t(source + b));
+            pc::pokeb(graphicsSegment, uint16_t(destination + b), 0);
         }
     }
     setWriteMode(0);

@@ -7,10 +7,12 @@
 #include "pc/core/bios_data.h"
 #include "pc/core/machine.h"
 #include "pc/core/memory.h"
+#include "pc/core/segments.h"
 #include "pc/keyboard/scan_codes.h"
 #include "vornview/display/graphic.h"
 #include "vornview/display/view_modes.h"
 #include "vornview/kit/settings.h"
+#include "vornview/kit/shell_state.h"
 #include "vornview/store/layout_state.h"
 #include "vornview/store/line_store.h"
 #include "vornview/store/timer_hook.h"
@@ -25,20 +27,12 @@ namespace {
 using reader::nextSeg;
 using reader::prevSeg;
 
-constexpr uint16_t textSegment = 0xB800;
+using pc::textSegment;
 constexpr uint16_t textRowBytes = 160;
 constexpr uint16_t cellsPerRow = 80;
 
 uint8_t layout() { return shell::settings.resolution; }
 uint16_t pageRows() { return reader::rowsPerPage; }
-
-void flushKeyboard() {
-    pc::pokew(pc::bda::segment, pc::bda::keyboardHead, pc::peekw(pc::bda::segment, pc::bda::keyboardTail));
-}
-
-bool keyboardEmpty() {
-    return pc::peekw(pc::bda::segment, pc::bda::keyboardHead) == pc::peekw(pc::bda::segment, pc::bda::keyboardTail);
-}
 
 uint16_t readKeyWord() {
     pc::Regs r;
@@ -154,7 +148,7 @@ void endOfView() {
 }  // namespace
 
 bool isStopKey() {
-    if (keyboardEmpty()) return false;
+    if (shell::keyboardBufferEmpty()) return false;
     uint16_t head = pc::peekw(pc::bda::segment, pc::bda::keyboardHead);
     uint8_t character = pc::peekb(pc::bda::segment, head);
     return character == 0x1B || character == 0x0D || character == 0x20;
@@ -227,7 +221,7 @@ bool autoscrollPicture() {
     uint16_t line = reader::firstLine;
     while (line != 0) {
         autoscrollStep(line);
-        if (!keyboardEmpty() && isStopKey()) {
+        if (!shell::keyboardBufferEmpty() && isStopKey()) {
             readKeyWord();
             return true;
         }
@@ -240,7 +234,7 @@ bool autoscrollPicture() {
 }
 
 void runScrollbackViewer() {
-    flushKeyboard();
+    shell::emptyKeyboardBuffer();
     topLine = reader::firstLine;
     scrollLocked = 0;
     startGraphicView(reader::wideFlag, shell::settings.colourOption, reader::lineSize);
@@ -267,7 +261,7 @@ void runScrollbackViewer() {
         default: break;
         }
     }
-    flushKeyboard();
+    shell::emptyKeyboardBuffer();
     endOfView();
 }
 

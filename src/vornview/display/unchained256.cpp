@@ -5,14 +5,17 @@
 #include "pc/core/machine.h"
 #include "pc/core/memory.h"
 #include "pc/core/ports.h"
+#include "pc/core/segments.h"
 #include "pc/vga/vga.h"
 #include "pc/vga/vga_ports.h"
+#include "pc/vga/vga_registers.h"
 
 namespace display {
 
 namespace {
 
 using namespace pc::vgaport;
+using namespace pc::vgareg;
 
 }  // namespace
 
@@ -20,11 +23,13 @@ void setUnchained256() {
     pc::videoBios(0x0013);
     pc::outp(dacWriteIndex, 0);
     for (int i = 0; i < 768; ++i) pc::outp(dacData, 0);
-    pc::outpw(sequencerIndex, 0x0604);  // memory mode: chain-4 and odd/even off, extended memory
-    pc::outpw(crtcIndex, 0x0014);       // underline location: double-word addressing off
-    pc::outpw(crtcIndex, 0xE317);       // mode control: byte addressing
-    pc::outpw(sequencerIndex, 0x0F02);  // map mask: all planes
-    pc::fillFar(pc::FarPtr{0xA000, 0}, 0, 0x10000);  // REP STOSW over the 64 KiB of each plane
+    // Chain-4 and odd/even off (extended memory on), double-word addressing off, byte
+    // addressing, all planes enabled.
+    pc::outpw(sequencerIndex, indexedWord(sequencer::memoryMode, 0x06));
+    pc::outpw(crtcIndex, indexedWord(crtc::underlineLocation, 0x00));
+    pc::outpw(crtcIndex, indexedWord(crtc::modeControl, 0xE3));
+    pc::outpw(sequencerIndex, indexedWord(sequencer::mapMask, 0x0F));
+    pc::fillFar(pc::FarPtr{pc::graphicsSegment, 0}, 0, 0x10000);  // REP STOSW over the 64 KiB of each plane
 }
 
 void loadPaletteDac(const uint8_t* paletteBuffer) {

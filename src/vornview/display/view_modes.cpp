@@ -3,16 +3,17 @@
 
 #include "pc/conio/conio.h"
 #include "pc/core/machine.h"
+#include "pc/core/segments.h"
 #include "vornview/display/unchained256.h"
 #include "vornview/store/palette.h"
 
 namespace display {
 
 const LayoutGeometry layoutTable[viewLayoutCount] = {
-    {25, 2, 160, 0, 0xB800},    // Text25
-    {50, 2, 160, 0, 0xB800},    // Text50
-    {100, 1, 640, 120, 0xA000}, // Chunky320: two 320-byte scan lines per text row, centred
-    {120, 2, 160, 0, 0xA000},   // Planar640: offsets count cells as text memory would
+    {25, 2, 160, 0, pc::textSegment},        // Text25
+    {50, 2, 160, 0, pc::textSegment},        // Text50
+    {100, 1, 640, 120, pc::graphicsSegment}, // Chunky320: two 320-byte scan lines per text row, centred
+    {120, 2, 160, 0, pc::graphicsSegment},   // Planar640: offsets count cells as text memory would
 };
 
 uint8_t viewLayoutOf(uint8_t resolution, uint8_t& wide) {

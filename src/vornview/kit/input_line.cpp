@@ -2,6 +2,7 @@
 // correct, Enter to take the text, Esc to give it up.
 #include "pc/core/machine.h"
 #include "pc/core/memory.h"
+#include "pc/core/segments.h"
 #include "vornview/kit/screen_kit.h"
 #include "vornview/kit/shell_state.h"
 
@@ -9,7 +10,7 @@ namespace shell {
 
 namespace {
 
-constexpr uint16_t textSegment = 0xB800;
+using pc::textSegment;
 
 void setCursor(int column, int row) {
     pc::Regs r;

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "pc/core/memory.h"
+#include "pc/core/segments.h"
 #include "pc/keyboard/scan_codes.h"
 #include "vornview/kit/screen_kit.h"
 #include "vornview/kit/settings.h"
@@ -16,7 +17,7 @@ uint16_t keptCells = 0;
 
 namespace {
 
-constexpr uint16_t textSegment = 0xB800;
+using pc::textSegment;
 constexpr uint8_t barOn = 0x09;
 constexpr uint8_t barOff = 0x01;
 

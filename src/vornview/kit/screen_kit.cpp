@@ -4,6 +4,7 @@
 
 #include "pc/core/machine.h"
 #include "pc/core/memory.h"
+#include "pc/core/segments.h"
 #include "vornview/kit/shell_font.h"
 #include "vornview/kit/shell_state.h"
 
@@ -11,7 +12,7 @@ namespace shell {
 
 namespace {
 
-constexpr uint16_t textSegment = 0xB800;
+using pc::textSegment;
 constexpr uint16_t rowBytes = 160;
 
 // DOS memory blocks through interrupt 21h (48h allocate, 49h free); 0 when none is free.

@@ -1,7 +1,9 @@
-// Shared browser state and the key reader every screen uses.
+// Shared browser state, the key reader every screen uses, and the keyboard buffer helpers.
 #include "vornview/kit/shell_state.h"
 
+#include "pc/core/bios_data.h"
 #include "pc/core/machine.h"
+#include "pc/core/memory.h"
 
 namespace shell {
 
@@ -12,6 +14,14 @@ uint16_t readKey() {
     regs.setAh(0x00);
     pc::intr(0x16, regs);
     return regs.ax;
+}
+
+bool keyboardBufferEmpty() {
+    return pc::peekw(pc::bda::segment, pc::bda::keyboardHead) == pc::peekw(pc::bda::segment, pc::bda::keyboardTail);
+}
+
+void emptyKeyboardBuffer() {
+    pc::pokew(pc::bda::segment, pc::bda::keyboardHead, pc::peekw(pc::bda::segment, pc::bda::keyboardTail));
 }
 
 }  // namespace shell

@@ -7,10 +7,12 @@
 
 #include "pc/conio/conio.h"
 #include "pc/core/memory.h"
+#include "pc/core/segments.h"
 #include "pc/dos/dos.h"
 #include "vornview/kit/sauce.h"
 #include "vornview/kit/screen_kit.h"
 #include "vornview/kit/settings.h"
+#include "vornview/kit/shell_state.h"
 #include "vornview/shell/status_panel.h"
 
 namespace shell {
@@ -199,7 +201,7 @@ void drawListScreen(FileEntry* current) {
     drawCheckBoxes();
     printSpeedName();
     printPath();
-    flushKeyboard();
+    emptyKeyboardBuffer();
 }
 
 void drawListWindow(FileEntry* current) {
@@ -300,20 +302,19 @@ void pageUp() {
 
 void scrollRegion(int column, int row, int width, int height, int direction) {
     if (width <= 0 || height <= 0 || (direction != 0 && direction != 1)) return;
-    constexpr uint16_t video = 0xB800;
     auto cell = [](int x, int y) { return uint16_t((y - 1) * 160 + (x - 1) * 2); };
     uint16_t bytes = uint16_t(width * 2);
     int blankRow;
     if (direction == 1) {
         for (int y = row; y <= row + height - 2; ++y)
-            pc::copyFar({video, cell(column, y)}, {video, cell(column, y + 1)}, bytes);
+            pc::copyFar({pc::textSegment, cell(column, y)}, {pc::textSegment, cell(column, y + 1)}, bytes);
         blankRow = row + height - 1;
     } else {
         for (int y = row + height - 1; y >= row + 1; --y)
-            pc::copyFar({video, cell(column, y)}, {video, cell(column, y - 1)}, bytes);
+            pc::copyFar({pc::textSegment, cell(column, y)}, {pc::textSegment, cell(column, y - 1)}, bytes);
         blankRow = row;
     }
-    for (int x = 0; x < width; ++x) pc::pokew(video, uint16_t(cell(column, blankRow) + 2 * x), 0x0720);
+    for (int x = 0; x < width; ++x) pc::pokew(pc::textSegment, uint16_t(cell(column, blankRow) + 2 * x), 0x0720);
 }
 
 }  // namespace shell

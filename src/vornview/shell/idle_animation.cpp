@@ -9,8 +9,10 @@
 #include "pc/core/machine.h"
 #include "pc/core/memory.h"
 #include "pc/core/ports.h"
+#include "pc/core/segments.h"
 #include "pc/vga/vga_ports.h"
 #include "vornview/kit/settings.h"
+#include "vornview/kit/shell_state.h"
 
 namespace shell {
 
@@ -23,15 +25,11 @@ const CellBlock* const sprites[spriteCount] = {&sprite0, &sprite1, &sprite2};
 
 namespace {
 
-constexpr uint16_t videoSegment = 0xB800;
+using pc::textSegment;
 using namespace pc::vgaport;
 constexpr int screenColumns = 80, screenRows = 25;
 
 uint16_t tickCount() { return pc::peekw(pc::bda::segment, pc::bda::tickCount); }
-
-bool keyWaiting() {
-    return pc::peekw(pc::bda::segment, pc::bda::keyboardHead) != pc::peekw(pc::bda::segment, pc::bda::keyboardTail);
-}
 
 // Start and then end of a vertical retrace, so the copy lands while the beam is back at the top.
 void waitRetrace() {
@@ -50,7 +48,7 @@ void drawClipped(const CellBlock& sprite, int x, int y) {
     for (int r = 0; r < height; ++r) {
         const uint8_t* source = sprite.cells + ((sourceRow + r) * w + sourceColumn) * 2;
         uint16_t offset = uint16_t(((row + r) * screenColumns + column) * 2);
-        pc::copyFromHost({videoSegment, offset}, source, uint32_t(width * 2));
+        pc::copyFromHost({textSegment, offset}, source, uint32_t(width * 2));
     }
 }
 
@@ -90,7 +88,7 @@ int flySprite(int x, int y, int sprite, int direction, int orientation) {
     for (;;) {
         uint16_t tick = tickCount();
         while (tickCount() == tick) {
-            if (keyWaiting()) return 2;
+            if (!keyboardBufferEmpty()) return 2;
             pc::idle();
         }
         if (orientation == 0) {

@@ -22,14 +22,10 @@ using scan::keyWordOf;
 
 constexpr uint16_t keyEsc = keyWordOf(scan::esc, 0x1B);
 
-bool keyboardEmpty() {
-    return pc::peekw(pc::bda::segment, pc::bda::keyboardHead) == pc::peekw(pc::bda::segment, pc::bda::keyboardTail);
-}
-
 // Counts tick changes and runs the animation's trigger until a key waits. The trigger
 // sees only freshly incremented counts, so an idleDelay of 0 waits for the count to wrap.
 void idleWait() {
-    while (keyboardEmpty()) {
+    while (keyboardBufferEmpty()) {
         uint16_t tick = pc::peekw(pc::bda::segment, pc::bda::tickCount);
         if (tick != lastTick) {
             lastTick = tick;

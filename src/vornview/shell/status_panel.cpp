@@ -2,9 +2,7 @@
 #include "vornview/shell/status_panel.h"
 
 #include "pc/conio/conio.h"
-#include "pc/core/bios_data.h"
 #include "pc/core/machine.h"
-#include "pc/core/memory.h"
 #include "vornview/kit/settings.h"
 
 namespace shell {
@@ -49,10 +47,6 @@ void printPath() {
     pc::cprintf("%*s", 45, "");
     pc::gotoxy(9, 25);
     pc::cprintf("%s%.*s", settings.drive, 43, settings.directory);
-}
-
-void flushKeyboard() {
-    pc::pokew(pc::bda::segment, pc::bda::keyboardHead, pc::peekw(pc::bda::segment, pc::bda::keyboardTail));
 }
 
 void hideCursor() {

@@ -14,8 +14,6 @@ void drawAutoscrollBox();    // column 77, row 11, dim while Ansimation is on
 void drawCheckBoxes();
 // 45 blanks at column 9, row 25, then the drive and at most 43 characters of the directory.
 void printPath();
-// Sets the keyboard buffer's head word to its tail word: typed-ahead keys are dropped.
-void flushKeyboard();
 // The BIOS cursor shape 2020h: no cursor.
 void hideCursor();
 

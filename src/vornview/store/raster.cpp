@@ -3,13 +3,13 @@
 #include "vornview/store/raster.h"
 
 #include "pc/core/memory.h"
+#include "pc/core/segments.h"
 #include "vornview/store/raster_planar.h"
 
 namespace reader {
 
 namespace {
 
-constexpr uint16_t chunkySegment = 0xA000;
 constexpr uint16_t chunkyRowBytes = 320;
 constexpr uint16_t chunkyBandX = 120;
 constexpr uint16_t chunkyWideBandX = 80;
@@ -59,13 +59,13 @@ void drawCell320Screen(uint8_t character, uint8_t attribute, uint8_t colourOptio
     const uint16_t bottom = uint16_t(top + chunkyRowBytes);
     if (wideFlag) {
         const uint16_t x = uint16_t(chunkyWideBandX + 2 * column);
-        pc::pokeb(chunkySegment, uint16_t(top + x), upper);
-        pc::pokeb(chunkySegment, uint16_t(top + x + 1), upper);
-        pc::pokeb(chunkySegment, uint16_t(bottom + x), lower);
-        pc::pokeb(chunkySegment, uint16_t(bottom + x + 1), lower);
+        pc::pokeb(pc::graphicsSegment, uint16_t(top + x), upper);
+        pc::pokeb(pc::graphicsSegment, uint16_t(top + x + 1), upper);
+        pc::pokeb(pc::graphicsSegment, uint16_t(bottom + x), lower);
+        pc::pokeb(pc::graphicsSegment, uint16_t(bottom + x + 1), lower);
     } else {
-        pc::pokeb(chunkySegment, cursorOffset, upper);
-        pc::pokeb(chunkySegment, uint16_t(cursorOffset + chunkyRowBytes), lower);
+        pc::pokeb(pc::graphicsSegment, cursorOffset, upper);
+        pc::pokeb(pc::graphicsSegment, uint16_t(cursorOffset + chunkyRowBytes), lower);
     }
 }
 

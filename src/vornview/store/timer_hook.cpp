@@ -2,8 +2,10 @@
 // timer reprogrammed through ports 43h and 40h with interrupts off.
 #include "vornview/store/timer_hook.h"
 
+#include "pc/core/pic.h"
 #include "pc/core/ports.h"
 #include "pc/dos/dos.h"
+#include "pc/timer/pit.h"
 #include "vornview/kit/settings.h"
 
 namespace reader {
@@ -16,9 +18,9 @@ namespace {
 
 void programChannel0(uint16_t divisor) {
     pc::disable();
-    pc::outp(0x43, 0x36);  // channel 0, low byte then high byte, mode 3, binary
-    pc::outp(0x40, uint8_t(divisor & 0xFF));
-    pc::outp(0x40, uint8_t(divisor >> 8));
+    pc::outp(pc::pit::controlPort, pc::pit::channel0SquareWave);
+    pc::outp(pc::pit::channel0Port, uint8_t(divisor & 0xFF));
+    pc::outp(pc::pit::channel0Port, uint8_t(divisor >> 8));
     pc::enable();
 }
 
@@ -40,11 +42,11 @@ void timerTick(pc::Regs& regs) {
         tickCount = 0;
         // The previous handler keeps the BIOS clock going and acknowledges the interrupt.
         if (savedTimerVector) savedTimerVector(regs);
-        else pc::outp(0x20, 0x20);
+        else pc::outp(pc::pic::commandPort, pc::pic::endOfInterrupt);
         return;
     }
     tickCount = count;
-    pc::outp(0x20, 0x20);
+    pc::outp(pc::pic::commandPort, pc::pic::endOfInterrupt);
 }
 
 void waitTick() {

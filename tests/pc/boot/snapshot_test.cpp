@@ -9,6 +9,7 @@
 #include "pc/conio/conio.h"
 #include "pc/core/bios_data.h"
 #include "pc/core/memory.h"
+#include "pc/core/pic.h"
 #include "pc/core/ports.h"
 #include "pc/dos/arena.h"
 #include "pc/dos/dos.h"
@@ -75,7 +76,7 @@ void expectSame(const Observed& a, const Observed& b) {
     EXPECT_EQ(a.nextHandle, b.nextHandle);
 }
 
-void quietTimer(pc::Regs&) { pc::outp(0x20, 0x20); }
+void quietTimer(pc::Regs&) { pc::outp(pc::pic::commandPort, pc::pic::endOfInterrupt); }
 
 // A program that touches every block and leaves things behind: mode 13h with pixels and a
 // palette, a DOS block, a heap block and an open file, hooked vectors, a fast timer, keys
@@ -94,9 +95,9 @@ void messUp() {
     uint16_t got = 0;
     pc::dos::read(handle, bytes, 4, got);
     pc::setVector(0x08, quietTimer);
-    pc::outp(0x43, 0x36);
-    pc::outp(0x40, 0x00);
-    pc::outp(0x40, 0x10);
+    pc::outp(pc::pit::controlPort, pc::pit::channel0SquareWave);
+    pc::outp(pc::pit::channel0Port, 0x00);
+    pc::outp(pc::pit::channel0Port, 0x10);
     pc::keyboard::press(*pc::keyboard::keyByName("A"));
     pc::keyboard::release(*pc::keyboard::keyByName("A"));
     pc::keyboard::press(*pc::keyboard::keyByName("Esc"));

@@ -33,7 +33,7 @@ TEST_F(MachineCore, EventsRunInTimeOrderAndEqualTimesKeepScheduleOrder) {
 uint32_t irqCount = 0;
 void countingTimer(Regs&) {
     ++irqCount;
-    outp(0x20, 0x20);
+    outp(pic::commandPort, pic::endOfInterrupt);
 }
 
 struct RateCase {
@@ -46,9 +46,9 @@ class PitRate : public MachineCore, public ::testing::WithParamInterface<RateCas
 TEST_P(PitRate, InterruptRateFollowsDivisor) {
     const RateCase c = GetParam();
     setVector(0x08, countingTimer);
-    outp(0x43, 0x36);
-    outp(0x40, uint8_t(c.divisor & 0xFF));
-    outp(0x40, uint8_t(c.divisor >> 8));
+    outp(pit::controlPort, pit::channel0SquareWave);
+    outp(pit::channel0Port, uint8_t(c.divisor & 0xFF));
+    outp(pit::channel0Port, uint8_t(c.divisor >> 8));
     irqCount = 0;
     Nanos start = now();
     idleUntil(start + 10 * nsPerSecond);
@@ -83,7 +83,7 @@ TEST_F(MachineCore, InterruptsWaitWhileDisabledAndUntilEndOfInterrupt) {
     EXPECT_EQ(calls, 1);
     idleUntil(now() + nsPerSecond);
     EXPECT_EQ(calls, 1);  // IRQ 0 still in service
-    outp(0x20, 0x20);
+    outp(pic::commandPort, pic::endOfInterrupt);
     idleUntil(now() + nsPerSecond / 10);
     EXPECT_EQ(calls, 2);
 }

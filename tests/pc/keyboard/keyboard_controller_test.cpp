@@ -6,6 +6,7 @@
 #include "pc/core/memory.h"
 #include "pc/core/pic.h"
 #include "pc/core/ports.h"
+#include "pc/keyboard/scan_codes.h"
 #include "support/test_machine.h"
 
 using namespace kbtest;
@@ -28,7 +29,7 @@ struct HookLog {
 HookLog hook;
 
 void programHook(Regs& regs) {
-    hook.bytes.push_back(inp(0x60));
+    hook.bytes.push_back(inp(scan::keyboardData));
     hook.times.push_back(now());
     charge(hook.workNs);
     hook.saved(regs);
@@ -70,12 +71,12 @@ INSTANTIATE_TEST_SUITE_P(HookWork, HookedController, ::testing::Values(Nanos(0),
 
 TEST_F(Controller, StatusBitZeroFollowsTheOutputBuffer) {
     disable();  // nobody takes the byte but us
-    EXPECT_EQ(inp(0x64) & 1, 0);
+    EXPECT_FALSE(inp(scan::keyboardStatus) & scan::keyboardOutputFull);
     keyboard::sendScanCode(0x3B);
-    EXPECT_EQ(inp(0x64) & 1, 1);
-    EXPECT_EQ(inp(0x60), 0x3B);
-    EXPECT_EQ(inp(0x64) & 1, 0);
-    EXPECT_EQ(inp(0x60), 0x3B);  // the last byte stays readable
+    EXPECT_TRUE(inp(scan::keyboardStatus) & scan::keyboardOutputFull);
+    EXPECT_EQ(inp(scan::keyboardData), 0x3B);
+    EXPECT_FALSE(inp(scan::keyboardStatus) & scan::keyboardOutputFull);
+    EXPECT_EQ(inp(scan::keyboardData), 0x3B);  // the last byte stays readable
     enable();
 }
 
@@ -85,8 +86,8 @@ TEST_F(Controller, AProgramPollingWithInterruptsOffReadsEveryByte) {
     Bytes polled;
     Nanos giveUp = now() + nsPerSecond;
     while (polled.size() < allBytes.size() && now() < giveUp) {
-        if (inp(0x64) & 1)
-            polled.push_back(inp(0x60));
+        if (inp(scan::keyboardStatus) & scan::keyboardOutputFull)
+            polled.push_back(inp(scan::keyboardData));
         else
             idle();
     }
@@ -99,9 +100,9 @@ TEST_F(Controller, NothingIsSentWhileTheByteIsUnreadAndInterruptsAreOff) {
     keyboard::press(keyA);
     keyboard::release(keyA);
     idleUntil(now() + 50 * nsPerMs);
-    EXPECT_EQ(inp(0x60), 0x1E);
+    EXPECT_EQ(inp(scan::keyboardData), 0x1E);
     idleUntil(now() + 5 * nsPerMs);
-    EXPECT_EQ(inp(0x60), 0x9E);
+    EXPECT_EQ(inp(scan::keyboardData), 0x9E);
     enable();
 }
 
@@ -112,7 +113,7 @@ TEST_F(Controller, ResetForgetsPendingBytes) {
     enable();
     settle(10);
     EXPECT_FALSE(keyWaiting());
-    EXPECT_EQ(inp(0x64) & 1, 0);
+    EXPECT_FALSE(inp(scan::keyboardStatus) & scan::keyboardOutputFull);
 }
 
 TEST_F(Controller, AFloodOfBytesIsBoundedAndTheMachineCarriesOn) {

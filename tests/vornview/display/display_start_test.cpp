@@ -5,7 +5,9 @@
 #include <vector>
 
 #include "pc/core/machine.h"
+#include "pc/core/pic.h"
 #include "pc/core/ports.h"
+#include "pc/timer/pit.h"
 #include "pc/vga/vga.h"
 #include "support/test_machine.h"
 #include "vornview/display/display_start.h"
@@ -15,7 +17,7 @@ namespace {
 std::vector<pc::Nanos> tickTimes;
 void countTick(pc::Regs&) {
     tickTimes.push_back(pc::now());
-    pc::outp(0x20, 0x20);
+    pc::outp(pc::pic::commandPort, pc::pic::endOfInterrupt);
 }
 
 uint8_t crtc(uint8_t index) {
@@ -55,9 +57,9 @@ TEST_F(DisplayStartTest, TimerInterruptsWaitUntilItReturns) {
     tickTimes.clear();
     pc::Isr saved = pc::getVector(0x08);
     pc::setVector(0x08, countTick);
-    pc::outp(0x43, 0x36);  // channel 0 at about 2.4 kHz
-    pc::outp(0x40, 0xF4);
-    pc::outp(0x40, 0x01);
+    pc::outp(pc::pit::controlPort, pc::pit::channel0SquareWave);  // about 2.4 kHz
+    pc::outp(pc::pit::channel0Port, 0xF4);
+    pc::outp(pc::pit::channel0Port, 0x01);
     waitRetraceEnd();
     const pc::Nanos start = pc::now();
     tickTimes.clear();

@@ -7,6 +7,7 @@
 #include "screen_kit_fixtures.h"
 #include "vornview/kit/screen_kit.h"
 #include "vornview/kit/settings.h"
+#include "vornview/kit/shell_state.h"
 
 namespace {
 
@@ -204,7 +205,7 @@ TEST_F(PopupTest, NoMemoryForTheBoxAnswersAsEsc) {
         EXPECT_EQ(arenaState(), arena);
         EXPECT_FALSE(bufferEmpty()) << "no key read";
         EXPECT_EQ(shell::keptDialog, 0);
-        pc::pokew(pc::bda::segment, pc::bda::keyboardHead, pc::peekw(pc::bda::segment, pc::bda::keyboardTail));
+        shell::emptyKeyboardBuffer();
     }
 }
 

@@ -109,7 +109,7 @@ protected:
         shell::resetSettings();
         shell::lastTick = shell::idleTicks = 0;
         shell::spriteIndex = shell::animationDrawn = 0;
-        shelltest::flushKeyboard();
+        shell::emptyKeyboardBuffer();
     }
     // Flies a sprite and presses Space just after its n-th step has been drawn.
     static int flyFrames(int x, int y, int s, int direction, int orientation, int frames, unsigned seed) {
@@ -117,7 +117,7 @@ protected:
         at(pc::now() + pc::Nanos(frames) * tickNs + 35 * ms, [] { pushKey(keySpace); });
         pc::srand(seed);
         int result = shell::flySprite(x, y, s, direction, orientation);
-        shelltest::flushKeyboard();
+        shell::emptyKeyboardBuffer();
         return result;
     }
 };
@@ -165,7 +165,7 @@ protected:
         sample(start + endAt);
         shell::mainLoop();
         running = false;
-        shelltest::flushKeyboard();
+        shell::emptyKeyboardBuffer();
     }
     void sample(pc::Nanos until) {
         at(pc::now() + samplePeriod, [this, until] {
@@ -429,7 +429,7 @@ TEST_F(IdleTest, TriggerDrawsTheEdgeFromTheTickCount) {
         EXPECT_EQ(shell::idleTicks, 99);
         EXPECT_EQ(shell::animationDrawn, 1);
         expectSpriteOver(before, s, x, y, "pass " + std::to_string(pass));
-        shelltest::flushKeyboard();
+        shell::emptyKeyboardBuffer();
     }
     EXPECT_GT(vertical, 0);
     EXPECT_GT(horizontal, 0);

@@ -45,10 +45,6 @@ inline void pushKey(uint16_t word) {
     pc::pokew(pc::bda::segment, pc::bda::keyboardTail, next);
 }
 
-inline void flushKeyboard() {
-    pc::pokew(pc::bda::segment, pc::bda::keyboardHead, pc::peekw(pc::bda::segment, pc::bda::keyboardTail));
-}
-
 inline bool keyboardEmpty() {
     return pc::peekw(pc::bda::segment, pc::bda::keyboardHead) == pc::peekw(pc::bda::segment, pc::bda::keyboardTail);
 }

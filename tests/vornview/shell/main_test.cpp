@@ -13,6 +13,7 @@
 #include "pc/keyboard/keyboard.h"
 #include "support/test_machine.h"
 #include "vornview/kit/settings.h"
+#include "vornview/kit/shell_state.h"
 #include "vornview/shell/file_list.h"
 #include "vornview/shell/main_loop.h"
 #include "vornview/shell/status_panel.h"
@@ -207,7 +208,7 @@ TEST_F(MainTest, FunctionAndAltKeysOpenTheirMenus) {
         // Down and Enter: the second item of an option menu, or the first mask's input.
         keys({keyDown, keyEnter, 0x1051, keyEnter, keyEsc});
         shell::dispatchKey(c.key);
-        shelltest::flushKeyboard();
+        shell::emptyKeyboardBuffer();
         std::string changed;
         if (settings.resolution == shell::Res80x50) changed += "resolution ";
         if (std::strcmp(settings.masks[0], "Q") == 0) changed += "path ";
@@ -399,10 +400,10 @@ TEST_F(MainTest, NoMemoryForABoxCountsAsEsc) {
     shell::dispatchKey(0x3C00);
     EXPECT_EQ(settings.resolution, shell::Res320x200);
     EXPECT_EQ(shelltest::keyboardEmpty(), false);  // the menu never read its keys
-    shelltest::flushKeyboard();
+    shell::emptyKeyboardBuffer();
     keys({keyEnter, keyEsc, keyEsc, keyEsc});
     shell::dispatchKey(0x3D00);
-    shelltest::flushKeyboard();
+    shell::emptyKeyboardBuffer();
     for (uint16_t segment : blocks) pc::dos::free(segment);
     EXPECT_EQ(pc::dos::largestFreeBlock(), before);
 }
@@ -414,7 +415,7 @@ TEST_F(MainTest, NoMemoryForTheDirectoryBoxLeavesThePath) {
     if (pc::dos::largestFreeBlock() != dialogParagraphs) GTEST_SKIP() << "arena granularity";
     keys({keyEnter, 0x1E41, keyEnter, keyEsc, keyEsc, keyEsc});
     shell::dispatchKey(0x3D00);
-    shelltest::flushKeyboard();
+    shell::emptyKeyboardBuffer();
     EXPECT_STREQ(settings.directory, "\\");
     EXPECT_EQ(screenText(4, 16, 5), "[ART]");
     for (uint16_t segment : blocks) pc::dos::free(segment);
