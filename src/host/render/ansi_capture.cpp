@@ -17,14 +17,14 @@ namespace {
 using shell::settings;
 
 // A stored line that shows nothing: in the cell layout every cell a space, NUL or FFh on
-// background 0 (blink or bright background bit clear too); in the pixel layout (the screen
-// in 256 colours, `colours` its palette) every pixel a value the screen shows as black.
-bool blankLine(uint16_t line, const std::vector<uint32_t>& colours) {
+// background 0 (blink or bright background bit clear too); in the pixel layout every pixel
+// an index the DAC shows as black.
+bool blankLine(uint16_t line) {
     const uint8_t* bytes = reader::lineBytes(line);
     const int payload = reader::ansiLineSize - 4;
     if (settings.resolution == shell::Res320x200 || settings.resolution == shell::Res320Wide) {
         for (int i = 0; i < payload; ++i)
-            if (colours[bytes[i] % colours.size()] != 0) return false;
+            if (pc::vga::dacOutput(bytes[i]) != 0) return false;
         return true;
     }
     for (int i = 0; i < payload; i += 2) {
@@ -37,11 +37,10 @@ bool blankLine(uint16_t line, const std::vector<uint32_t>& colours) {
 // The store's lines in order, and how many of them the picture takes: up to its last line
 // that shows something (one line at least), unless the blank lines are to be kept.
 void indexStoreLines() {
-    const std::vector<uint32_t> colours = pc::vga::valuePalette();
     int index = 0, shown = 1;
     for (uint16_t line = reader::firstLine; line != 0 && index < 0x10000; line = reader::nextSeg(line)) {
         job->lineIndex[line] = index++;
-        if (job->options.keepBlank || !blankLine(line, colours)) shown = index;
+        if (job->options.keepBlank || !blankLine(line)) shown = index;
     }
     job->lines = std::min(index, shown);
     job->pageLines = reader::rowsPerPage;

@@ -49,6 +49,9 @@ int frameWidth();
 // pixel) shows the DAC entry dacEntryOf() gives it: through the attribute palette and colour
 // select in text and 16-colour modes, straight in 256-colour mode, then the PEL mask.
 uint8_t dacEntryOf(int value);
+// The colour (0x00RRGGBB) the DAC puts out for a pixel index it receives: the PEL mask
+// applied, then its colour table.
+uint32_t dacOutput(uint8_t index);
 // The colours of the pixel values now (0x00RRGGBB), value by value: 16, or 256 in 256-colour mode.
 std::vector<uint32_t> valuePalette();
 // The frame with each pixel the lowest value that shows its DAC entry, an index into

@@ -551,6 +551,8 @@ uint8_t dacEntryOf(int value) {
     return uint8_t(entry & card.dac.pelMask);
 }
 
+uint32_t dacOutput(uint8_t index) { return dacRgb(uint8_t(index & card.dac.pelMask)); }
+
 std::vector<uint32_t> valuePalette() {
     std::vector<uint32_t> palette;
     for (int value = 0; value < (directColour() ? 256 : 16); ++value) palette.push_back(dacRgb(dacEntryOf(value)));

@@ -1,4 +1,4 @@
-// The VGA as a palette picture: the DAC entry of each pixel value, the palette of the values,
+// The VGA as a palette picture: the DAC's output, the DAC entry of each pixel value, the palette of the values,
 // the frame as values, a capture with its own panning, and the blink phase that hides text.
 #include <vector>
 
@@ -47,6 +47,18 @@ TEST_F(VgaCapture, DacEntryOfHonoursColourPlaneEnable) {
     for (int i = 0; i < 16; ++i) writeAttribute(uint8_t(i), uint8_t(0x20 + i));
     writeAttribute(0x12, 0x05);
     for (int value = 0; value < 16; ++value) EXPECT_EQ(vga::dacEntryOf(value), 0x20 + (value & 5)) << value;
+}
+
+TEST_F(VgaCapture, DacOutputIsTheColourOfTheMaskedIndex) {
+    for (int i = 0; i < 256; ++i) vgatest::setDac(uint8_t(i), uint8_t(i & 63), uint8_t(i >> 2), uint8_t(63 - (i & 63)));
+    for (uint8_t mask : {0xFF, 0x0F, 0xA5, 0x00}) {
+        setPelMask(mask);
+        for (int index = 0; index < 256; ++index) {
+            const int entry = index & mask;
+            ASSERT_EQ(vga::dacOutput(uint8_t(index)), vgatest::rgb(entry & 63, entry >> 2, 63 - (entry & 63)))
+                << "index " << index << ", mask " << int(mask);
+        }
+    }
 }
 
 TEST_F(VgaCapture, ValuePaletteHoldsTheColourOfEachValue) {
