@@ -22,7 +22,7 @@ uint16_t cursorColumn = 0;
 uint16_t cursorOffset = 0;
 uint16_t cellValue = 0x0720;
 uint8_t boldAdd = 0;
-uint8_t escapeState = 0;
+EscapeState escapeState = Ground;
 uint8_t paramText[paramTextSize + 8] = {};
 uint16_t paramLength = 0;
 uint8_t paramsPending = 0;
@@ -377,6 +377,126 @@ bool runCommand(uint8_t letter) {
     return true;
 }
 
+// What the block's loop does after the bytes of one step.
+enum class Next : uint8_t {
+    Byte,        // on to the next byte
+    Stop,        // stop reading: the end-of-file byte, or a key stopped the Ansimation
+    BlockEnded,  // the block ended inside a sequence; the next block goes on with it
+};
+
+void carriageReturn() {
+    if (ansimation()) {
+        cursorOffset = uint16_t(cursorOffset - cursorColumn * bytesPerCell);
+        cursorColumn = 0;
+        scrollCheck();
+    } else {
+        cursorOffset = 0;
+        cursorColumn = 0;
+    }
+}
+
+void lineFeed() {
+    if (ansimation()) {
+        cursorOffset = uint16_t(cursorOffset + rowBytes - cursorColumn * bytesPerCell);
+        cursorColumn = 0;
+        scrollCheck();
+    } else {
+        lineDown();
+        cursorOffset = 0;
+        cursorColumn = 0;
+    }
+}
+
+// A tab stops at column 80 at most: the next character then starts a new line.
+void tab() {
+    uint16_t column = uint16_t(cursorColumn + 8 - cursorColumn % 8);
+    if (column > columns) column = columns;
+    if (column < cursorColumn) column = cursorColumn;
+    moveColumn(column);
+    if (ansimation()) scrollCheck();
+}
+
+// Scrollback into cell-layout lines: the printed characters from bytes[i] on, up to the end
+// of the line, the block or a control byte, go into the current line, kept in locals on the
+// way. `i` is left on the last one stored.
+void storeCharacterRun(const uint8_t* bytes, uint16_t& i, uint16_t count) {
+    uint8_t b = bytes[i];
+    uint8_t attr = uint8_t(cellValue >> 8);
+    uint16_t column = cursorColumn;
+    uint16_t offset = cursorOffset;
+    uint8_t* line = pc::ramBase() + (uint32_t(currentLine) << 4);
+    for (;;) {
+        line[offset] = b;
+        line[offset + 1] = attr;
+        offset = uint16_t(offset + 2);
+        if (++column == columns || i + 1 >= count) break;
+        uint8_t next = bytes[i + 1];
+        if (next < 0x20 && isGroundControl(next)) break;
+        b = next;
+        ++i;
+    }
+    cellValue = uint16_t((attr << 8) | b);
+    cursorColumn = column;
+    cursorOffset = offset;
+    if (column == columns) {
+        cursorColumn = 0;
+        cursorOffset = 0;
+        lineDown();
+    }
+}
+
+// The ground state: controls act, other bytes print.
+Next groundByte(const uint8_t* bytes, uint16_t& i, uint16_t count, bool storeCells) {
+    const uint8_t b = bytes[i];
+    switch (b) {
+    case 0x0D: carriageReturn(); break;
+    case 0x0A: lineFeed(); break;
+    case 0x09: tab(); break;
+    case 0x1B: escapeState = AfterEscape; break;
+    case 0x1A:
+        resetCursorFields();
+        return Next::Stop;
+    default:
+        if (storeCells && cursorColumn < columns)
+            storeCharacterRun(bytes, i, count);
+        else if (!printCharacter(b))
+            return Next::Stop;
+        break;
+    }
+    return Next::Byte;
+}
+
+// After ESC: "[" starts the parameters; any other byte is printed.
+Next byteAfterEscape(uint8_t b) {
+    if (b == '[') {
+        escapeState = CollectingParameters;
+        return Next::Byte;
+    }
+    escapeState = Ground;
+    return printCharacter(b) ? Next::Byte : Next::Stop;
+}
+
+// The parameter bytes from bytes[i] up to the final byte, which runs its command; text
+// beyond the 30 bytes of paramText is dropped. `i` is left on the final byte.
+Next parameterBytes(const uint8_t* bytes, uint16_t& i, uint16_t count) {
+    uint8_t b = bytes[i];
+    uint16_t length = paramLength;
+    while (b <= 0x40) {
+        if (length < paramTextSize) paramText[length++] = b;
+        if (++i == count) {
+            paramLength = length;
+            paramsPending = 1;
+            return Next::BlockEnded;
+        }
+        b = bytes[i];
+    }
+    paramLength = length;
+    escapeState = Ground;
+    bool goOn = isCommandLetter(b) ? runCommand(b) : true;
+    clearParams();
+    return goOn ? Next::Byte : Next::Stop;
+}
+
 }  // namespace
 
 void resetInterpreter() {
@@ -384,7 +504,7 @@ void resetInterpreter() {
     cursorOffset = 0;
     cellValue = 0x0720;
     boldAdd = 0;
-    escapeState = 0;
+    escapeState = Ground;
     std::memset(paramText, 0, sizeof paramText);
     paramLength = 0;
     paramsPending = 0;
@@ -417,107 +537,17 @@ int interpretBlock(const uint8_t* bytes, uint16_t count) {
     if (currentLine == 0) return 0;
     // Scrollback into cell-layout lines: a printed character is one two-byte store.
     const bool storeCells = !ansimation() && (layout() == Text25 || layout() == Text50 || layout() == Planar640);
-    uint8_t* const ram = pc::ramBase();
     for (uint16_t i = 0; i < count; ++i) {
-        uint8_t b = bytes[i];
+        Next next;
         switch (escapeState) {
-        case 0:
-            switch (b) {
-            case 0x0D:
-                if (ansimation()) {
-                    cursorOffset = uint16_t(cursorOffset - cursorColumn * bytesPerCell);
-                    cursorColumn = 0;
-                    scrollCheck();
-                } else {
-                    cursorOffset = 0;
-                    cursorColumn = 0;
-                }
-                break;
-            case 0x0A:
-                if (ansimation()) {
-                    cursorOffset = uint16_t(cursorOffset + rowBytes - cursorColumn * bytesPerCell);
-                    cursorColumn = 0;
-                    scrollCheck();
-                } else {
-                    lineDown();
-                    cursorOffset = 0;
-                    cursorColumn = 0;
-                }
-                break;
-            case 0x09: {
-                // A tab stops at column 80 at most: the next character then starts a new line.
-                uint16_t column = uint16_t(cursorColumn + 8 - cursorColumn % 8);
-                if (column > columns) column = columns;
-                if (column < cursorColumn) column = cursorColumn;
-                moveColumn(column);
-                if (ansimation()) scrollCheck();
-                break;
-            }
-            case 0x1B: escapeState = 1; break;
-            case 0x1A:
-                resetCursorFields();
-                return 0;
-            default:
-                if (storeCells && cursorColumn < columns) {
-                    // A run of printed characters up to the end of the line, kept in locals.
-                    uint8_t attr = uint8_t(cellValue >> 8);
-                    uint16_t column = cursorColumn;
-                    uint16_t offset = cursorOffset;
-                    uint8_t* line = ram + (uint32_t(currentLine) << 4);
-                    for (;;) {
-                        line[offset] = b;
-                        line[offset + 1] = attr;
-                        offset = uint16_t(offset + 2);
-                        if (++column == columns || i + 1 >= count) break;
-                        uint8_t next = bytes[i + 1];
-                        if (next < 0x20 && isGroundControl(next)) break;
-                        b = next;
-                        ++i;
-                    }
-                    cellValue = uint16_t((attr << 8) | b);
-                    cursorColumn = column;
-                    cursorOffset = offset;
-                    if (column == columns) {
-                        cursorColumn = 0;
-                        cursorOffset = 0;
-                        lineDown();
-                    }
-                } else if (!printCharacter(b)) {
-                    return 0;
-                }
-                break;
-            }
-            break;
-        case 1:
-            if (b == '[') {
-                escapeState = 2;
-            } else {
-                escapeState = 0;
-                if (!printCharacter(b)) return 0;
-            }
-            break;
-        default: {
-            // The parameter bytes up to the final byte; text beyond its 30 bytes is dropped.
-            uint16_t length = paramLength;
-            while (b <= 0x40) {
-                if (length < paramTextSize) paramText[length++] = b;
-                if (++i == count) {
-                    paramLength = length;
-                    paramsPending = 1;
-                    return 1;
-                }
-                b = bytes[i];
-            }
-            paramLength = length;
-            escapeState = 0;
-            bool goOn = isCommandLetter(b) ? runCommand(b) : true;
-            clearParams();
-            if (!goOn) return 0;
-            break;
+        case Ground: next = groundByte(bytes, i, count, storeCells); break;
+        case AfterEscape: next = byteAfterEscape(bytes[i]); break;
+        default: next = parameterBytes(bytes, i, count); break;
         }
-        }
+        if (next == Next::Stop) return 0;
+        if (next == Next::BlockEnded) return 1;
     }
-    paramsPending = escapeState == 2;
+    paramsPending = escapeState == CollectingParameters;
     return 1;
 }
 
