@@ -417,14 +417,14 @@ void tab() {
 }
 
 // Scrollback into cell-layout lines: the printed characters from bytes[i] on, up to the end
-// of the line, the block or a control byte, go into the current line, kept in locals on the
-// way. `i` is left on the last one stored.
-void storeCharacterRun(const uint8_t* bytes, uint16_t& i, uint16_t count) {
+// of the line, the block or a control byte, go into the current line (`ram` is plain RAM),
+// kept in locals on the way. `i` is left on the last one stored.
+void storeCharacterRun(uint8_t* ram, const uint8_t* bytes, uint16_t& i, uint16_t count) {
     uint8_t b = bytes[i];
     uint8_t attr = uint8_t(cellValue >> 8);
     uint16_t column = cursorColumn;
     uint16_t offset = cursorOffset;
-    uint8_t* line = pc::ramBase() + (uint32_t(currentLine) << 4);
+    uint8_t* line = ram + (uint32_t(currentLine) << 4);
     for (;;) {
         line[offset] = b;
         line[offset + 1] = attr;
@@ -445,8 +445,9 @@ void storeCharacterRun(const uint8_t* bytes, uint16_t& i, uint16_t count) {
     }
 }
 
-// The ground state: controls act, other bytes print.
-Next groundByte(const uint8_t* bytes, uint16_t& i, uint16_t count, bool storeCells) {
+// The ground state: controls act, other bytes print; printed runs are stored straight into
+// plain RAM (`ram`, null when cells are not stored so).
+Next groundByte(uint8_t* ram, const uint8_t* bytes, uint16_t& i, uint16_t count) {
     const uint8_t b = bytes[i];
     switch (b) {
     case 0x0D: carriageReturn(); break;
@@ -457,8 +458,8 @@ Next groundByte(const uint8_t* bytes, uint16_t& i, uint16_t count, bool storeCel
         resetCursorFields();
         return Next::Stop;
     default:
-        if (storeCells && cursorColumn < columns)
-            storeCharacterRun(bytes, i, count);
+        if (ram && cursorColumn < columns)
+            storeCharacterRun(ram, bytes, i, count);
         else if (!printCharacter(b))
             return Next::Stop;
         break;
@@ -537,10 +538,11 @@ int interpretBlock(const uint8_t* bytes, uint16_t count) {
     if (currentLine == 0) return 0;
     // Scrollback into cell-layout lines: a printed character is one two-byte store.
     const bool storeCells = !ansimation() && (layout() == Text25 || layout() == Text50 || layout() == Planar640);
+    uint8_t* const ram = storeCells ? pc::ramBase() : nullptr;
     for (uint16_t i = 0; i < count; ++i) {
         Next next;
         switch (escapeState) {
-        case Ground: next = groundByte(bytes, i, count, storeCells); break;
+        case Ground: next = groundByte(ram, bytes, i, count); break;
         case AfterEscape: next = byteAfterEscape(bytes[i]); break;
         default: next = parameterBytes(bytes, i, count); break;
         }
