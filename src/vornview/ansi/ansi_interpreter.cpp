@@ -377,12 +377,9 @@ bool runCommand(uint8_t letter) {
     return true;
 }
 
-// What the block's loop does after the bytes of one step.
-enum class Next : uint8_t {
-    Byte,        // on to the next byte
-    Stop,        // stop reading: the end-of-file byte, or a key stopped the Ansimation
-    BlockEnded,  // the block ended inside a sequence; the next block goes on with it
-};
+// Each state takes the bytes it acts on from bytes[i] on and returns the index of the next
+// byte, or stopReading: the end-of-file byte, or a key stopped the Ansimation.
+constexpr uint32_t stopReading = ~0u;
 
 void carriageReturn() {
     if (ansimation()) {
@@ -418,8 +415,8 @@ void tab() {
 
 // Scrollback into cell-layout lines: the printed characters from bytes[i] on, up to the end
 // of the line, the block or a control byte, go into the current line (`ram` is plain RAM),
-// kept in locals on the way. `i` is left on the last one stored.
-void storeCharacterRun(uint8_t* ram, const uint8_t* bytes, uint16_t& i, uint16_t count) {
+// kept in locals on the way. Returns the index after the last one stored.
+uint32_t storeCharacterRun(uint8_t* ram, const uint8_t* bytes, uint32_t i, uint32_t count) {
     uint8_t b = bytes[i];
     uint8_t attr = uint8_t(cellValue >> 8);
     uint16_t column = cursorColumn;
@@ -443,11 +440,12 @@ void storeCharacterRun(uint8_t* ram, const uint8_t* bytes, uint16_t& i, uint16_t
         cursorOffset = 0;
         lineDown();
     }
+    return i + 1;
 }
 
 // The ground state: controls act, other bytes print; printed runs are stored straight into
 // plain RAM (`ram`, null when cells are not stored so).
-Next groundByte(uint8_t* ram, const uint8_t* bytes, uint16_t& i, uint16_t count) {
+uint32_t groundBytes(uint8_t* ram, const uint8_t* bytes, uint32_t i, uint32_t count) {
     const uint8_t b = bytes[i];
     switch (b) {
     case 0x0D: carriageReturn(); break;
@@ -456,38 +454,36 @@ Next groundByte(uint8_t* ram, const uint8_t* bytes, uint16_t& i, uint16_t count)
     case 0x1B: escapeState = AfterEscape; break;
     case 0x1A:
         resetCursorFields();
-        return Next::Stop;
+        return stopReading;
     default:
-        if (ram && cursorColumn < columns)
-            storeCharacterRun(ram, bytes, i, count);
-        else if (!printCharacter(b))
-            return Next::Stop;
+        if (ram && cursorColumn < columns) return storeCharacterRun(ram, bytes, i, count);
+        if (!printCharacter(b)) return stopReading;
         break;
     }
-    return Next::Byte;
+    return i + 1;
 }
 
 // After ESC: "[" starts the parameters; any other byte is printed.
-Next byteAfterEscape(uint8_t b) {
-    if (b == '[') {
+uint32_t byteAfterEscape(const uint8_t* bytes, uint32_t i) {
+    if (bytes[i] == '[') {
         escapeState = CollectingParameters;
-        return Next::Byte;
+        return i + 1;
     }
     escapeState = Ground;
-    return printCharacter(b) ? Next::Byte : Next::Stop;
+    return printCharacter(bytes[i]) ? i + 1 : stopReading;
 }
 
 // The parameter bytes from bytes[i] up to the final byte, which runs its command; text
-// beyond the 30 bytes of paramText is dropped. `i` is left on the final byte.
-Next parameterBytes(const uint8_t* bytes, uint16_t& i, uint16_t count) {
+// beyond the 30 bytes of paramText is dropped. A block that ends first leaves the state
+// collecting, for the next block to go on.
+uint32_t parameterBytes(const uint8_t* bytes, uint32_t i, uint32_t count) {
     uint8_t b = bytes[i];
     uint16_t length = paramLength;
     while (b <= 0x40) {
         if (length < paramTextSize) paramText[length++] = b;
         if (++i == count) {
             paramLength = length;
-            paramsPending = 1;
-            return Next::BlockEnded;
+            return count;
         }
         b = bytes[i];
     }
@@ -495,7 +491,7 @@ Next parameterBytes(const uint8_t* bytes, uint16_t& i, uint16_t count) {
     escapeState = Ground;
     bool goOn = isCommandLetter(b) ? runCommand(b) : true;
     clearParams();
-    return goOn ? Next::Byte : Next::Stop;
+    return goOn ? i + 1 : stopReading;
 }
 
 }  // namespace
@@ -539,16 +535,15 @@ int interpretBlock(const uint8_t* bytes, uint16_t count) {
     // Scrollback into cell-layout lines: a printed character is one two-byte store.
     const bool storeCells = !ansimation() && (layout() == Text25 || layout() == Text50 || layout() == Planar640);
     uint8_t* const ram = storeCells ? pc::ramBase() : nullptr;
-    for (uint16_t i = 0; i < count; ++i) {
-        Next next;
+    uint32_t i = 0;
+    while (i < count) {
         switch (escapeState) {
-        case Ground: next = groundByte(ram, bytes, i, count); break;
-        case AfterEscape: next = byteAfterEscape(bytes[i]); break;
-        default: next = parameterBytes(bytes, i, count); break;
+        case Ground: i = groundBytes(ram, bytes, i, count); break;
+        case AfterEscape: i = byteAfterEscape(bytes, i); break;
+        default: i = parameterBytes(bytes, i, count); break;
         }
-        if (next == Next::Stop) return 0;
-        if (next == Next::BlockEnded) return 1;
     }
+    if (i == stopReading) return 0;
     paramsPending = escapeState == CollectingParameters;
     return 1;
 }
