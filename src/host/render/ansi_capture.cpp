@@ -8,6 +8,7 @@
 #include "pc/vga/vga.h"
 #include "vornview/ansi/read_text_art.h"
 #include "vornview/display/scrollback_viewer.h"
+#include "vornview/display/view_modes.h"
 #include "vornview/kit/settings.h"
 #include "vornview/store/line_store.h"
 
@@ -22,7 +23,9 @@ using shell::settings;
 bool blankLine(uint16_t line) {
     const uint8_t* bytes = reader::lineBytes(line);
     const int payload = reader::ansiLineSize - 4;
-    if (settings.resolution == shell::Res320x200 || settings.resolution == shell::Res320Wide) {
+    // While a file is viewed, Settings' resolution holds its view layout: only the 320 x 200
+    // layout stores pixels; the 640 x 480 one stores cells, as text memory does.
+    if (settings.resolution == display::Chunky320) {
         for (int i = 0; i < payload; ++i)
             if (pc::vga::dacOutput(bytes[i]) != 0) return false;
         return true;
