@@ -32,6 +32,7 @@
 #include "host/gif/gif.h"
 #include "host/png/png.h"
 #include "host/program/program_call.h"
+#include "host/window/window_x11.h"
 #include "pc/vga/vga.h"
 
 namespace front {
@@ -43,6 +44,8 @@ constexpr int64_t longestSleepNs = 100 * int64_t(pc::nsPerMs);
 constexpr int64_t pausedPollNs = 20 * int64_t(pc::nsPerMs);
 // Faster than real speed, the window shows at most this many frames a second.
 constexpr int64_t fastPresentGapNs = int64_t(pc::nsPerSecond) / 75;
+// How long the title says where F12 saved the screen.
+constexpr int64_t titleNoticeNs = 3 * int64_t(pc::nsPerSecond);
 
 int64_t hostNowNs() {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
@@ -63,6 +66,8 @@ struct WindowState {
     uint64_t lastRenderCount = ~0ull;
     bool needPresent = true;
     bool fullscreen = false;
+    bool fullscreenByHand = false;  // borderless and as large as the display (no window manager)
+    SDL_Rect windowed{};            // the window's place and size before full screen
 
     std::set<int> held;       // host keys passed to the PC as pressed
     std::set<int> swallowed;  // Enter keys of Alt+Enter; their release is not passed on
@@ -84,6 +89,8 @@ struct WindowState {
 
     std::string programTitle;
     std::string title;
+    std::string titleNotice;  // said in the title until titleNoticeEndNs (wall clock)
+    int64_t titleNoticeEndNs = 0;
     std::string screenshotDir;
     WindowResult* result = nullptr;
 };
@@ -159,6 +166,8 @@ void updateTitle(WindowState& s) {
     }
     if (s.recorder.recording())
         title += " - recording " + std::filesystem::path(s.recorder.path()).filename().string();
+    if (!s.titleNotice.empty() && s.clock.nowNs() >= s.titleNoticeEndNs) s.titleNotice.clear();
+    if (!s.titleNotice.empty()) title += " - " + s.titleNotice;
     if (title == s.title) return;
     s.title = title;
     SDL_SetWindowTitle(s.window, title.c_str());
@@ -186,11 +195,16 @@ void takeScreenshot(WindowState& s) {
         return;
     }
     errno = 0;
-    if (writePng(path, pc::vga::captureFrame()))
+    if (writePng(path, pc::vga::captureFrame())) {
         std::fprintf(stderr, "screenshot saved as %s\n", path.c_str());
-    else
+        s.titleNotice = "saved " + path;
+    } else {
         std::fprintf(stderr, "screenshot not saved: cannot write '%s': %s\n", path.c_str(),
                      errno ? std::strerror(errno) : "write error");
+        s.titleNotice = "screenshot not saved";
+    }
+    s.titleNoticeEndNs = s.clock.nowNs() + titleNoticeNs;
+    updateTitle(s);
 }
 
 bool startRecording(WindowState& s, const std::string& path, bool replace, std::string& error) {
@@ -228,9 +242,46 @@ void toggleRecording(WindowState& s) {
         std::fprintf(stderr, "not recording: %s\n", error.c_str());
 }
 
+// Full screen is the desktop's full-screen state, which a window manager carries out. On an
+// X server without one SDL records the screen's size while the window keeps its own, and
+// the picture would be drawn for a size nobody sees: there the window is made borderless
+// and as large as its display by hand.
+void enterFullscreen(WindowState& s) {
+    SDL_GetWindowPosition(s.window, &s.windowed.x, &s.windowed.y);
+    SDL_GetWindowSize(s.window, &s.windowed.w, &s.windowed.h);
+    SDL_Rect display{};
+    s.fullscreenByHand = onBareXServer(s.window) &&
+                         SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(s.window)), &display) == 0;
+    if (s.fullscreenByHand) {
+        SDL_SetWindowBordered(s.window, SDL_FALSE);
+        SDL_SetWindowPosition(s.window, display.x, display.y);
+        SDL_SetWindowSize(s.window, display.w, display.h);
+    } else {
+        SDL_SetWindowFullscreen(s.window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    }
+    s.fullscreen = true;
+}
+
+void leaveFullscreen(WindowState& s) {
+    if (s.fullscreenByHand) {
+        SDL_SetWindowBordered(s.window, SDL_TRUE);
+        SDL_SetWindowPosition(s.window, s.windowed.x, s.windowed.y);
+    } else {
+        SDL_SetWindowFullscreen(s.window, 0);
+    }
+    // Where nothing answers with the window's real size (SDL's dummy and offscreen drivers,
+    // an X server without a window manager) SDL keeps the full-screen size as the window's:
+    // the size from before is put back.
+    SDL_SetWindowSize(s.window, s.windowed.w, s.windowed.h);
+    s.fullscreenByHand = false;
+    s.fullscreen = false;
+}
+
 void toggleFullscreen(WindowState& s) {
-    s.fullscreen = !s.fullscreen;
-    SDL_SetWindowFullscreen(s.window, s.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    if (s.fullscreen)
+        leaveFullscreen(s);
+    else
+        enterFullscreen(s);
     s.needPresent = true;
 }
 
@@ -337,6 +388,7 @@ void holdWhilePaused(WindowState& s) {
         if (s.needPresent) present(s);
         s.clock.sleepUntilNs(s.clock.nowNs() + pausedPollNs);
         pumpEvents(s);
+        if (!s.titleNotice.empty()) updateTitle(s);
     }
     anchorPacing(s);
 }
@@ -364,6 +416,7 @@ void service(WindowState& s) {
     ++s.result->services;
     if (s.recorder.recording()) s.recorder.offer(pc::vga::captureFrame(), pc::now());
     pumpEvents(s);
+    if (!s.titleNotice.empty()) updateTitle(s);
     if (s.paused) holdWhilePaused(s);
     // Above real speed more frames come than a screen shows; the newest is taken when due.
     int64_t wallNow = s.clock.nowNs();
@@ -454,6 +507,26 @@ std::string nextScreenshotPath(const std::string& folder) {
 }
 
 std::string windowTitle() { return current ? current->title : std::string(); }
+
+bool windowView(WindowView& view) {
+    if (!current || !current->window || !current->renderer) return false;
+    WindowState& s = *current;
+    view = WindowView();
+    SDL_GetWindowSizeInPixels(s.window, &view.width, &view.height);
+    if (!xWindowSize(s.window, view.hostWidth, view.hostHeight)) {
+        view.hostWidth = view.width;
+        view.hostHeight = view.height;
+    }
+    SDL_GetRendererOutputSize(s.renderer, &view.outputWidth, &view.outputHeight);
+    view.fullscreen = s.fullscreen;
+    if (view.outputWidth <= 0 || view.outputHeight <= 0) return true;
+    view.pixels.resize(size_t(view.outputWidth) * size_t(view.outputHeight));
+    SDL_Rect all{0, 0, view.outputWidth, view.outputHeight};
+    if (SDL_RenderReadPixels(s.renderer, &all, SDL_PIXELFORMAT_RGB888, view.pixels.data(),
+                             view.outputWidth * int(sizeof(uint32_t))) != 0)
+        view.pixels.clear();
+    return true;
+}
 
 namespace {
 

@@ -70,6 +70,18 @@ std::string nextScreenshotPath(const std::string& folder);
 // is doing (paused, fast, recording).
 std::string windowTitle();
 
+// What the open window shows, for tests: its size as SDL has it and as the display has it
+// (the X server's, where there is one), and the renderer's picture read back.
+struct WindowView {
+    int width = 0, height = 0;          // SDL's size of the window, in pixels
+    int hostWidth = 0, hostHeight = 0;  // the X server's size of it; SDL's on other displays
+    int outputWidth = 0, outputHeight = 0;
+    std::vector<uint32_t> pixels;  // the renderer's output, 0x00RRGGBB, row by row; empty if unreadable
+    bool fullscreen = false;
+};
+// False when no window is open.
+bool windowView(WindowView& view);
+
 // Runs the program in the window with options already checked. A window that cannot open
 // (no display) gives one line on stderr naming `otherWays` to run without one, and exit
 // code 1; other host-side errors go to stderr with exit code 2; otherwise the program's
