@@ -141,6 +141,35 @@ TEST(CommandLine, RenderExitCodes) {
     EXPECT_EQ(quiet.out, "vornview: " + folder.path() + "/in/B.ANS: the file is empty\n");
 }
 
+// Before the list opens, the launcher says in one line what the list will show when the
+// folder holds art its masks leave out (the defaults are *.VOR and *.RIP), and nothing when
+// the list shows it all.
+TEST(CommandLine, TheLauncherSaysWhatTheListWillShow) {
+    testsupport::TempFolder folder;
+    const std::string f = folder.path();
+    for (const char* name : {"ansi/A.ANS", "ansi/B.ANS", "ansi/C.BIN", "ansi/.HIDDEN.ANS", "cfg/A.ANS", "none/NOTES.TXT"})
+        folder.write(name, "\x1b[36mA\r\n");
+    folder.write("cfg/VORNVIEW.CFG", "Mask1=*.ANS\r\nMask2=*.BIN\r\n");
+    folder.write("short.script", "wait 100ms\n");
+    struct Case {
+        std::string args, said;
+    };
+    const std::string hidden = "; to see the 2 .ANS, 1 .BIN files here too: vornview '*.ANS', or masks in VORNVIEW.CFG\n";
+    for (const Case& c : std::vector<Case>{
+             {"--drive C=" + f + "/ansi", "vornview: the list shows *.VOR *.RIP" + hidden},
+             {"--drive C=" + f + "/ansi '*.ANS'",
+              "vornview: the list shows *.VOR *.RIP *.ANS; to see the 1 .BIN file here too: vornview '*.BIN', or masks "
+              "in VORNVIEW.CFG\n"},
+             {"--drive C=" + f + "/ansi '*.*'", ""},
+             {"--drive C=" + f + "/cfg", ""},
+             {"--drive C=" + f + "/none", ""},
+         }) {
+        Outcome o = run(vornview + " --headless --script " + f + "/short.script " + c.args);
+        EXPECT_EQ(o.code, 0) << c.args;
+        EXPECT_EQ(o.out, c.said) << c.args;
+    }
+}
+
 size_t occurrences(const std::string& text, const std::string& words) {
     size_t n = 0;
     for (size_t at = text.find(words); at != std::string::npos; at = text.find(words, at + 1)) ++n;
