@@ -82,6 +82,7 @@ struct WindowState {
     double chosenSpeed = 1;
     bool fastForward = false;  // F10 held
     bool paused = false;
+    bool ended = false;  // the program has ended; its last screen stays
     double speed = 1;  // what pacing uses now
 
     GifRecorder recorder;
@@ -157,7 +158,9 @@ void present(WindowState& s) {
 
 void updateTitle(WindowState& s) {
     std::string title = s.programTitle;
-    if (s.paused) {
+    if (s.ended) {
+        title += " - ended (a key or a click closes the window)";
+    } else if (s.paused) {
         title += " - paused (Pause resumes)";
     } else if (s.speed != 1) {
         char speed[32];
@@ -393,6 +396,63 @@ void holdWhilePaused(WindowState& s) {
     anchorPacing(s);
 }
 
+bool modifierKey(int scancode) {
+    switch (scancode) {
+        case SDL_SCANCODE_LALT: case SDL_SCANCODE_RALT: case SDL_SCANCODE_LCTRL: case SDL_SCANCODE_RCTRL:
+        case SDL_SCANCODE_LSHIFT: case SDL_SCANCODE_RSHIFT: case SDL_SCANCODE_LGUI: case SDL_SCANCODE_RGUI:
+            return true;
+        default:
+            return false;
+    }
+}
+
+// After a program that ended by itself its last screen stays, the title saying so, until a
+// key, a click or closing the window, as a DOS program's last screen stayed until the next
+// command; F12 and Alt+Enter still work. The machine stands meanwhile.
+void holdLastScreen(WindowState& s) {
+    s.ended = true;
+    updateTitle(s);
+    updatePicture(s);
+    for (;;) {
+        if (s.needPresent) present(s);
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) {
+            switch (e.type) {
+                case SDL_QUIT:
+                case SDL_MOUSEBUTTONDOWN:
+                    return;
+                case SDL_KEYDOWN: {
+                    int scancode = e.key.keysym.scancode;
+                    bool enter = scancode == SDL_SCANCODE_RETURN || scancode == SDL_SCANCODE_KP_ENTER;
+                    if (e.key.repeat || modifierKey(scancode)) break;
+                    if (scancode == SDL_SCANCODE_F12) {
+                        takeScreenshot(s);
+                    } else if (enter && (e.key.keysym.mod & KMOD_ALT)) {
+                        toggleFullscreen(s);
+                    } else {
+                        return;
+                    }
+                    break;
+                }
+                case SDL_RENDER_DEVICE_RESET:
+                    destroyTexture(s);
+                    s.lastRenderCount = ~0ull;
+                    updatePicture(s);
+                    s.needPresent = true;
+                    break;
+                case SDL_WINDOWEVENT:
+                case SDL_RENDER_TARGETS_RESET:
+                    s.needPresent = true;
+                    break;
+                default:
+                    break;
+            }
+        }
+        if (!s.titleNotice.empty()) updateTitle(s);
+        s.clock.sleepUntilNs(s.clock.nowNs() + pausedPollNs);
+    }
+}
+
 // Sleeps until the wall clock reaches the virtual clock divided by the speed; a host that
 // fell behind (or a virtual leap) moves the anchors instead of trying to catch up.
 void pace(WindowState& s) {
@@ -576,7 +636,6 @@ bool startVideo(WindowResult& result) {
 // The window state from the options: where screenshots go, the host clock, the speed, the title.
 void takeOptions(WindowState& s, const WindowOptions& options) {
     s.screenshotDir = options.screenshotDir;
-    s.fullscreen = options.fullscreen;
     s.clock = options.clock;
     if (!s.clock.nowNs) s.clock.nowNs = hostNowNs;
     if (!s.clock.sleepUntilNs) s.clock.sleepUntilNs = hostSleepUntilNs;
@@ -585,9 +644,10 @@ void takeOptions(WindowState& s, const WindowOptions& options) {
     for (char c : options.programName) s.programTitle += char(std::toupper(static_cast<unsigned char>(c)));
 }
 
-// The window at its scale and its renderer; false with the reason in the result.
-bool openWindow(WindowState& s, int scale) {
-    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | (s.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+// The window at its scale and its renderer, then full screen when asked (as Alt+Enter makes
+// it, so that leaving it gives the window its size); false with the reason in the result.
+bool openWindow(WindowState& s, int scale, bool fullscreen) {
+    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     s.window = SDL_CreateWindow(s.programTitle.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 320 * scale,
                                 240 * scale, flags);
     if (s.window) s.renderer = createRenderer(s.window);
@@ -597,6 +657,7 @@ bool openWindow(WindowState& s, int scale) {
         return false;
     }
     SDL_SetWindowMinimumSize(s.window, 320, 240);
+    if (fullscreen) enterFullscreen(s);
     return true;
 }
 
@@ -641,11 +702,15 @@ WindowResult runWindow(ProgramEntry entry, const WindowOptions& options) {
     WindowState s;
     s.result = &result;
     takeOptions(s, options);
-    if (!openWindow(s, std::clamp(options.scale, 1, largestWindowScale))) return result;
+    if (!openWindow(s, std::clamp(options.scale, 1, largestWindowScale), options.fullscreen)) return result;
     if (!startServing(s, options)) return result;
 
     ProgramArguments args(options.programName, options.boot.dos.currentDrive, options.programArgs);
     ProgramOutcome outcome = callProgram(entry, args);
+    if (outcome.ended && options.keepLastScreen) {
+        stopRecording(s);
+        holdLastScreen(s);
+    }
     stopServing(s);
 
     result.programEnded = outcome.ended;
@@ -660,9 +725,12 @@ WindowResult runWindow(ProgramEntry entry, const WindowOptions& options) {
     return result;
 }
 
-int runWindowFromOptions(const char* programName, ProgramEntry entry, const HostOptions& options,
-                         const char* otherWays) {
+namespace {
+
+int runWindowWith(const char* programName, ProgramEntry entry, const HostOptions& options, const char* otherWays,
+                  bool keepLastScreen) {
     WindowOptions window;
+    window.keepLastScreen = keepLastScreen;
     window.programName = programName;
     window.boot = bootConfigFor(options);
     window.programArgs = options.programArgs;
@@ -680,6 +748,18 @@ int runWindowFromOptions(const char* programName, ProgramEntry entry, const Host
         return 2;
     }
     return result.exitCode;
+}
+
+}  // namespace
+
+int runWindowFromOptions(const char* programName, ProgramEntry entry, const HostOptions& options,
+                         const char* otherWays) {
+    return runWindowWith(programName, entry, options, otherWays, false);
+}
+
+int runWindowKeepingLastScreen(const char* programName, ProgramEntry entry, const HostOptions& options,
+                               const char* otherWays) {
+    return runWindowWith(programName, entry, options, otherWays, true);
 }
 
 }  // namespace front

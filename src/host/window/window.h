@@ -34,6 +34,9 @@ struct WindowOptions {
     std::string screenshotDir = ".";  // where F12 writes VVSHOT00.PNG ... and F11 VVREC00.GIF ...
     double speed = 1;                 // times real speed, slowestSpeed to fastestSpeed
     std::string recordPath;           // when set, the whole run is recorded there as a GIF
+    // When the program ends by itself, its last screen stays (titled as ended) until a key,
+    // a click or closing the window; the recording ends with the program.
+    bool keepLastScreen = false;
     HostClock clock;
 };
 
@@ -88,5 +91,8 @@ bool windowView(WindowView& view);
 // exit code is returned.
 int runWindowFromOptions(const char* programName, ProgramEntry entry, const HostOptions& options,
                          const char* otherWays = "--headless");
+// The same, keeping the program's last screen when it ends (memberlist's closing screen).
+int runWindowKeepingLastScreen(const char* programName, ProgramEntry entry, const HostOptions& options,
+                               const char* otherWays = "--headless");
 
 }  // namespace front
