@@ -55,6 +55,15 @@ cmake --install "$work/tree/build" --prefix "$work/pack" >>"$work/tree.log" 2>&1
 grep -qx "Exec=$prefix/bin/vornview --drive C=$prefix/share/vornview/demo" "$root/share/applications/vornview.desktop" ||
     fail "the desktop entry does not start vornview on the demo pack"
 grep -q "$prefix/share/vornview/demo" "$root/share/man/man1/vornview.1" || fail "vornview.1 does not name the demo pack"
+# The desktop entry gives the programs' version and this build's release as --version does.
+version=$("$root/bin/vornview" --version)
+program_version=${version#vornview }
+program_version=${program_version%% *}
+release=${version#*release }
+release=${release%%,*}
+grep -qx "X-Vornview-Version=$program_version" "$root/share/applications/vornview.desktop" &&
+    grep -qx "X-Vornview-Release=$release" "$root/share/applications/vornview.desktop" ||
+    fail "the desktop entry does not give the version of '$version'"
 
 # Started in a folder without art, vornview names the pack (the installed one, or the
 # one beside the staged program) and still runs the script.

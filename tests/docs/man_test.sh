@@ -24,6 +24,17 @@ for page in vornview memberlist; do
         grep -qw "$code" <<<"$status" || { echo "$page.1 does not give exit code $code"; exit 1; }
     done
 done
+# Each page's header gives the version as --version does: vornview 2.60 (release 1.0.0),
+# in the release's year.
+for page in vornview memberlist; do
+    version=$("$apps_dir/$page" --version)
+    year=${version##*, }
+    source="vornview ${version#*vornview }"
+    source="${source%%,*})"
+    header=$(grep '^\.TH ' "$man_dir/$page.1")
+    [ "$header" = ".TH ${page^^} 1 \"${year%)}\" \"$source\" \"User Commands\"" ] ||
+        { echo "$page.1's header '$header' does not give the version of '$version'"; exit 1; }
+done
 # A render exits with 1 for a missing file and when no file is selected.
 status=$(MANWIDTH=200 man -l "$man_dir/vornview.1" 2>/dev/null | sed -n '/^EXIT STATUS/,/^[A-Z]/p')
 for words in missing "no file was selected"; do
