@@ -200,7 +200,7 @@ void takeScreenshot(WindowState& s) {
     errno = 0;
     if (writePng(path, pc::vga::captureFrame())) {
         std::fprintf(stderr, "screenshot saved as %s\n", path.c_str());
-        s.titleNotice = "saved " + path;
+        s.titleNotice = "saved " + std::filesystem::path(path).lexically_normal().string();  // no "./"
     } else {
         std::fprintf(stderr, "screenshot not saved: cannot write '%s': %s\n", path.c_str(),
                      errno ? std::strerror(errno) : "write error");
