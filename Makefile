@@ -1,8 +1,8 @@
 # Entry points: make run (vornview on the demo pack), make test, make bench, make fuzz,
-# make install and make uninstall (PREFIX=/usr/local, DESTDIR honoured).
+# make install and make uninstall (PREFIX=/usr/local, DESTDIR honoured), make docs.
 DEBIAN_PACKAGES := cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev \
-	libbenchmark-dev libsdl2-dev libpng-dev zlib1g-dev libfreetype-dev fonts-pc fonts-pc-extra \
-	hershey-fonts-data libgif-dev libcli11-dev man-db
+	libbenchmark-dev libsdl2-dev libx11-dev libpng-dev zlib1g-dev libfreetype-dev fonts-pc fonts-pc-extra \
+	hershey-fonts-data libgif-dev libcli11-dev man-db python3
 RELEASE_DIR := build/release
 TEST_DIR := build/test
 FUZZ_DIR := build/fuzz
@@ -11,16 +11,25 @@ FUZZ_DIR := build/fuzz
 CORPUS_DIR := ../shared/corpus
 JOBS ?= $(shell nproc)
 PREFIX ?= /usr/local
+# What make run and make install build: the programs (and the install's icon); the
+# benchmarks only make bench builds.
+PROGRAMS := vornview vornview-window memberlist
+# make run's copy of the demo pack: screenshots and recordings land there, not in demo/.
+RUN_DIR := $(RELEASE_DIR)/demo
 # Compiler cache, when the machine has one: rebuilds of unchanged sources cost nothing.
 CCACHE := $(shell command -v ccache 2>/dev/null)
 LAUNCHER := $(if $(CCACHE),-DCMAKE_CXX_COMPILER_LAUNCHER=$(CCACHE) -DCMAKE_C_COMPILER_LAUNCHER=$(CCACHE))
 
-.PHONY: all deps run intro test bench fuzz install uninstall clean web web-serve web-test
+.PHONY: all programs deps run intro test bench fuzz install uninstall clean web web-serve web-test docs
 
-all: deps
+all: programs
+	cmake --build $(RELEASE_DIR) -j $(JOBS) --target vornview_icon
+
+# The install prefix is compiled into nothing, so a new PREFIX builds nothing again.
+programs: deps
 	cmake -S . -B $(RELEASE_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release -DVV_TESTS=OFF \
-	  -DCMAKE_INSTALL_PREFIX=$(PREFIX) $(LAUNCHER)
-	cmake --build $(RELEASE_DIR) -j $(JOBS)
+	  -DCMAKE_INSTALL_PREFIX=$(PREFIX) -DVV_CORPUS_DIR=$(abspath $(CORPUS_DIR)) $(LAUNCHER)
+	cmake --build $(RELEASE_DIR) -j $(JOBS) --target $(PROGRAMS)
 
 # Installs the Debian packages that are missing, and only those.
 deps:
@@ -33,10 +42,11 @@ deps:
 	  $$SUDO apt-get update && $$SUDO env DEBIAN_FRONTEND=noninteractive apt-get install -y $$missing; \
 	fi
 
-run: all
-	cd demo && ../$(RELEASE_DIR)/apps/vornview
+run: programs
+	mkdir -p $(RUN_DIR) && cp -r demo/. $(RUN_DIR)/
+	cd $(RUN_DIR) && $(abspath $(RELEASE_DIR))/apps/vornview
 
-intro: all
+intro: programs
 	$(RELEASE_DIR)/apps/memberlist
 
 test: deps
@@ -44,10 +54,13 @@ test: deps
 	cmake --build $(TEST_DIR) -j $(JOBS)
 	cd $(TEST_DIR) && ctest --output-on-failure -j $(JOBS)
 
-bench: all
+# Benchmarks that need the art corpus (CORPUS_DIR) skip with a note when it is missing.
+bench: programs
 	cmake -S . -B $(RELEASE_DIR) -DVV_BENCH=ON
 	cmake --build $(RELEASE_DIR) -j $(JOBS)
-	@for b in $(RELEASE_DIR)/bench/bench_*; do [ -x "$$b" ] && (cd bench && ../$$b) || true; done
+	@for b in $(RELEASE_DIR)/bench/bench_*; do \
+	  [ -x "$$b" ] || continue; (cd bench && ../$$b) || { echo "$$b failed"; exit 1; }; \
+	done
 	bench/render_compare.sh $(RELEASE_DIR) $(CORPUS_DIR)/ansi
 
 # Builds the libFuzzer targets with clang and runs each for FUZZ_SECONDS on a fresh copy
@@ -122,6 +135,11 @@ web: deps
 	  -DVV_GENERATED_DIR=$(abspath $(WEB_HOST_DIR))/generated -DVV_WEB_OUT=$(abspath $(WEB_DIR)) $(LAUNCHER)
 	$(WEB_ENV) cmake --build $(WEB_WASM_DIR) -j $(JOBS)
 	@du -cb $(WEB_DIR)/* | tail -n 1 | awk '{printf "build/web: %.2f MB\n", $$1 / 1e6}'
+
+# The README's pictures made again by this build (docs/make_pictures.sh), the web page's
+# with headless Chromium on build/web; look at each one before committing it.
+docs: programs web
+	docs/make_pictures.sh $(RELEASE_DIR)/apps docs --web $(WEB_DIR)
 
 web-serve: web
 	@echo "Serving $(WEB_DIR) on http://127.0.0.1:8000/"

@@ -100,7 +100,7 @@ BENCHMARK(BM_TextPanOneSecond)->Unit(benchmark::kMillisecond);
 void BM_ChainScrollRowsPerSecond(benchmark::State& state) {
     std::string bytes = corpusFile("DY-REVIV.BIN");
     if (bytes.empty()) {
-        state.SkipWithError("no corpus file DY-REVIV.BIN");
+        state.SkipWithError("skipped: no corpus file " VV_CORPUS_DIR "/bin/DY-REVIV.BIN");
         return;
     }
     writeFile("CHAIN.BIN", bytes);
@@ -121,7 +121,7 @@ BENCHMARK(BM_ChainScrollRowsPerSecond)->Unit(benchmark::kMillisecond);
 void BM_ThumbnailOfTheBiggestCorpusFile(benchmark::State& state) {
     std::string bytes = corpusFile("DY-REVIV.BIN");
     if (bytes.empty()) {
-        state.SkipWithError("no corpus file DY-REVIV.BIN");
+        state.SkipWithError("skipped: no corpus file " VV_CORPUS_DIR "/bin/DY-REVIV.BIN");
         return;
     }
     writeFile("THUMB.BIN", bytes);

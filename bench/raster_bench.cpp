@@ -34,9 +34,15 @@ const std::vector<CellLine>& corpusCells() {
     return cells;
 }
 
-void boot() {
+// Boots the PC for a benchmark; without the corpus picture the benchmark is skipped.
+bool boot(benchmark::State& state) {
+    if (source().empty()) {
+        state.SkipWithError("skipped: no corpus picture " VV_CORPUS_DIR "/ansi/ZO-CHICK.ANS");
+        return false;
+    }
     pc::BootConfig config;
     pc::boot(config);
+    return true;
 }
 
 std::unique_ptr<Picture> cellPicture(size_t lines) {
@@ -60,7 +66,7 @@ std::unique_ptr<Picture> pixelPicture(size_t lines) {
 // Every cell of the 1,300-line picture through drawCell320 into its stored lines; bytes
 // counted are the ANSI file's, so the figure compares with the interpreter's input rate.
 void BM_Rasterise320(benchmark::State& state) {
-    boot();
+    if (!boot(state)) return;
     auto picture = pixelPicture(corpusCells().size());
     const auto& cells = corpusCells();
     for (auto _ : state) {
@@ -79,7 +85,7 @@ void BM_Rasterise320(benchmark::State& state) {
 BENCHMARK(BM_Rasterise320)->Unit(benchmark::kMillisecond);
 
 void BM_DrawPage640(benchmark::State& state) {
-    boot();
+    if (!boot(state)) return;
     auto picture = cellPicture(120);
     pc::Regs r;
     r.ax = 0x0012;
@@ -96,7 +102,7 @@ void BM_DrawPage640(benchmark::State& state) {
 BENCHMARK(BM_DrawPage640)->Arg(0)->Arg(1)->ArgName("wide")->Unit(benchmark::kMillisecond);
 
 void BM_DrawPage320(benchmark::State& state) {
-    boot();
+    if (!boot(state)) return;
     auto picture = pixelPicture(100);
     display::setUnchained256();
     display::loadPaletteDac(reader::dynamicPalette.paletteBuffer);
@@ -114,7 +120,7 @@ BENCHMARK(BM_DrawPage320)->Arg(0)->Arg(1)->ArgName("wide")->Unit(benchmark::kMil
 // Autoscroll at Presto through 300 lines of Planar640: no pacing and no retrace wait, so a
 // line costs what its latch copies and one drawn row cost.
 void BM_ScrollStep640Virtual(benchmark::State& state) {
-    boot();
+    if (!boot(state)) return;
     auto picture = cellPicture(300);
     pc::Regs r;
     r.ax = 0x0012;
@@ -141,7 +147,7 @@ BENCHMARK(BM_ScrollStep640Virtual)->Arg(0)->Arg(1)->ArgName("wide")->Unit(benchm
 // Autoscroll at Presto through 300 lines of Chunky320: each step draws two scan lines,
 // copies them to the twin and waits for the retrace that takes the new display start.
 void BM_ScrollStep320Virtual(benchmark::State& state) {
-    boot();
+    if (!boot(state)) return;
     auto picture = pixelPicture(300);
     display::setUnchained256();
     display::loadPaletteDac(reader::dynamicPalette.paletteBuffer);

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "../tests/support/corpus.h"
 #include "host/headless/headless.h"
 #include "pc/boot/boot.h"
 #include "vornview/ansi/ansi_interpreter.h"
@@ -26,8 +27,8 @@ namespace fs = std::filesystem;
 
 std::vector<std::string> corpus() {
     std::vector<std::string> files;
-    for (const auto& entry : fs::directory_iterator(VV_CORPUS_DIR "/ansi")) {
-        std::ifstream in(entry.path(), std::ios::binary);
+    for (const std::string& name : testsupport::corpusFiles("ansi")) {
+        std::ifstream in(testsupport::corpusPath("ansi") + "/" + name, std::ios::binary);
         files.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
     return files;
@@ -35,6 +36,10 @@ std::vector<std::string> corpus() {
 
 void BM_InterpretCorpusIntoStore(benchmark::State& state) {
     std::vector<std::string> files = corpus();
+    if (files.empty()) {
+        state.SkipWithError("skipped: no corpus folder " VV_CORPUS_DIR "/ansi");
+        return;
+    }
     pc::boot();
     shell::resetSettings();
     shell::settings.displayMode = shell::Scrollback;

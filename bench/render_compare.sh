@@ -6,6 +6,7 @@
 # (the same work) and the peak resident memory of both.
 # Usage: bench/render_compare.sh [BUILD_DIR] [CORPUS_DIR]   (run from the project folder)
 # Installs Debian's ansilove when it is missing; meant for `make bench`, never for CI.
+# Without the corpus folder it says so and exits 0.
 set -u
 BUILD_DIR=${1:-build/release}
 CORPUS_DIR=${2:-../shared/corpus/ansi}
@@ -13,7 +14,8 @@ RUNS=${RUNS:-5}
 VORNVIEW=$BUILD_DIR/apps/vornview
 
 if [ ! -x "$VORNVIEW" ]; then echo "render_compare: no $VORNVIEW (build it first)" >&2; exit 1; fi
-if [ ! -d "$CORPUS_DIR" ]; then echo "render_compare: no corpus folder $CORPUS_DIR" >&2; exit 1; fi
+# Without the corpus there is nothing to compare: a note, and make bench goes on.
+if [ ! -d "$CORPUS_DIR" ]; then echo "render_compare: skipped: no corpus folder $CORPUS_DIR"; exit 0; fi
 if ! command -v ansilove >/dev/null; then
     if [ "$(id -u)" = 0 ]; then SUDO=; else SUDO=sudo; fi
     { $SUDO apt-get install -y ansilove || { $SUDO apt-get update && $SUDO apt-get install -y ansilove; }; } >/dev/null ||

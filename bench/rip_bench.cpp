@@ -76,7 +76,7 @@ double threadCpuMs() {
 void BM_RipCorpus(benchmark::State& state) {
     const std::vector<std::string> names = corpusNames();
     if (names.empty()) {
-        state.SkipWithError("no corpus");
+        state.SkipWithError(("skipped: no corpus folder " + corpusDir).c_str());
         return;
     }
     startMachine();

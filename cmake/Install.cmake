@@ -7,7 +7,8 @@ configure_file(${PROJECT_SOURCE_DIR}/docs/man/vornview.1.in ${CMAKE_BINARY_DIR}/
 configure_file(${PROJECT_SOURCE_DIR}/docs/man/memberlist.1 ${CMAKE_BINARY_DIR}/man/memberlist.1 COPYONLY)
 install(FILES ${CMAKE_BINARY_DIR}/man/vornview.1 ${CMAKE_BINARY_DIR}/man/memberlist.1
         DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-install(DIRECTORY ${PROJECT_SOURCE_DIR}/demo/ DESTINATION ${VV_DEMO_INSTALL_DIR})
+include(${PROJECT_SOURCE_DIR}/cmake/DemoPack.cmake)
+vv_install_demo_pack(${PROJECT_SOURCE_DIR}/demo ${PROJECT_SOURCE_DIR}/tools/demo_pack_files.txt ${VV_DEMO_INSTALL_DIR})
 
 configure_file(${PROJECT_SOURCE_DIR}/packaging/vornview.desktop.in ${CMAKE_BINARY_DIR}/vornview.desktop @ONLY)
 install(FILES ${CMAKE_BINARY_DIR}/vornview.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)

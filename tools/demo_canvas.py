@@ -147,7 +147,12 @@ def sauce(title, author, date, data_size, width, lines, file_type=ANSI, data_typ
     return bytes(record)
 
 
+# The pack's files in the order written: make_demo_pack.py lists them for the install.
+WRITTEN = []
+
+
 def write(name, data):
+    WRITTEN.append(name)
     path = os.path.join(DEMO, name)
     os.makedirs(os.path.dirname(path), exist_ok=True)
     with open(path, "wb") as f:

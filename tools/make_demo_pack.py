@@ -2,7 +2,8 @@
 """Generates the demo art pack in demo/: the first ANSI pictures and the pack's
 VORNVIEW.CFG here, the other pictures from demo_ansi.py (tall, iCE, 50-line, shades),
 demo_ansimation.py, demo_rip.py and demo_bin.py in the folders ANSI, RIP and BIN, and
-the icon's binary text in assets/ from demo_icon.py. Every file but one carries a SAUCE
+the icon's binary text in assets/ from demo_icon.py, and the list of the pack's files in
+tools/demo_pack_files.txt. Every file but one carries a SAUCE
 record (demo_canvas.py); BIN/NOSAUCE.BIN has none on purpose.
 
 Run from anywhere: python3 tools/make_demo_pack.py. The output is deterministic."""
@@ -18,6 +19,8 @@ import demo_ansimation  # noqa: E402
 import demo_bin  # noqa: E402
 import demo_icon  # noqa: E402
 import demo_rip  # noqa: E402
+
+PACK_LIST = os.path.join(os.path.dirname(os.path.abspath(__file__)), "demo_pack_files.txt")
 
 
 def sunset():
@@ -305,8 +308,7 @@ def config():
         "; animation starts; read only when line 11 turned it on.",
         "Delay: 100",
     ]
-    with open(os.path.join(DEMO, "VORNVIEW.CFG"), "wb") as f:
-        f.write("".join(line + "\r\n" for line in lines).encode("ascii"))
+    write("VORNVIEW.CFG", "".join(line + "\r\n" for line in lines).encode("ascii"))
 
 
 def main():
@@ -327,6 +329,10 @@ def main():
     demo_bin.save_all()
     demo_icon.save()
     config()
+    # What make install installs as the pack: these files and nothing else that demo/ holds.
+    with open(PACK_LIST, "w") as f:
+        f.write("# The demo pack's files, written by tools/make_demo_pack.py; make install installs these.\n")
+        f.write("".join(name + "\n" for name in sorted(WRITTEN)))
     return 0
 
 

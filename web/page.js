@@ -202,19 +202,29 @@
 
   async function addFiles(files) {
     if (program !== 'vornview' || !ready) return;
-    const added = [];
+    // Files are named as the list names them (8.3, upper case); those its masks leave out
+    // are said apart.
+    const listed = [], unlisted = [], refused = [];
+    let masks = '';
     for (const file of files) {
       const bytes = new Uint8Array(await file.arrayBuffer());
       const data = Module._malloc(Math.max(bytes.length, 1));
       Module.HEAPU8.set(bytes, data);
-      const ok = withString(file.name, (name) => Module._vv_add_file(name, data, bytes.length));
+      const result = withString(file.name, (name) => Module._vv_add_file(name, data, bytes.length));
       Module._free(data);
       const message = Module.UTF8ToString(Module._vv_message());
-      if (ok) added.push(message);
-      else say('Not added: ' + message + '.');
+      if (result === 1) listed.push(message);
+      else if (result === 2) { unlisted.push(message); masks = Module.UTF8ToString(Module._vv_masks()); }
+      else refused.push('Not added: ' + message + '.');
     }
-    if (added.length) say('In C:\\YOURS\\: ' + added.join(', ') + '.');
-    page.filesAdded = (page.filesAdded || 0) + added.length;
+    const said = [];
+    if (listed.length) said.push('In C:\\YOURS\\: ' + listed.join(', ') + '.');
+    if (unlisted.length) {
+      said.push((listed.length ? 'Not' : 'In C:\\YOURS\\ but not') + ' shown by the list (not art it selects, ' + masks +
+        '): ' + unlisted.join(', ') + '.');
+    }
+    if (said.length || refused.length) say(said.concat(refused).join(' '));
+    page.filesAdded = (page.filesAdded || 0) + listed.length + unlisted.length;
     canvas.focus();
   }
 

@@ -6,6 +6,7 @@
 int main(int argc, char** argv) {
     app::ProgramInfo program{"memberlist", "memberlist: the art pack's VGA intro on an emulated PC, in a window or headless",
                           intro::memberlistMain, nullptr, nullptr, nullptr};
-    program.runWindow = front::runWindowFromOptions;
+    // The closing screen, the pack's member list, stays in the window until a key.
+    program.runWindow = front::runWindowKeepingLastScreen;
     return app::runCommandLine(program, argc, argv);
 }

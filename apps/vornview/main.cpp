@@ -17,7 +17,7 @@ int main(int argc, char** argv) {
     program.runWindow = front::runWindowFromOptions;
 #else
     // vornview-window runs with the same arguments after this program: one hint is enough.
-    program.beforeRun = app::pointAtDemoPack;
+    program.beforeRun = app::hintAtStart;
 #endif
     return app::runCommandLine(program, argc, argv);
 }

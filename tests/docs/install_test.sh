@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # make install's rules: a staged install (DESTDIR) of this build holds the programs, the
-# manual pages, the whole demo pack, the desktop entry and the icon; the installed
+# manual pages, the demo pack (exactly its own files, even with others left in its folder),
+# the desktop entry and the icon; the installed
 # vornview names the demo pack when started where there is no art, runs headless on the
 # installed pack, and the uninstall leaves no file behind.
 set -euo pipefail
@@ -20,13 +21,49 @@ for file in bin/vornview bin/vornview-window bin/memberlist share/man/man1/vornv
             share/icons/hicolor/128x128/apps/vornview.png; do
     [ -f "$root/$file" ] || fail "$file was not installed"
 done
-diff -r "$source_dir/demo" "$root/share/vornview/demo" || fail "the installed demo pack differs from demo/"
+# The pack is the files its generator lists, as demo/ has them, and the list names every
+# file git keeps in demo/.
+pack_list=$source_dir/tools/demo_pack_files.txt
+expected=$(grep -v '^#' "$pack_list" | sort)
+files_in() { (cd "$1" && find . -type f | sed 's|^\./||' | sort); }
+[ "$(files_in "$root/share/vornview/demo")" = "$expected" ] ||
+    fail "the installed demo pack is not the listed files: $(files_in "$root/share/vornview/demo" | tr '\n' ' ')"
+for file in $expected; do
+    cmp -s "$source_dir/demo/$file" "$root/share/vornview/demo/$file" || fail "the installed $file differs from demo/'s"
+done
+if git -C "$source_dir" rev-parse --git-dir >/dev/null 2>&1; then
+    tracked=$(git -C "$source_dir" ls-files demo | sed 's|^demo/||' | sort)
+    [ "$tracked" = "$expected" ] || fail "tools/demo_pack_files.txt does not list what git keeps in demo/"
+fi
+# Screenshots, recordings and other files left in the pack's folder are not installed.
+mkdir "$work/tree"
+cp -r "$source_dir/demo" "$work/tree/demo"
+touch "$work/tree/demo/VVSHOT00.PNG" "$work/tree/demo/VVREC00.GIF" "$work/tree/demo/ANSI/MINE.ANS"
+cat >"$work/tree/CMakeLists.txt" <<EOF
+cmake_minimum_required(VERSION 3.20)
+project(pack NONE)
+include($source_dir/cmake/DemoPack.cmake)
+vv_install_demo_pack(\${PROJECT_SOURCE_DIR}/demo $pack_list share/demo)
+EOF
+cmake -S "$work/tree" -B "$work/tree/build" -G Ninja >"$work/tree.log" 2>&1 || fail "$(cat "$work/tree.log")"
+cmake --install "$work/tree/build" --prefix "$work/pack" >>"$work/tree.log" 2>&1 || fail "$(cat "$work/tree.log")"
+[ "$(files_in "$work/pack/share/demo")" = "$expected" ] ||
+    fail "files left in demo/ were installed: $(files_in "$work/pack/share/demo" | tr '\n' ' ')"
 # The icon is a 128 x 128 PNG: signature, then the IHDR width and height.
 [ "$(od -An -tx1 -N24 "$root/share/icons/hicolor/128x128/apps/vornview.png" | tr -d ' \n')" = \
   "89504e470d0a1a0a0000000d4948445200000080""00000080" ] || fail "the icon is not a 128 x 128 PNG"
 grep -qx "Exec=$prefix/bin/vornview --drive C=$prefix/share/vornview/demo" "$root/share/applications/vornview.desktop" ||
     fail "the desktop entry does not start vornview on the demo pack"
 grep -q "$prefix/share/vornview/demo" "$root/share/man/man1/vornview.1" || fail "vornview.1 does not name the demo pack"
+# The desktop entry gives the programs' version and this build's release as --version does.
+version=$("$root/bin/vornview" --version)
+program_version=${version#vornview }
+program_version=${program_version%% *}
+release=${version#*release }
+release=${release%%,*}
+grep -qx "X-Vornview-Version=$program_version" "$root/share/applications/vornview.desktop" &&
+    grep -qx "X-Vornview-Release=$release" "$root/share/applications/vornview.desktop" ||
+    fail "the desktop entry does not give the version of '$version'"
 
 # Started in a folder without art, vornview names the pack (the installed one, or the
 # one beside the staged program) and still runs the script.

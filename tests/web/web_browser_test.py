@@ -2,8 +2,8 @@
 """The web page in headless Chromium: its frames equal the native headless runner's for the
 same key scripts at the same virtual times (list, ANSI in 80x25 and 320x200, a RIP picture
 and a BIN view from files given to the page's file input, memberlist's first scene), the
-browser's screen shows the canvas, and real key presses reach the program as the window
-passes them.
+browser's screen shows the canvas, real key presses reach the program as the window
+passes them, and files given to the page are named as the list names them.
 
 Exit code 77 (skipped) when the web build or Chromium is missing."""
 import argparse
@@ -256,6 +256,26 @@ class Check:
         print(("FAIL " if self.failures and self.failures[-1].startswith("live-sprites") else "ok   ") + "live-sprites",
               flush=True)
 
+    def dropped_names(self):
+        """The page names given files as the list does (8.3, upper case, aliases) and says
+        apart those the list's masks leave out."""
+        self.load("")
+        self.browser.wait_for("vvPage.firstFrameMs", what="the list screen")
+        art = os.path.join(self.work, "harbour night.rip")
+        shutil.copy(os.path.join(self.args.demo, "RIP", "HARBOUR.RIP"), art)
+        other = os.path.join(self.work, "notes.txt")
+        with open(other, "w") as f:
+            f.write("not art\n")
+        self.browser.set_files("#files", [art, other])
+        self.browser.wait_for("vvPage.filesAdded === 2", what="the files to arrive")
+        said = self.browser.evaluate("document.getElementById('status').textContent")
+        expected = ("In C:\\YOURS\\: HARBOU~1.RIP. "
+                    "Not shown by the list (not art it selects, *.VOR *.RIP *.ANS *.BIN): NOTES.TXT.")
+        if said != expected:
+            self.failures.append("dropped-names: the page says %r, not %r" % (said, expected))
+        print(("FAIL " if self.failures and self.failures[-1].startswith("dropped-names") else "ok   ") +
+              "dropped-names", flush=True)
+
     def close(self):
         self.browser.close()
         self.server.close()
@@ -286,6 +306,7 @@ def main():
         check.scripted_cases()
         check.live_keys()
         check.live_sprites()
+        check.dropped_names()
     except Exception:
         traceback.print_exc()
         return 1

@@ -106,6 +106,15 @@ void addWindowOptions(CLI::App& cli, Parsed& parsed) {
         ->group(window);
 }
 
+// "vornview 2.60 (release 1.0.0, 2026)": the version the programs' own screens show, then
+// this build's release and its year; memberlist is "memberlist from vornview 2.60 (...)".
+std::string versionLine(const char* programName) {
+    const std::string pack = "vornview " VV_PROGRAM_VERSION;
+    const std::string release = " (release " VV_RELEASE ", " VV_YEAR ")";
+    return (pack.rfind(std::string(programName) + " ", 0) == 0 ? pack : std::string(programName) + " from " + pack) +
+           release;
+}
+
 // False with the exit code when the command line is wrong or asked for help or the version
 // (which are printed).
 bool parseArguments(CLI::App& cli, const ProgramInfo& program, int argc, char** argv, int& exitCode) {
@@ -187,8 +196,8 @@ int runCommandLine(const ProgramInfo& program, int argc, char** argv) {
     CLI::App cli{program.description, program.name};
     cli.get_formatter()->column_width(30);
     Parsed parsed;
-    cli.set_version_flag("--version", std::string(program.name) + " " VV_VERSION " (" VV_YEAR ")",
-                         "print the program's name, version and year, and exit");
+    cli.set_version_flag("--version", versionLine(program.name),
+                         "print the program's name and version, this build's release and its year, and exit");
     addRunningOptions(cli, parsed);
     addWindowOptions(cli, parsed);
     if (program.extra) program.extra->addOptions(cli);

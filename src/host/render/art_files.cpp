@@ -40,6 +40,29 @@ bool dosNameOf(const fs::path& file, std::string& dosName) {
     return false;
 }
 
+// What a file plainly is when it starts with another kind's signature: a picture, an
+// archive, a program or a document is refused rather than rendered as text art.
+const char* foreignKind(const fs::path& file) {
+    struct Signature {
+        const char* bytes;
+        size_t length;
+        const char* kind;
+    };
+    static const Signature signatures[] = {
+        {"\x89PNG\r\n\x1a\n", 8, "a PNG picture"}, {"GIF87a", 6, "a GIF picture"},
+        {"GIF89a", 6, "a GIF picture"},           {"\xFF\xD8\xFF", 3, "a JPEG picture"},
+        {"PK\x03\x04", 4, "a ZIP archive"},       {"PK\x05\x06", 4, "a ZIP archive"},
+        {"\x7F" "ELF", 4, "an ELF program"},       {"%PDF-", 5, "a PDF document"},
+    };
+    char head[8] = {};
+    std::ifstream in(file, std::ios::binary);
+    in.read(head, sizeof head);
+    const auto got = size_t(in.gcount());
+    for (const Signature& s : signatures)
+        if (got >= s.length && std::equal(s.bytes, s.bytes + s.length, head)) return s.kind;
+    return nullptr;
+}
+
 }  // namespace
 
 bool findArtFile(const std::string& hostPath, ArtFile& file, std::string& error) {
@@ -55,6 +78,10 @@ bool findArtFile(const std::string& hostPath, ArtFile& file, std::string& error)
     }
     if (fs::file_size(path, ec) == 0 && !ec) {
         error = "the file is empty";
+        return false;
+    }
+    if (const char* kind = foreignKind(path)) {
+        error = std::string(kind) + ", not art: nothing rendered";
         return false;
     }
     file.hostPath = path.string();

@@ -15,7 +15,9 @@ struct ArtFile {
 };
 
 // False with the reason when the file cannot be rendered: missing, not a regular file,
-// unreadable, empty, or in a folder that cannot be listed.
+// unreadable, empty, plainly another kind of file (a PNG, GIF or JPEG picture, a ZIP
+// archive, an ELF program, a PDF document, by their signatures), or in a folder that cannot
+// be listed.
 bool findArtFile(const std::string& hostPath, ArtFile& file, std::string& error);
 
 }  // namespace render

@@ -1,6 +1,7 @@
 // Each file is rendered by a forked worker, so a file that crashes or hangs its worker is
 // reported and the batch goes on; the parent only walks folders, starts workers and
-// collects their one-line answers through pipes.
+// collects their one-line answers through pipes. SIGINT and SIGTERM reach the parent's
+// wait through a pipe of their own, so an interrupted batch cleans up after its workers.
 #include "host/render/batch.h"
 
 #include <fcntl.h>
@@ -10,6 +11,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -119,14 +121,77 @@ private:
     std::chrono::steady_clock::time_point start_;
 };
 
+// SIGINT and SIGTERM while a batch runs: a byte into this pipe wakes the parent's poll.
+int interruptPipe[2] = {-1, -1};
+volatile sig_atomic_t interruptSignal = 0;
+
+void onInterrupt(int signal) {
+    interruptSignal = signal;
+    const int saved = errno;
+    const char byte = 1;
+    ssize_t written = ::write(interruptPipe[1], &byte, 1);
+    (void)written;
+    errno = saved;
+}
+
+// Catches SIGINT and SIGTERM while it lives, and puts the handlers before it back.
+class InterruptWatch {
+public:
+    InterruptWatch() {
+        interruptSignal = 0;
+        if (::pipe(interruptPipe) != 0) return;
+        for (int fd : interruptPipe) ::fcntl(fd, F_SETFD, FD_CLOEXEC), ::fcntl(fd, F_SETFL, O_NONBLOCK);
+        struct sigaction action {};
+        action.sa_handler = onInterrupt;
+        sigemptyset(&action.sa_mask);
+        ::sigaction(SIGINT, &action, &savedInt_);
+        ::sigaction(SIGTERM, &action, &savedTerm_);
+        active_ = true;
+    }
+    ~InterruptWatch() {
+        if (!active_) return;
+        ::sigaction(SIGINT, &savedInt_, nullptr);
+        ::sigaction(SIGTERM, &savedTerm_, nullptr);
+        for (int& fd : interruptPipe) ::close(fd), fd = -1;
+    }
+    InterruptWatch(const InterruptWatch&) = delete;
+    InterruptWatch& operator=(const InterruptWatch&) = delete;
+    int fd() const { return active_ ? interruptPipe[0] : -1; }
+    bool raised() const { return interruptSignal != 0; }
+    // A worker takes the default actions again (Ctrl+C at a terminal stops it at once) and
+    // lets go of the parent's pipe.
+    static void forWorker() {
+        ::signal(SIGINT, SIG_DFL);
+        ::signal(SIGTERM, SIG_DFL);
+        for (int& fd : interruptPipe)
+            if (fd >= 0) ::close(fd), fd = -1;
+    }
+    // Empties the pipe once its byte has woken the poll.
+    void drain() const {
+        char bytes[16];
+        while (active_ && ::read(interruptPipe[0], bytes, sizeof bytes) > 0) {
+        }
+    }
+
+private:
+    bool active_ = false;
+    struct sigaction savedInt_ {};
+    struct sigaction savedTerm_ {};
+};
+
 // The worker: renders one file and writes "ok" (then a line saying what was cut, if
 // anything) or the reason to the pipe.
 [[noreturn]] void workerMain(const Work& work, const RenderOptions& options, int pipe) {
+    InterruptWatch::forWorker();
     ::alarm(workerSeconds);
     std::string error, cut;
     std::error_code ec;
-    fs::create_directories(fs::path(work.output).parent_path(), ec);
-    bool ok = renderToPng(work.file, work.output, options, error, &cut);
+    const fs::path folder = fs::path(work.output).parent_path();
+    bool ok = false;
+    if (!folder.empty() && !fs::create_directories(folder, ec) && ec)
+        error = "cannot create the folder '" + folder.string() + "': " + ec.message();
+    else
+        ok = renderToPng(work.file, work.output, options, error, &cut);
     std::string answer = ok ? (cut.empty() ? "ok" : "ok\n" + cut) : error;
     ssize_t written = ::write(pipe, answer.data(), answer.size());
     (void)written;
@@ -147,33 +212,44 @@ std::string reasonForStatus(int status, const std::string& answer) {
 }
 
 
-// The input folder exists and the output folder does or can be made; else the reason is
-// reported.
-bool usableFolders(const BatchOptions& options, BatchReport& report) {
+// The input folder exists; else the reason is reported.
+bool usableInput(const BatchOptions& options, BatchReport& report) {
     std::error_code ec;
     if (!fs::is_directory(options.inputDir, ec)) {
         report.failed.push_back({options.inputDir, "not a folder"});
         return false;
     }
-    fs::create_directories(options.outputDir, ec);
-    if (!fs::is_directory(options.outputDir, ec)) {
-        report.failed.push_back({options.outputDir, "cannot create the output folder"});
-        return false;
-    }
     return true;
+}
+
+// The output folder, made when there are pictures to write; false with the system's reason
+// in report.stopped when it cannot be.
+bool makeOutputFolder(const BatchOptions& options, BatchReport& report) {
+    std::error_code ec;
+    if (fs::create_directories(options.outputDir, ec) || (!ec && fs::is_directory(options.outputDir, ec))) return true;
+    if (!ec) ec = std::make_error_code(std::errc::not_a_directory);
+    report.stopped = "cannot create the output folder '" + options.outputDir + "': " + ec.message();
+    return false;
 }
 
 // The batch as it runs: the selected files, the workers rendering them, how many are done.
 struct Run {
-    Run(const BatchOptions& options, BatchReport& report, const std::vector<Work>& work, Progress& progress)
-        : options(options), report(report), work(work), progress(progress) {}
+    Run(const BatchOptions& options, BatchReport& report, const std::vector<Work>& work, Progress& progress,
+        const InterruptWatch& interrupt)
+        : options(options), report(report), work(work), progress(progress), interrupt(interrupt) {}
     const BatchOptions& options;
     BatchReport& report;
     const std::vector<Work>& work;
     Progress& progress;
+    const InterruptWatch& interrupt;
     std::vector<Worker> running;
     size_t next = 0, done = 0;
 };
+
+void reap(pid_t pid, int& status) {
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+}
 
 // A worker on the next file; a file no worker can be started for is reported as failed.
 void startWorker(Run& run) {
@@ -205,7 +281,7 @@ void startWorker(Run& run) {
 void finishWorker(Run& run, const Worker& worker) {
     ::close(worker.pipe);
     int status = 0;
-    ::waitpid(worker.pid, &status, 0);
+    reap(worker.pid, status);
     const Work& w = run.work[worker.work];
     std::string reason = reasonForStatus(status, worker.answer);
     std::string outcome = "rendered";
@@ -231,7 +307,10 @@ void finishWorker(Run& run, const Worker& worker) {
 void collectAnswers(Run& run) {
     std::vector<pollfd> fds;
     for (const Worker& w : run.running) fds.push_back({w.pipe, POLLIN, 0});
+    if (run.interrupt.fd() >= 0) fds.push_back({run.interrupt.fd(), POLLIN, 0});
     if (::poll(fds.data(), fds.size(), -1) < 0) return;
+    if (run.interrupt.fd() >= 0 && fds.back().revents) run.interrupt.drain();
+    if (run.interrupt.raised()) return;
     for (size_t i = run.running.size(); i-- > 0;) {
         if (!(fds[i].revents & (POLLIN | POLLHUP | POLLERR))) continue;
         char buffer[512];
@@ -243,6 +322,32 @@ void collectAnswers(Run& run) {
         finishWorker(run, run.running[i]);
         run.running.erase(run.running.begin() + long(i));
     }
+}
+
+// After SIGINT or SIGTERM: the running workers are stopped and reaped and their unfinished
+// pictures removed (a worker that had already finished counts as it ended); what was not
+// rendered is counted.
+void stopWorkers(Run& run) {
+    for (const Worker& worker : run.running) ::kill(worker.pid, SIGTERM);
+    for (Worker& worker : run.running) {
+        int status = 0;
+        reap(worker.pid, status);
+        char buffer[512];
+        for (ssize_t got; (got = ::read(worker.pipe, buffer, sizeof buffer)) != 0;) {
+            if (got > 0) worker.answer.append(buffer, size_t(got));
+            else if (errno != EINTR) break;
+        }
+        ::close(worker.pipe);
+        if (reasonForStatus(status, worker.answer).empty()) {
+            ++run.report.rendered;
+            ++run.done;
+            continue;
+        }
+        std::error_code ec;
+        fs::remove(temporaryPathFor(run.work[worker.work].output, long(worker.pid)), ec);
+    }
+    run.report.notRendered = run.work.size() - run.done;
+    run.running.clear();
 }
 
 }  // namespace
@@ -277,21 +382,28 @@ std::string outputPathFor(const std::string& inputDir, const std::string& output
 }
 
 int runBatch(const BatchOptions& options, BatchReport& report) {
-    if (!usableFolders(options, report)) return 2;
+    if (!usableInput(options, report)) return 2;
+    InterruptWatch interrupt;
     const std::vector<std::string>& masks = options.masks.empty() ? defaultMasks : options.masks;
     std::vector<Work> work;
     walk(options.inputDir, fs::path(options.outputDir), options, masks, work, report);
+    if (!work.empty() && !makeOutputFolder(options, report)) return 1;
 
     const int jobs = options.jobs > 0 ? options.jobs : int(std::max(1L, ::sysconf(_SC_NPROCESSORS_ONLN)));
     Progress progress(options.quiet, work.size());
-    Run run(options, report, work, progress);
+    Run run(options, report, work, progress, interrupt);
     std::fflush(stdout);
     std::fflush(stderr);
-    while (run.next < work.size() || !run.running.empty()) {
-        while (run.next < work.size() && int(run.running.size()) < jobs) startWorker(run);
+    while ((run.next < work.size() || !run.running.empty()) && !interrupt.raised()) {
+        while (run.next < work.size() && int(run.running.size()) < jobs && !interrupt.raised()) startWorker(run);
         if (!run.running.empty()) collectAnswers(run);
     }
+    if (interrupt.raised()) {
+        stopWorkers(run);
+        report.interrupted = true;
+    }
     progress.end();
+    if (report.interrupted) return interruptedExitCode;
     return report.failed.empty() && !work.empty() ? 0 : 1;
 }
 

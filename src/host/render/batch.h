@@ -32,10 +32,19 @@ struct BatchReport {
     std::vector<std::pair<std::string, std::string>> skipped;  // file, reason
     std::vector<std::pair<std::string, std::string>> failed;   // file, reason
     std::vector<std::pair<std::string, std::string>> cut;      // file, what was left out (rendered too)
+    std::string stopped;       // why nothing was rendered: the output folder cannot be made
+    bool interrupted = false;  // SIGINT or SIGTERM stopped the batch
+    size_t notRendered = 0;    // selected files the interruption left unrendered
 };
 
-// Renders every selected file; returns 0 when all rendered, 1 when some failed or nothing
-// was selected, 2 when the folders cannot be used (message in report.failed).
+// The exit code of a batch stopped by SIGINT or SIGTERM.
+constexpr int interruptedExitCode = 130;
+
+// Renders every selected file; returns 0 when all rendered, 1 when some failed, nothing
+// was selected or the output folder cannot be made (report.stopped), 2 when the input is no
+// folder (message in report.failed), interruptedExitCode when SIGINT or SIGTERM came: the
+// workers are stopped, their unfinished pictures removed, and the progress line ended.
+// Output folders are made only for pictures to write.
 int runBatch(const BatchOptions& options, BatchReport& report);
 
 }  // namespace render

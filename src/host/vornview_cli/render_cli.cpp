@@ -130,6 +130,10 @@ int runBatch(const char* programName, const render::RenderOptions& options) {
             std::fprintf(stderr, "%s: %s: %s\n", programName, f.first.c_str(), f.second.c_str());
         return 2;
     }
+    if (!report.stopped.empty()) {
+        std::fprintf(stderr, "%s: %s\n", programName, report.stopped.c_str());
+        return code;
+    }
     const int(&selected)[3] = report.selected;
     noteIdleOptions(programName, selected, false);
     if (selected[0] + selected[1] + selected[2] == 0)
@@ -142,11 +146,15 @@ int runBatch(const char* programName, const render::RenderOptions& options) {
         for (const auto& f : report.failed) std::printf("failed  %s: %s\n", f.first.c_str(), f.second.c_str());
         if (!report.cut.empty()) std::printf("rendered in part, as far as DOS memory held them:\n");
         for (const auto& c : report.cut) std::printf("cut     %s: %s\n", c.first.c_str(), c.second.c_str());
+        if (report.interrupted) std::printf("interrupted: %zu not rendered\n", report.notRendered);
     } else {
         // Quiet hides the summary, never the failures.
         for (const auto& f : report.failed)
             std::fprintf(stderr, "%s: %s: %s\n", programName, f.first.c_str(), f.second.c_str());
     }
+    if (report.interrupted)
+        std::fprintf(stderr, "%s: interrupted: %d rendered, %zu not rendered; no unfinished picture is left\n",
+                     programName, report.rendered, report.notRendered);
     return code;
 }
 
@@ -188,8 +196,9 @@ ExtraMode* renderMode() {
                           "\n"
                           "Rendering: the whole picture, page after page as the viewer shows it, stitched into\n"
                           "one palette PNG (4-bit for 16 colours, 8-bit for 256); SAUCE hints apply as in the\n"
-                          "viewer. Exit codes: 0 all rendered, 1 some failed or nothing to render, 2 bad\n"
-                          "command line.\n"
+                          "viewer; files that are plainly not art (PNG, GIF, JPEG, ZIP, ELF, PDF) are refused.\n"
+                          "Exit codes: 0 all rendered, 1 some failed, nothing to render or a folder that\n"
+                          "cannot be made, 2 bad command line, 130 a batch stopped by Ctrl+C or SIGTERM.\n"
                           "  vornview --render PICTURE.ANS -o PICTURE.png --resolution 80x50 --colour ice\n"
                           "  vornview --render ART -o PNG -r -j 4          # a collection, in parallel\n"};
     return &mode;

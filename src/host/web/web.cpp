@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <set>
 
@@ -83,7 +84,9 @@ struct WebState {
     ChangedRect change;           // what the page has yet to draw of the picture
 
     std::string droppedFolder = webDroppedFolder;
+    std::function<std::vector<std::string>()> listMasks;
     std::string message;  // the last file's result, for the page
+    std::string masks;    // the list's masks, as vv_add_file last saw them
 };
 
 WebState state;
@@ -260,6 +263,7 @@ int runWeb(ProgramEntry entry, const WebOptions& options) {
     WebState& s = state;
     s.scriptMode = !options.script.empty();
     s.droppedFolder = options.droppedFolder;
+    s.listMasks = options.listMasks;
     Script script;
     if (s.scriptMode) {
         script = parseScript(options.script);
@@ -359,15 +363,27 @@ EMSCRIPTEN_KEEPALIVE void vv_set_fast(int fast) {
 }
 
 // A file dropped onto the page or picked with the file button, into C:\YOURS\. Returns 1 when
-// stored; vv_message() then holds its name there, otherwise the reason.
+// stored and the list shows it, 2 when stored but the list's masks leave it out (vv_masks()
+// then holds them); vv_message() holds its name as the list names it. 0 when not stored,
+// with the reason in vv_message().
 EMSCRIPTEN_KEEPALIVE int vv_add_file(const char* name, const uint8_t* data, uint32_t size) {
     front::WebState& s = front::state;
     std::string error;
     std::string stored = front::storeDroppedFile(s.droppedFolder, name ? name : "", data, size, error);
-    s.message = stored.empty() ? error : stored;
-    return stored.empty() ? 0 : 1;
+    if (stored.empty()) {
+        s.message = error;
+        return 0;
+    }
+    std::vector<std::string> masks = s.listMasks ? s.listMasks() : std::vector<std::string>();
+    front::ListedName listed = front::listedName(s.droppedFolder, stored, masks);
+    s.message = listed.dosName.empty() ? stored : listed.dosName;
+    s.masks.clear();
+    for (const std::string& mask : masks) s.masks += (s.masks.empty() ? "" : " ") + mask;
+    return listed.listed ? 1 : 2;
 }
 
 EMSCRIPTEN_KEEPALIVE const char* vv_message() { return front::state.message.c_str(); }
+
+EMSCRIPTEN_KEEPALIVE const char* vv_masks() { return front::state.masks.c_str(); }
 
 }  // extern "C"

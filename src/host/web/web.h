@@ -4,6 +4,7 @@
 // resumes it on its next animation frame. Keys, pause, fast forward, dropped files and the
 // frame cross through the exported vv_* functions that web/page.js calls.
 #pragma once
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,9 @@ struct WebOptions {
     // virtual time as fast as it can, presses the script's keys at the script's times, stops
     // it at the script's end and shows the last frame, as the headless runner would.
     std::string script;
+    // The masks the program's list selects files with now, so that the page can say when a
+    // dropped file is not among them; none while unknown.
+    std::function<std::vector<std::string>()> listMasks;
 };
 
 // Runs the program; returns its exit code (2 for a bad script or a failure, reported on stderr).

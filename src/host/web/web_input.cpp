@@ -1,4 +1,5 @@
-// Browser key names to the window's keys, and dropped files written into a folder.
+// Browser key names to the window's keys, and dropped files written into a folder and
+// named as the list names them.
 #include "host/web/web_input.h"
 
 #include <SDL_scancode.h>
@@ -8,6 +9,7 @@
 #include <utility>
 
 #include "host/window/window.h"
+#include "pc/dos/dos_names.h"
 
 namespace front {
 namespace {
@@ -148,6 +150,28 @@ std::string storeDroppedFile(const std::string& folder, std::string_view name, c
         return {};
     }
     return clean;
+}
+
+ListedName listedName(const std::string& folder, const std::string& hostName, const std::vector<std::string>& masks) {
+    namespace fs = std::filesystem;
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
+        names.push_back(it->path().filename().string());
+    std::vector<std::string> dosNames = pc::dos::dosNamesFor(names);
+    ListedName result;
+    for (size_t i = 0; i < names.size(); ++i)
+        if (names[i] == hostName) result.dosName = dosNames[i];
+    if (result.dosName.empty() || masks.empty()) return result;
+    // The list leaves out hidden files (a leading dot) whatever the masks.
+    result.listed = false;
+    if (hostName[0] == '.') return result;
+    pc::dos::FcbName name = pc::dos::nameToFcb(result.dosName);
+    for (const std::string& mask : masks) {
+        pc::dos::FcbName pattern;
+        if (pc::dos::parseName(mask, true, pattern) && pc::dos::fcbMatches(pattern, name)) result.listed = true;
+    }
+    return result;
 }
 
 }  // namespace front

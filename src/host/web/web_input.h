@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "pc/keyboard/keyboard.h"
 
@@ -28,5 +29,15 @@ std::string droppedFileName(std::string_view name);
 // Returns the name it was stored under, or empty with the reason in error.
 std::string storeDroppedFile(const std::string& folder, std::string_view name, const uint8_t* data, size_t size,
                              std::string& error);
+
+// How the list shows a stored file: its DOS name in its folder (the host name upper-cased, or
+// the alias the folder gives it; empty when the file is not there) and whether one of the
+// list's masks selects it. Without masks (the program has not read its settings yet) nothing
+// can be said, and `listed` stays true.
+struct ListedName {
+    std::string dosName;
+    bool listed = true;
+};
+ListedName listedName(const std::string& folder, const std::string& hostName, const std::vector<std::string>& masks);
 
 }  // namespace front

@@ -32,6 +32,7 @@
 #include "host/gif/gif.h"
 #include "host/png/png.h"
 #include "host/program/program_call.h"
+#include "host/window/window_x11.h"
 #include "pc/vga/vga.h"
 
 namespace front {
@@ -43,6 +44,8 @@ constexpr int64_t longestSleepNs = 100 * int64_t(pc::nsPerMs);
 constexpr int64_t pausedPollNs = 20 * int64_t(pc::nsPerMs);
 // Faster than real speed, the window shows at most this many frames a second.
 constexpr int64_t fastPresentGapNs = int64_t(pc::nsPerSecond) / 75;
+// How long the title says where F12 saved the screen.
+constexpr int64_t titleNoticeNs = 3 * int64_t(pc::nsPerSecond);
 
 int64_t hostNowNs() {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
@@ -63,6 +66,8 @@ struct WindowState {
     uint64_t lastRenderCount = ~0ull;
     bool needPresent = true;
     bool fullscreen = false;
+    bool fullscreenByHand = false;  // borderless and as large as the display (no window manager)
+    SDL_Rect windowed{};            // the window's place and size before full screen
 
     std::set<int> held;       // host keys passed to the PC as pressed
     std::set<int> swallowed;  // Enter keys of Alt+Enter; their release is not passed on
@@ -77,6 +82,7 @@ struct WindowState {
     double chosenSpeed = 1;
     bool fastForward = false;  // F10 held
     bool paused = false;
+    bool ended = false;  // the program has ended; its last screen stays
     double speed = 1;  // what pacing uses now
 
     GifRecorder recorder;
@@ -84,6 +90,8 @@ struct WindowState {
 
     std::string programTitle;
     std::string title;
+    std::string titleNotice;  // said in the title until titleNoticeEndNs (wall clock)
+    int64_t titleNoticeEndNs = 0;
     std::string screenshotDir;
     WindowResult* result = nullptr;
 };
@@ -150,7 +158,9 @@ void present(WindowState& s) {
 
 void updateTitle(WindowState& s) {
     std::string title = s.programTitle;
-    if (s.paused) {
+    if (s.ended) {
+        title += " - ended (a key or a click closes the window)";
+    } else if (s.paused) {
         title += " - paused (Pause resumes)";
     } else if (s.speed != 1) {
         char speed[32];
@@ -159,6 +169,8 @@ void updateTitle(WindowState& s) {
     }
     if (s.recorder.recording())
         title += " - recording " + std::filesystem::path(s.recorder.path()).filename().string();
+    if (!s.titleNotice.empty() && s.clock.nowNs() >= s.titleNoticeEndNs) s.titleNotice.clear();
+    if (!s.titleNotice.empty()) title += " - " + s.titleNotice;
     if (title == s.title) return;
     s.title = title;
     SDL_SetWindowTitle(s.window, title.c_str());
@@ -186,11 +198,16 @@ void takeScreenshot(WindowState& s) {
         return;
     }
     errno = 0;
-    if (writePng(path, pc::vga::captureFrame()))
+    if (writePng(path, pc::vga::captureFrame())) {
         std::fprintf(stderr, "screenshot saved as %s\n", path.c_str());
-    else
+        s.titleNotice = "saved " + std::filesystem::path(path).lexically_normal().string();  // no "./"
+    } else {
         std::fprintf(stderr, "screenshot not saved: cannot write '%s': %s\n", path.c_str(),
                      errno ? std::strerror(errno) : "write error");
+        s.titleNotice = "screenshot not saved";
+    }
+    s.titleNoticeEndNs = s.clock.nowNs() + titleNoticeNs;
+    updateTitle(s);
 }
 
 bool startRecording(WindowState& s, const std::string& path, bool replace, std::string& error) {
@@ -228,9 +245,46 @@ void toggleRecording(WindowState& s) {
         std::fprintf(stderr, "not recording: %s\n", error.c_str());
 }
 
+// Full screen is the desktop's full-screen state, which a window manager carries out. On an
+// X server without one SDL records the screen's size while the window keeps its own, and
+// the picture would be drawn for a size nobody sees: there the window is made borderless
+// and as large as its display by hand.
+void enterFullscreen(WindowState& s) {
+    SDL_GetWindowPosition(s.window, &s.windowed.x, &s.windowed.y);
+    SDL_GetWindowSize(s.window, &s.windowed.w, &s.windowed.h);
+    SDL_Rect display{};
+    s.fullscreenByHand = onBareXServer(s.window) &&
+                         SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(s.window)), &display) == 0;
+    if (s.fullscreenByHand) {
+        SDL_SetWindowBordered(s.window, SDL_FALSE);
+        SDL_SetWindowPosition(s.window, display.x, display.y);
+        SDL_SetWindowSize(s.window, display.w, display.h);
+    } else {
+        SDL_SetWindowFullscreen(s.window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    }
+    s.fullscreen = true;
+}
+
+void leaveFullscreen(WindowState& s) {
+    if (s.fullscreenByHand) {
+        SDL_SetWindowBordered(s.window, SDL_TRUE);
+        SDL_SetWindowPosition(s.window, s.windowed.x, s.windowed.y);
+    } else {
+        SDL_SetWindowFullscreen(s.window, 0);
+    }
+    // Where nothing answers with the window's real size (SDL's dummy and offscreen drivers,
+    // an X server without a window manager) SDL keeps the full-screen size as the window's:
+    // the size from before is put back.
+    SDL_SetWindowSize(s.window, s.windowed.w, s.windowed.h);
+    s.fullscreenByHand = false;
+    s.fullscreen = false;
+}
+
 void toggleFullscreen(WindowState& s) {
-    s.fullscreen = !s.fullscreen;
-    SDL_SetWindowFullscreen(s.window, s.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    if (s.fullscreen)
+        leaveFullscreen(s);
+    else
+        enterFullscreen(s);
     s.needPresent = true;
 }
 
@@ -337,8 +391,66 @@ void holdWhilePaused(WindowState& s) {
         if (s.needPresent) present(s);
         s.clock.sleepUntilNs(s.clock.nowNs() + pausedPollNs);
         pumpEvents(s);
+        if (!s.titleNotice.empty()) updateTitle(s);
     }
     anchorPacing(s);
+}
+
+bool modifierKey(int scancode) {
+    switch (scancode) {
+        case SDL_SCANCODE_LALT: case SDL_SCANCODE_RALT: case SDL_SCANCODE_LCTRL: case SDL_SCANCODE_RCTRL:
+        case SDL_SCANCODE_LSHIFT: case SDL_SCANCODE_RSHIFT: case SDL_SCANCODE_LGUI: case SDL_SCANCODE_RGUI:
+            return true;
+        default:
+            return false;
+    }
+}
+
+// After a program that ended by itself its last screen stays, the title saying so, until a
+// key, a click or closing the window, as a DOS program's last screen stayed until the next
+// command; F12 and Alt+Enter still work. The machine stands meanwhile.
+void holdLastScreen(WindowState& s) {
+    s.ended = true;
+    updateTitle(s);
+    updatePicture(s);
+    for (;;) {
+        if (s.needPresent) present(s);
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) {
+            switch (e.type) {
+                case SDL_QUIT:
+                case SDL_MOUSEBUTTONDOWN:
+                    return;
+                case SDL_KEYDOWN: {
+                    int scancode = e.key.keysym.scancode;
+                    bool enter = scancode == SDL_SCANCODE_RETURN || scancode == SDL_SCANCODE_KP_ENTER;
+                    if (e.key.repeat || modifierKey(scancode)) break;
+                    if (scancode == SDL_SCANCODE_F12) {
+                        takeScreenshot(s);
+                    } else if (enter && (e.key.keysym.mod & KMOD_ALT)) {
+                        toggleFullscreen(s);
+                    } else {
+                        return;
+                    }
+                    break;
+                }
+                case SDL_RENDER_DEVICE_RESET:
+                    destroyTexture(s);
+                    s.lastRenderCount = ~0ull;
+                    updatePicture(s);
+                    s.needPresent = true;
+                    break;
+                case SDL_WINDOWEVENT:
+                case SDL_RENDER_TARGETS_RESET:
+                    s.needPresent = true;
+                    break;
+                default:
+                    break;
+            }
+        }
+        if (!s.titleNotice.empty()) updateTitle(s);
+        s.clock.sleepUntilNs(s.clock.nowNs() + pausedPollNs);
+    }
 }
 
 // Sleeps until the wall clock reaches the virtual clock divided by the speed; a host that
@@ -364,6 +476,7 @@ void service(WindowState& s) {
     ++s.result->services;
     if (s.recorder.recording()) s.recorder.offer(pc::vga::captureFrame(), pc::now());
     pumpEvents(s);
+    if (!s.titleNotice.empty()) updateTitle(s);
     if (s.paused) holdWhilePaused(s);
     // Above real speed more frames come than a screen shows; the newest is taken when due.
     int64_t wallNow = s.clock.nowNs();
@@ -455,6 +568,26 @@ std::string nextScreenshotPath(const std::string& folder) {
 
 std::string windowTitle() { return current ? current->title : std::string(); }
 
+bool windowView(WindowView& view) {
+    if (!current || !current->window || !current->renderer) return false;
+    WindowState& s = *current;
+    view = WindowView();
+    SDL_GetWindowSizeInPixels(s.window, &view.width, &view.height);
+    if (!xWindowSize(s.window, view.hostWidth, view.hostHeight)) {
+        view.hostWidth = view.width;
+        view.hostHeight = view.height;
+    }
+    SDL_GetRendererOutputSize(s.renderer, &view.outputWidth, &view.outputHeight);
+    view.fullscreen = s.fullscreen;
+    if (view.outputWidth <= 0 || view.outputHeight <= 0) return true;
+    view.pixels.resize(size_t(view.outputWidth) * size_t(view.outputHeight));
+    SDL_Rect all{0, 0, view.outputWidth, view.outputHeight};
+    if (SDL_RenderReadPixels(s.renderer, &all, SDL_PIXELFORMAT_RGB888, view.pixels.data(),
+                             view.outputWidth * int(sizeof(uint32_t))) != 0)
+        view.pixels.clear();
+    return true;
+}
+
 namespace {
 
 bool environmentSet(const char* name) {
@@ -503,7 +636,6 @@ bool startVideo(WindowResult& result) {
 // The window state from the options: where screenshots go, the host clock, the speed, the title.
 void takeOptions(WindowState& s, const WindowOptions& options) {
     s.screenshotDir = options.screenshotDir;
-    s.fullscreen = options.fullscreen;
     s.clock = options.clock;
     if (!s.clock.nowNs) s.clock.nowNs = hostNowNs;
     if (!s.clock.sleepUntilNs) s.clock.sleepUntilNs = hostSleepUntilNs;
@@ -512,9 +644,10 @@ void takeOptions(WindowState& s, const WindowOptions& options) {
     for (char c : options.programName) s.programTitle += char(std::toupper(static_cast<unsigned char>(c)));
 }
 
-// The window at its scale and its renderer; false with the reason in the result.
-bool openWindow(WindowState& s, int scale) {
-    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | (s.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+// The window at its scale and its renderer, then full screen when asked (as Alt+Enter makes
+// it, so that leaving it gives the window its size); false with the reason in the result.
+bool openWindow(WindowState& s, int scale, bool fullscreen) {
+    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     s.window = SDL_CreateWindow(s.programTitle.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 320 * scale,
                                 240 * scale, flags);
     if (s.window) s.renderer = createRenderer(s.window);
@@ -524,6 +657,7 @@ bool openWindow(WindowState& s, int scale) {
         return false;
     }
     SDL_SetWindowMinimumSize(s.window, 320, 240);
+    if (fullscreen) enterFullscreen(s);
     return true;
 }
 
@@ -568,11 +702,15 @@ WindowResult runWindow(ProgramEntry entry, const WindowOptions& options) {
     WindowState s;
     s.result = &result;
     takeOptions(s, options);
-    if (!openWindow(s, std::clamp(options.scale, 1, largestWindowScale))) return result;
+    if (!openWindow(s, std::clamp(options.scale, 1, largestWindowScale), options.fullscreen)) return result;
     if (!startServing(s, options)) return result;
 
     ProgramArguments args(options.programName, options.boot.dos.currentDrive, options.programArgs);
     ProgramOutcome outcome = callProgram(entry, args);
+    if (outcome.ended && options.keepLastScreen) {
+        stopRecording(s);
+        holdLastScreen(s);
+    }
     stopServing(s);
 
     result.programEnded = outcome.ended;
@@ -587,9 +725,12 @@ WindowResult runWindow(ProgramEntry entry, const WindowOptions& options) {
     return result;
 }
 
-int runWindowFromOptions(const char* programName, ProgramEntry entry, const HostOptions& options,
-                         const char* otherWays) {
+namespace {
+
+int runWindowWith(const char* programName, ProgramEntry entry, const HostOptions& options, const char* otherWays,
+                  bool keepLastScreen) {
     WindowOptions window;
+    window.keepLastScreen = keepLastScreen;
     window.programName = programName;
     window.boot = bootConfigFor(options);
     window.programArgs = options.programArgs;
@@ -607,6 +748,18 @@ int runWindowFromOptions(const char* programName, ProgramEntry entry, const Host
         return 2;
     }
     return result.exitCode;
+}
+
+}  // namespace
+
+int runWindowFromOptions(const char* programName, ProgramEntry entry, const HostOptions& options,
+                         const char* otherWays) {
+    return runWindowWith(programName, entry, options, otherWays, false);
+}
+
+int runWindowKeepingLastScreen(const char* programName, ProgramEntry entry, const HostOptions& options,
+                               const char* otherWays) {
+    return runWindowWith(programName, entry, options, otherWays, true);
 }
 
 }  // namespace front

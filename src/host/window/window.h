@@ -34,6 +34,9 @@ struct WindowOptions {
     std::string screenshotDir = ".";  // where F12 writes VVSHOT00.PNG ... and F11 VVREC00.GIF ...
     double speed = 1;                 // times real speed, slowestSpeed to fastestSpeed
     std::string recordPath;           // when set, the whole run is recorded there as a GIF
+    // When the program ends by itself, its last screen stays (titled as ended) until a key,
+    // a click or closing the window; the recording ends with the program.
+    bool keepLastScreen = false;
     HostClock clock;
 };
 
@@ -70,11 +73,26 @@ std::string nextScreenshotPath(const std::string& folder);
 // is doing (paused, fast, recording).
 std::string windowTitle();
 
+// What the open window shows, for tests: its size as SDL has it and as the display has it
+// (the X server's, where there is one), and the renderer's picture read back.
+struct WindowView {
+    int width = 0, height = 0;          // SDL's size of the window, in pixels
+    int hostWidth = 0, hostHeight = 0;  // the X server's size of it; SDL's on other displays
+    int outputWidth = 0, outputHeight = 0;
+    std::vector<uint32_t> pixels;  // the renderer's output, 0x00RRGGBB, row by row; empty if unreadable
+    bool fullscreen = false;
+};
+// False when no window is open.
+bool windowView(WindowView& view);
+
 // Runs the program in the window with options already checked. A window that cannot open
 // (no display) gives one line on stderr naming `otherWays` to run without one, and exit
 // code 1; other host-side errors go to stderr with exit code 2; otherwise the program's
 // exit code is returned.
 int runWindowFromOptions(const char* programName, ProgramEntry entry, const HostOptions& options,
                          const char* otherWays = "--headless");
+// The same, keeping the program's last screen when it ends (memberlist's closing screen).
+int runWindowKeepingLastScreen(const char* programName, ProgramEntry entry, const HostOptions& options,
+                               const char* otherWays = "--headless");
 
 }  // namespace front

@@ -68,9 +68,9 @@ bool addMatches(const char* pattern, uint8_t attributes, bool directories, size_
         if (!entry) return false;
         if (directories) {
             entry->name[0] = directoryMark;
-            std::strncpy(entry->name + 1, dta.name, 11);
+            copyPadded(entry->name + 1, dta.name, 11);
         } else {
-            std::strncpy(entry->name, dta.name, 12);
+            copyPadded(entry->name, dta.name, 12);
         }
         insertEntry(entry);
     }

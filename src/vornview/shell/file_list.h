@@ -16,6 +16,18 @@ struct FileEntry {
 // What an entry takes in the 16-bit program, and so on its heap: the name and two near links.
 constexpr size_t fileEntryDosBytes = 13 + 2 + 2;
 
+// Copies at most `count` characters of a NUL-terminated text into a field and fills the
+// rest of those `count` bytes with NULs, as strncpy does (without its warning for names
+// that fill the field).
+inline void copyPadded(char* field, const char* text, size_t count) {
+    size_t n = 0;
+    while (n < count && text[n]) {
+        field[n] = text[n];
+        ++n;
+    }
+    for (; n < count; ++n) field[n] = 0;
+}
+
 constexpr char directoryMark = 1;
 inline bool isDirectory(const FileEntry* entry) { return entry->name[0] == directoryMark; }
 

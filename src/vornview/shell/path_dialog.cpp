@@ -32,7 +32,7 @@ bool editMask(int item) {
     char text[13] = {};
     inputLine(maskFieldColumn, item + 4, maskFieldWidth, text, 9);
     if (!text[0]) return false;
-    std::strncpy(settings.masks[item - 1], text, 12);
+    copyPadded(settings.masks[item - 1], text, 12);
     settings.masks[item - 1][12] = 0;
     return true;
 }

@@ -1,13 +1,19 @@
 // The programs' command lines: --help documents every option of both alike, usage errors
 // exit with 2, renders with 0 or 1, a window run without a display with 1.
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <array>
+#include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "host/headless/text_dump.h"
@@ -141,6 +147,184 @@ TEST(CommandLine, RenderExitCodes) {
     EXPECT_EQ(quiet.out, "vornview: " + folder.path() + "/in/B.ANS: the file is empty\n");
 }
 
+// Before the list opens, the launcher says in one line what the list will show when the
+// folder holds art its masks leave out (the defaults are *.VOR and *.RIP), and nothing when
+// the list shows it all.
+TEST(CommandLine, TheLauncherSaysWhatTheListWillShow) {
+    testsupport::TempFolder folder;
+    const std::string f = folder.path();
+    for (const char* name : {"ansi/A.ANS", "ansi/B.ANS", "ansi/C.BIN", "ansi/.HIDDEN.ANS", "cfg/A.ANS", "none/NOTES.TXT"})
+        folder.write(name, "\x1b[36mA\r\n");
+    folder.write("cfg/VORNVIEW.CFG", "Mask1=*.ANS\r\nMask2=*.BIN\r\n");
+    folder.write("short.script", "wait 100ms\n");
+    struct Case {
+        std::string args, said;
+    };
+    const std::string hidden = "; to see the 2 .ANS, 1 .BIN files here too: vornview '*.ANS', or masks in VORNVIEW.CFG\n";
+    for (const Case& c : std::vector<Case>{
+             {"--drive C=" + f + "/ansi", "vornview: the list shows *.VOR *.RIP" + hidden},
+             {"--drive C=" + f + "/ansi '*.ANS'",
+              "vornview: the list shows *.VOR *.RIP *.ANS; to see the 1 .BIN file here too: vornview '*.BIN', or masks "
+              "in VORNVIEW.CFG\n"},
+             {"--drive C=" + f + "/ansi '*.*'", ""},
+             {"--drive C=" + f + "/cfg", ""},
+             {"--drive C=" + f + "/none", ""},
+         }) {
+        Outcome o = run(vornview + " --headless --script " + f + "/short.script " + c.args);
+        EXPECT_EQ(o.code, 0) << c.args;
+        EXPECT_EQ(o.out, c.said) << c.args;
+    }
+}
+
+// --version gives the version the programs' screens show (the list screen's VORNVIEW 2.60)
+// and this build's release with its year.
+TEST(CommandLine, VersionGivesTheProgramsVersionAndTheRelease) {
+    const std::string release = " (release " VV_RELEASE ", " VV_YEAR ")\n";
+    EXPECT_EQ(run(vornview + " --version").out, "vornview " VV_PROGRAM_VERSION + release);
+    EXPECT_EQ(run(memberlist + " --version").out, "memberlist from vornview " VV_PROGRAM_VERSION + release);
+    EXPECT_NE(bytesOf(VV_SOURCE_DIR "/assets/shell/list_screen.art").find("VORNVIEW " VV_PROGRAM_VERSION),
+              std::string::npos);
+}
+
+// Files that are plainly another kind are refused by their signature, alone or in a batch;
+// nothing selected makes no output folder.
+TEST(CommandLine, FilesThatAreNotArtAreRefused) {
+    testsupport::TempFolder folder;
+    const std::string f = folder.path();
+    const std::pair<const char*, std::string> kinds[] = {
+        {"a PNG picture", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16)},
+        {"a GIF picture", "GIF89a\x01\0\x01\0"},
+        {"a GIF picture", "GIF87a\x01\0\x01\0"},
+        {"a JPEG picture", "\xFF\xD8\xFF\xE0\0\x10JFIF"},
+        {"a ZIP archive", "PK\x03\x04\x14\0\0\0"},
+        {"an ELF program", "\x7F" "ELF\x02\x01\x01"},
+        {"a PDF document", "%PDF-1.4\n"},
+    };
+    for (const auto& [kind, bytes] : kinds) {
+        folder.write("one/PICTURE.ANS", bytes);
+        Outcome o = run(vornview + " --render " + f + "/one/PICTURE.ANS -o " + f + "/p.png");
+        EXPECT_EQ(o.code, 1) << kind;
+        EXPECT_EQ(o.out, "vornview: " + f + "/one/PICTURE.ANS: " + kind + ", not art: nothing rendered\n");
+        EXPECT_FALSE(std::filesystem::exists(f + "/p.png")) << kind;
+    }
+    // Text that merely starts like one renders as today.
+    folder.write("one/PKNOTES.ANS", "PK is not a zip\r\n");
+    EXPECT_EQ(run(vornview + " --render " + f + "/one/PKNOTES.ANS -o " + f + "/pk.png").code, 0);
+    folder.write("batch/GOOD.ANS", "\x1b[32mgood\r\n");
+    folder.write("batch/ZIPPED.ANS", "PK\x03\x04\x14\0\0\0");
+    Outcome batch = run(vornview + " --render " + f + "/batch -o " + f + "/out");
+    EXPECT_EQ(batch.code, 1);
+    EXPECT_NE(batch.out.find("failed  " + f + "/batch/ZIPPED.ANS: a ZIP archive, not art"), std::string::npos)
+        << batch.out;
+    EXPECT_NE(batch.out.find("rendered 1,"), std::string::npos) << batch.out;
+    folder.write("none/NOTES.TXT", "not art");
+    Outcome none = run(vornview + " --render " + f + "/none -o " + f + "/none-out");
+    EXPECT_EQ(none.code, 1);
+    EXPECT_NE(none.out.find("nothing to render"), std::string::npos) << none.out;
+    EXPECT_FALSE(std::filesystem::exists(f + "/none-out")) << "an output folder for nothing";
+}
+
+// A folder that cannot be made is reported with the system's reason for that step, and
+// exit code 1. Tests run as root in CI, where a read-only folder is still writable: a
+// regular file where a folder should be makes the same failure.
+TEST(CommandLine, FoldersThatCannotBeMadeGiveTheSystemsReason) {
+    testsupport::TempFolder folder;
+    const std::string f = folder.path();
+    folder.write("in/ANSI/CANDY.ANS", "\x1b[35mcandy\r\n");
+    folder.write("blocker", "a file");
+    Outcome top = run(vornview + " --render " + f + "/in -o " + f + "/blocker/batch -r");
+    EXPECT_EQ(top.code, 1);
+    EXPECT_EQ(top.out, "vornview: cannot create the output folder '" + f + "/blocker/batch': Not a directory\n");
+    folder.write("out/ANSI", "a file where the subfolder goes");
+    Outcome sub = run(vornview + " --render " + f + "/in -o " + f + "/out -r -q");
+    EXPECT_EQ(sub.code, 1);
+    EXPECT_EQ(sub.out, "vornview: " + f + "/in/ANSI/CANDY.ANS: cannot create the folder '" + f +
+                           "/out/ANSI': Not a directory\n");
+}
+
+TEST(CommandLine, AReadOnlyOutputFolderGivesPermissionDenied) {
+    if (::geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders (the other test makes the failure)";
+    testsupport::TempFolder folder;
+    const std::string f = folder.path();
+    folder.write("in/ANSI/CANDY.ANS", "\x1b[35mcandy\r\n");
+    std::filesystem::create_directory(f + "/ro");
+    ::chmod((f + "/ro").c_str(), 0555);
+    Outcome top = run(vornview + " --render " + f + "/in -o " + f + "/ro/batch -r");
+    Outcome sub = run(vornview + " --render " + f + "/in -o " + f + "/ro -r -q");
+    ::chmod((f + "/ro").c_str(), 0755);
+    EXPECT_EQ(top.code, 1);
+    EXPECT_EQ(top.out, "vornview: cannot create the output folder '" + f + "/ro/batch': Permission denied\n");
+    EXPECT_EQ(sub.code, 1);
+    EXPECT_EQ(sub.out, "vornview: " + f + "/in/ANSI/CANDY.ANS: cannot create the folder '" + f +
+                           "/ro/ANSI': Permission denied\n");
+}
+
+// Ctrl+C at a terminal (SIGINT to the whole process group) or SIGTERM to vornview alone
+// stops a batch: exit code 130, no unfinished picture left, every picture left complete,
+// the progress ended with its line and what was done said.
+TEST(CommandLine, AnInterruptedBatchLeavesNoPartialFiles) {
+    testsupport::TempFolder folder;
+    const std::string f = folder.path();
+    const std::string depths = bytesOf(VV_SOURCE_DIR "/demo/ANSI/DEPTHS.ANS");
+    ASSERT_FALSE(depths.empty());
+    for (int i = 0; i < 40; ++i) folder.write("in/D" + std::to_string(i) + ".ANS", depths);
+    struct Case {
+        const char* what;
+        int signal;
+        bool wholeGroup;
+    };
+    for (const Case& c : {Case{"Ctrl+C", SIGINT, true}, Case{"SIGTERM", SIGTERM, false}}) {
+        SCOPED_TRACE(c.what);
+        const std::string out = f + "/out-" + std::to_string(c.signal);
+        const std::string errPath = out + ".err", outPath = out + ".out";
+        posix_spawn_file_actions_t files;
+        posix_spawn_file_actions_init(&files);
+        posix_spawn_file_actions_addopen(&files, STDOUT_FILENO, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_addopen(&files, STDERR_FILENO, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawnattr_t attributes;
+        posix_spawnattr_init(&attributes);
+        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+        posix_spawnattr_setpgroup(&attributes, 0);
+        std::vector<std::string> args = {vornview, "--render", f + "/in", "-o", out, "-j", "2"};
+        std::vector<char*> argv;
+        for (std::string& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        pid_t pid = 0;
+        ASSERT_EQ(posix_spawn(&pid, vornview.c_str(), &files, &attributes, argv.data(), environ), 0);
+        posix_spawn_file_actions_destroy(&files);
+        posix_spawnattr_destroy(&attributes);
+        // Two pictures done, the next ones under way.
+        for (int wait = 0; wait < 6000 && bytesOf(errPath).find("[2/40]") == std::string::npos; ++wait)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        ASSERT_NE(bytesOf(errPath).find("[2/40]"), std::string::npos) << bytesOf(errPath);
+        ::kill(c.wholeGroup ? -pid : pid, c.signal);
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+        EXPECT_EQ(WEXITSTATUS(status), 130);
+        // The workers are gone with it: nothing changes in the folder afterwards.
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        size_t pictures = 0;
+        for (const auto& entry : std::filesystem::directory_iterator(out)) {
+            const std::string name = entry.path().filename().string();
+            EXPECT_EQ(name.find(".part"), std::string::npos) << name;
+            const std::string png = bytesOf(entry.path().string());
+            EXPECT_EQ(png.substr(png.size() >= 12 ? png.size() - 12 : 0, 12),
+                      std::string("\0\0\0\0IEND\xAE\x42\x60\x82", 12))
+                << name << " is not a whole PNG";
+            ++pictures;
+        }
+        const std::string err = bytesOf(errPath), said = bytesOf(outPath);
+        EXPECT_NE(err.find("vornview: interrupted: " + std::to_string(pictures) + " rendered, " +
+                           std::to_string(40 - pictures) + " not rendered"),
+                  std::string::npos)
+            << err;
+        EXPECT_EQ(err.back(), '\n');
+        EXPECT_NE(said.find("interrupted: " + std::to_string(40 - pictures) + " not rendered\n"), std::string::npos)
+            << said;
+    }
+}
+
 size_t occurrences(const std::string& text, const std::string& words) {
     size_t n = 0;
     for (size_t at = text.find(words); at != std::string::npos; at = text.find(words, at + 1)) ++n;
@@ -175,13 +359,10 @@ TEST(CommandLine, CasesANewUserMeets) {
         std::vector<std::string> once, holds, lacks;
     };
     const std::string v = vornview, m = memberlist;
-    const std::string version = " " VV_VERSION " (" VV_YEAR ")\n";
     for (const Case& c : std::vector<Case>{
              // --drive and --mask take one value each: options and the mask in any order.
              {v, "--headless --script " + f + "/view.txt.script --drive C=" + f + "/bin '*.BIN'", 0, {}, {}, {"--drive"}},
              {v, "--mask '*.ANS' --render " + f + "/in -o " + f + "/o1 --mask 'X*'", 1, {"rendered 1, skipped 0, failed 1"}, {}, {}},
-             {v, "--version", 0, {"vornview" + version}, {}, {}},
-             {m, "--version", 0, {"memberlist" + version}, {}, {}},
              {v, "--render " + f + "/in -o " + f + "/o2 -q", 1, {"B.ANS: the file is empty"}, {}, {"rendered", "[2/2]"}},
              {v, "--render " + blink + " -o " + f + "/out", 0, {}, {}, {"note"}},
              {v, "--render " + blink + " -o " + f + "/none/x.png", 1,

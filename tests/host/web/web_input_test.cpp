@@ -121,4 +121,33 @@ TEST_F(WebFilesInFolder, RefusesWithAReasonAndWritesNothingOutside) {
     EXPECT_FALSE(fs::exists(folder / "ESCAPE.ANS"));
 }
 
+// Dropped files are named as the list shows them, and the list's masks say whether it shows them.
+TEST_F(WebFilesInFolder, NamesFilesAsTheListShowsThem) {
+    std::string error;
+    for (const char* name : {"harbour.rip", "Picture.png", "a long name.ans", "a long name2.ans", ".hidden.ans"})
+        ASSERT_NE(store(name, "x", error), "") << name;
+    const std::vector<std::string> pack = {"*.VOR", "*.RIP", "*.ANS", "*.BIN"};
+    struct Case {
+        const char* hostName;
+        std::vector<std::string> masks;
+        const char* dosName;
+        bool listed;
+    };
+    const Case cases[] = {
+        {"harbour.rip", pack, "HARBOUR.RIP", true},
+        {"Picture.png", pack, "PICTURE.PNG", false},
+        {"Picture.png", {"*.*"}, "PICTURE.PNG", true},
+        {"Picture.png", {}, "PICTURE.PNG", true},  // masks not known yet: nothing said
+        {"a long name.ans", pack, "ALONGN~1.ANS", true},
+        {"a long name2.ans", {"*.RIP"}, "ALONGN~2.ANS", false},
+        {".hidden.ans", pack, "HIDDEN~1.ANS", false},  // hidden: never listed
+        {"missing.ans", pack, "", true},
+    };
+    for (const Case& c : cases) {
+        front::ListedName got = front::listedName((folder / "YOURS").string(), c.hostName, c.masks);
+        EXPECT_EQ(got.dosName, c.dosName) << c.hostName;
+        EXPECT_EQ(got.listed, c.listed) << c.hostName;
+    }
+}
+
 }  // namespace

@@ -234,6 +234,114 @@ TEST_F(Window, AScaleOutsideTheRangeStillOpens) {
     EXPECT_TRUE(result.ok) << result.error;
 }
 
+// Full screen and back at every scale: the window's size as SDL records it is the size
+// the display gives it, and the whole picture shows, letterboxed, in the largest 4:3
+// rectangle. Under SDL's dummy driver full screen is the dummy display (1024 x 768); run
+// under an X server without a window manager with
+// xvfb-run -a env SDL_VIDEODRIVER=x11 test_window_window --gtest_filter='*FullScreen*'
+std::vector<front::WindowView> views;
+
+void toggleFullscreenKeys() {
+    pushKey(SDL_SCANCODE_LALT, true, KMOD_LALT);
+    pushKey(SDL_SCANCODE_RETURN, true, KMOD_LALT);
+    pushKey(SDL_SCANCODE_RETURN, false, KMOD_LALT);
+    pushKey(SDL_SCANCODE_LALT, false);
+}
+
+void takeView() {
+    front::WindowView view;
+    if (front::windowView(view)) views.push_back(view);
+}
+
+// A screen of blue cells: the whole frame is one colour.
+int bluePictureWithTwoToggles(int, char**) {
+    for (uint16_t cell = 0; cell < 80 * 25; ++cell) {
+        pc::pokeb(0xB800, uint16_t(cell * 2), ' ');
+        pc::pokeb(0xB800, uint16_t(cell * 2 + 1), 0x11);
+    }
+    pc::schedule(pc::now() + 100 * nsPerMs, takeView);
+    pc::schedule(pc::now() + 150 * nsPerMs, toggleFullscreenKeys);
+    pc::schedule(pc::now() + 400 * nsPerMs, takeView);
+    pc::schedule(pc::now() + 450 * nsPerMs, toggleFullscreenKeys);
+    pc::schedule(pc::now() + 700 * nsPerMs, takeView);
+    Nanos until = pc::now() + 800 * nsPerMs;
+    while (pc::now() < until) pc::idle();
+    return 0;
+}
+
+// Counts the pixels of the view that are not as the picture placed by pictureRect shows
+// them: blue inside the rectangle, black outside.
+int misplacedPixels(const front::WindowView& view) {
+    front::PictureRect r = front::pictureRect(view.outputWidth, view.outputHeight);
+    int wrong = 0;
+    for (int y = 0; y < view.outputHeight; ++y)
+        for (int x = 0; x < view.outputWidth; ++x) {
+            bool inside = x >= r.x && x < r.x + r.w && y >= r.y && y < r.y + r.h;
+            uint32_t pixel = view.pixels[size_t(y) * size_t(view.outputWidth) + size_t(x)] & 0xFFFFFF;
+            wrong += pixel != (inside ? 0x0000AAu : 0u);
+        }
+    return wrong;
+}
+
+// Started in full screen (--fullscreen), then Alt+Enter once: the window at its scale.
+int bluePictureWithOneToggle(int, char**) {
+    for (uint16_t cell = 0; cell < 80 * 25; ++cell) {
+        pc::pokeb(0xB800, uint16_t(cell * 2), ' ');
+        pc::pokeb(0xB800, uint16_t(cell * 2 + 1), 0x11);
+    }
+    pc::schedule(pc::now() + 100 * nsPerMs, takeView);
+    pc::schedule(pc::now() + 150 * nsPerMs, toggleFullscreenKeys);
+    pc::schedule(pc::now() + 400 * nsPerMs, takeView);
+    Nanos until = pc::now() + 500 * nsPerMs;
+    while (pc::now() < until) pc::idle();
+    return 0;
+}
+
+TEST_F(Window, StartedInFullScreenAltEnterGivesTheWindowItsScale) {
+    options.scale = 2;
+    options.fullscreen = true;
+    views.clear();
+    front::WindowResult result = front::runWindow(bluePictureWithOneToggle, options);
+    ASSERT_TRUE(result.ok) << result.error;
+    ASSERT_EQ(views.size(), 2u);
+    EXPECT_TRUE(views[0].fullscreen);
+    EXPECT_FALSE(views[1].fullscreen);
+    for (const front::WindowView& v : views) {
+        EXPECT_EQ(v.width, v.hostWidth);
+        EXPECT_EQ(v.height, v.hostHeight);
+        EXPECT_EQ(misplacedPixels(v), 0);
+    }
+    EXPECT_EQ(views[1].width, 640);
+    EXPECT_EQ(views[1].height, 480);
+}
+
+TEST_F(Window, FullScreenAndBackShowTheWholePictureAtEveryScale) {
+    for (int scale : {1, 2, 3}) {
+        SCOPED_TRACE("scale " + std::to_string(scale));
+        views.clear();
+        options.scale = scale;
+        front::WindowResult result = front::runWindow(bluePictureWithTwoToggles, options);
+        ASSERT_TRUE(result.ok) << result.error;
+        ASSERT_EQ(views.size(), 3u);
+        for (size_t i = 0; i < views.size(); ++i) {
+            const front::WindowView& v = views[i];
+            SCOPED_TRACE("view " + std::to_string(i) + ": " + std::to_string(v.width) + "x" + std::to_string(v.height));
+            EXPECT_EQ(v.fullscreen, i == 1);
+            EXPECT_EQ(v.width, v.hostWidth);
+            EXPECT_EQ(v.height, v.hostHeight);
+            EXPECT_EQ(v.outputWidth, v.width);
+            EXPECT_EQ(v.outputHeight, v.height);
+            if (i != 1) {
+                EXPECT_EQ(v.width, 320 * scale);
+                EXPECT_EQ(v.height, 240 * scale);
+            }
+            ASSERT_EQ(v.pixels.size(), size_t(v.outputWidth) * size_t(v.outputHeight));
+            EXPECT_EQ(misplacedPixels(v), 0);
+        }
+        EXPECT_GT(views[1].width, views[0].width);
+    }
+}
+
 // Time control against a wall clock that moves only when the window sleeps; host events
 // arrive at set wall times, and every sleep notes the wall and virtual clocks and the title.
 struct FakeClock {
@@ -355,6 +463,98 @@ TEST_F(Window, SpeedStartsTheWindowAtThatMultiple) {
     EXPECT_NEAR(double(fake.nowNs), double(500 * wallMs), double(20 * wallMs));
     ASSERT_FALSE(fake.samples.empty());
     EXPECT_EQ(fake.samples.front().title, "WINTEST - 4x speed");
+}
+
+TEST_F(Window, F12SaysInTheTitleWhereItSavedForAMoment) {
+    FakeClock fake;
+    fake.events = {{100 * wallMs, [] { tap(SDL_SCANCODE_F12); }}};
+    options.clock = fake.clock();
+    runFor = 5 * nsPerSecond;
+    front::WindowResult result = front::runWindow(takesKeysForAWhile, options);
+    ASSERT_TRUE(result.ok) << result.error;
+    std::string saved = "WINTEST - saved " + (std::filesystem::path(folder.path()) / "VVSHOT00.PNG").string();
+    int64_t firstSaid = -1, lastSaid = -1;
+    for (const auto& sample : fake.samples)
+        if (sample.title == saved) {
+            if (firstSaid < 0) firstSaid = sample.wallNs;
+            lastSaid = sample.wallNs;
+        }
+    ASSERT_GE(firstSaid, 0) << "the title never said where the screenshot went";
+    EXPECT_LT(firstSaid, 150 * wallMs);
+    EXPECT_GT(lastSaid, 3000 * wallMs);
+    EXPECT_LT(lastSaid, 3200 * wallMs);
+    EXPECT_EQ(fake.samples.back().title, "WINTEST");
+    EXPECT_TRUE(keyWords.empty());
+}
+
+// A program that writes its last screen and ends by itself, as memberlist's closing does.
+int writesALastScreenAndEnds(int, char**) {
+    const char text[] = "THE END";
+    for (int i = 0; text[i]; ++i) {
+        pc::pokeb(0xB800, uint16_t(i * 2), uint8_t(text[i]));
+        pc::pokeb(0xB800, uint16_t(i * 2 + 1), 0x1F);
+    }
+    Nanos until = pc::now() + 100 * nsPerMs;
+    while (pc::now() < until) pc::idle();
+    return 0;
+}
+
+void clickMouse() {
+    SDL_Event e{};
+    e.type = SDL_MOUSEBUTTONDOWN;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.state = SDL_PRESSED;
+    SDL_PushEvent(&e);
+}
+
+void closeWindowEvent() {
+    SDL_Event e{};
+    e.type = SDL_QUIT;
+    SDL_PushEvent(&e);
+}
+
+// With keepLastScreen (memberlist) the window stays on the ended program's last screen, titled
+// as ended, through modifier keys, F12 and Alt+Enter, until a key, a click or closing it.
+TEST_F(Window, AnEndedProgramsLastScreenStaysUntilAKeyAClickOrClosing) {
+    const std::pair<const char*, void (*)()> closers[] = {
+        {"a key", [] { tap(SDL_SCANCODE_A); }}, {"a click", clickMouse}, {"closing", closeWindowEvent}};
+    for (const auto& [what, closer] : closers) {
+        SCOPED_TRACE(what);
+        views.clear();
+        FakeClock fake;
+        fake.events = {{400 * wallMs, [] { pushKey(SDL_SCANCODE_LSHIFT, true, KMOD_LSHIFT); }},
+                       {450 * wallMs, [] { pushKey(SDL_SCANCODE_LSHIFT, false); }},
+                       {500 * wallMs, [] { tap(SDL_SCANCODE_F12); }},
+                       {600 * wallMs, toggleFullscreenKeys},
+                       {700 * wallMs, takeView},
+                       {800 * wallMs, toggleFullscreenKeys},
+                       {1000 * wallMs, closer}};
+        options.clock = fake.clock();
+        options.keepLastScreen = true;
+        front::WindowResult result = front::runWindow(writesALastScreenAndEnds, options);
+        ASSERT_TRUE(result.ok) << result.error;
+        EXPECT_TRUE(result.programEnded);
+        EXPECT_GE(fake.nowNs, 1000 * wallMs);
+        EXPECT_LT(fake.nowNs, 1100 * wallMs);
+        int ended = 0;
+        for (const auto& sample : fake.samples)
+            ended += sample.title.rfind("WINTEST - ended (a key or a click closes the window)", 0) == 0;
+        EXPECT_GT(ended, 10);
+        ASSERT_EQ(views.size(), 1u);
+        EXPECT_TRUE(views[0].fullscreen);
+        int text = 0;
+        for (uint32_t pixel : views[0].pixels) text += (pixel & 0xFFFFFF) == 0xFFFFFF;
+        EXPECT_GT(text, 100) << "the last screen's text is shown";
+        std::error_code ec;
+        EXPECT_TRUE(std::filesystem::remove(std::filesystem::path(folder.path()) / "VVSHOT00.PNG", ec));
+    }
+    // Without it (vornview) the window closes with the program.
+    FakeClock fake;
+    options.clock = fake.clock();
+    options.keepLastScreen = false;
+    front::WindowResult result = front::runWindow(writesALastScreenAndEnds, options);
+    ASSERT_TRUE(result.ok) << result.error;
+    EXPECT_LT(fake.nowNs, 200 * wallMs);
 }
 
 // Reads keys until Esc while the host presses every key the window keeps for itself.

@@ -411,3 +411,23 @@ TEST_F(ListTest, ScrollRegionMovesOnlyItsRectangle) {
 }
 
 }  // namespace
+
+namespace {
+
+// Names and masks go into their fields as strncpy put them there: every length from empty
+// to longer than the field, with guard bytes after the count left alone.
+TEST(ListNames, CopyPaddedDoesWhatStrncpyDid) {
+    const std::string text = "ABCDEFGH.XYZQ";
+    for (size_t count : {11u, 12u})
+        for (size_t length = 0; length <= text.size(); ++length) {
+            std::string source = text.substr(0, length);
+            char expected[16], got[16];
+            std::memset(expected, 0x5A, sizeof expected);
+            std::memset(got, 0x5A, sizeof got);
+            std::strncpy(expected, source.c_str(), count);
+            shell::copyPadded(got, source.c_str(), count);
+            EXPECT_EQ(std::memcmp(expected, got, sizeof got), 0) << count << " " << source;
+        }
+}
+
+}  // namespace
