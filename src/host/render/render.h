@@ -9,9 +9,12 @@
 
 namespace render {
 
-enum class ArtKind : uint8_t { Ansi, Rip, Bin };
+// How a file is shown: through the viewer's ANSI, RIP or BIN display, or (Screen) as text
+// cells with the picture's own font and palette on the VGA (XBin, ArtWorx, iCE Draw).
+enum class ArtKind : uint8_t { Ansi, Rip, Bin, Screen };
 
 // The viewer a name goes to, as the shell chooses it: RIP and BIN by extension, ANSI else.
+// (The render itself goes by the file's format: see art_files.h.)
 ArtKind kindOf(const std::string& fileName);
 
 struct RenderOptions {
