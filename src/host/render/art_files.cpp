@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "host/textart/sauce_info.h"
+#include "host/textart/terminal_canvas.h"
 #include "pc/dos/dos_names.h"
 
 namespace render {
@@ -81,7 +82,9 @@ bool readFormat(const fs::path& path, ArtFile& file, std::string& error) {
     case Format::Bin: file.kind = ArtKind::Bin; return true;
     case Format::XBin:
     case Format::Artworx:
-    case Format::IceDraw: break;
+    case Format::IceDraw:
+    case Format::Pcboard:
+    case Format::Avatar: break;
     default: file.kind = ArtKind::Ansi; return true;
     }
     file.kind = ArtKind::Screen;
@@ -92,10 +95,16 @@ bool readFormat(const fs::path& path, ArtFile& file, std::string& error) {
         return false;
     }
     const size_t end = textart::readSauceInfo(bytes.data(), bytes.size()).contentEnd;
-    bool read = file.format == Format::XBin      ? textart::readXBin(bytes.data(), end, file.screen, error)
-                : file.format == Format::Artworx ? textart::readArtworx(bytes.data(), end, file.screen, error)
-                                                 : textart::readIceDraw(bytes.data(), end, file.screen, error);
-    return read;
+    switch (file.format) {
+    case Format::XBin: return textart::readXBin(bytes.data(), end, file.screen, error);
+    case Format::Artworx: return textart::readArtworx(bytes.data(), end, file.screen, error);
+    case Format::IceDraw: return textart::readIceDraw(bytes.data(), end, file.screen, error);
+    case Format::Pcboard: file.screen = textart::readPcboard(bytes.data(), end); break;
+    default: file.screen = textart::readAvatar(bytes.data(), end); break;
+    }
+    // Streams of codes were shown on a terminal: blinking unless the record hints iCE colours.
+    file.screen.iceColours = sauce.present && (sauce.flags & 1);
+    return true;
 }
 
 }  // namespace

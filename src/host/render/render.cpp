@@ -67,6 +67,7 @@ bool renderPicture(const std::string& hostPath, const RenderOptions& options, co
     current.dosName = file.dosName;
     current.screen = std::move(file.screen);
     current.screenNineDots = file.nineDots && !options.eightDot;
+    if (options.colourOption == 1) current.screen.iceColours = true;  // --colour ice
     if (!options.keepBlank) textart::trimBlankRows(current.screen);
     bootOn(file.folder);
     runJob(current);

@@ -10,7 +10,8 @@
 namespace render {
 
 // How a file is shown: through the viewer's ANSI, RIP or BIN display, or (Screen) as text
-// cells with the picture's own font and palette on the VGA (XBin, ArtWorx, iCE Draw).
+// cells on the VGA, with the picture's own font and palette where it has them (XBin,
+// ArtWorx, iCE Draw; PCBoard and Avatar streams read into cells).
 enum class ArtKind : uint8_t { Ansi, Rip, Bin, Screen };
 
 // The viewer a name goes to, as the shell chooses it: RIP and BIN by extension, ANSI else.

@@ -1,5 +1,5 @@
-// Pictures of cells with their own font and palette (XBin, ArtWorx, iCE Draw) shown on the
-// VGA and stitched: small hand-made files where each dot can be predicted, every corpus
+// Pictures of cells with their own font and palette (XBin, ArtWorx, iCE Draw) and streams
+// read into cells (PCBoard, Avatar) shown on the VGA and stitched: small hand-made files where each dot can be predicted, every corpus
 // file of these formats, and one golden picture of each format.
 #include <gtest/gtest.h>
 
@@ -108,10 +108,24 @@ TEST(RenderFormats, FilesTheirReaderRefusesFailWithTheReason) {
     }
 }
 
+TEST(RenderFormats, PcboardBlinksUnlessIceColoursAreAsked) {
+    testsupport::TempFolder folder;
+    folder.write("B.PCB", "@X9F ");  // white on bright blue, or blinking on blue
+    Picture blink = renderOf(folder.path() + "/B.PCB", render::RenderOptions());
+    ASSERT_TRUE(blink.ok) << blink.error;
+    render::RenderOptions ice;
+    ice.colourOption = 1;
+    Picture bright = renderOf(folder.path() + "/B.PCB", ice);
+    ASSERT_TRUE(bright.ok) << bright.error;
+    ASSERT_EQ(blink.width, 640);
+    EXPECT_EQ(blink.rgb[0], 0x0000AAu);
+    EXPECT_EQ(bright.rgb[0], 0x5555FFu);
+}
+
 class CorpusCells : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(CorpusCells, RendersWhole) {
-    if (GetParam() == testsupport::noCorpusFile) GTEST_SKIP() << "no XBin, ArtWorx or iCE Draw files in the corpus";
+    if (GetParam() == testsupport::noCorpusFile) GTEST_SKIP() << "no XBin, ArtWorx, iCE Draw, PCBoard or Avatar files in the corpus";
     Picture p = renderOf(testsupport::corpusPath() + "/" + GetParam(), render::RenderOptions());
     ASSERT_TRUE(p.ok) << p.error;
     EXPECT_EQ(p.width % 8, 0);
@@ -123,7 +137,7 @@ std::vector<std::string> cellFiles() {
     for (const std::string& name : testsupport::corpusFiles("xbin")) files.push_back("xbin/" + name);
     for (const std::string& name : testsupport::corpusFiles("other")) {
         const std::string ext = name.substr(name.find_last_of('.') + 1);
-        if (ext == "ADF" || ext == "IDF") files.push_back("other/" + name);
+        if (ext == "ADF" || ext == "IDF" || ext == "PCB" || ext == "AVT") files.push_back("other/" + name);
     }
     return testsupport::orNoCorpus(files);
 }
@@ -138,7 +152,8 @@ INSTANTIATE_TEST_SUITE_P(Corpus, CorpusCells, ::testing::ValuesIn(cellFiles()),
 
 TEST(RenderFormats, GoldenPictureOfEachFormat) {
     if (!testsupport::haveCorpus("xbin") || !testsupport::haveCorpus("other")) GTEST_SKIP() << "no corpus";
-    for (const char* file : {"xbin/BS-ALOVE.XB", "other/US-NCPL1.ADF", "other/MD-XMAS.IDF"}) {
+    for (const char* file : {"xbin/BS-ALOVE.XB", "other/US-NCPL1.ADF", "other/MD-XMAS.IDF", "other/SCREEN4.PCB",
+                             "other/GRMAIN.AVT"}) {
         Picture p = renderOf(testsupport::corpusPath() + "/" + file, render::RenderOptions());
         ASSERT_TRUE(p.ok) << file << ": " << p.error;
         pc::vga::Frame frame;
