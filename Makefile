@@ -7,7 +7,8 @@ RELEASE_DIR := build/release
 TEST_DIR := build/test
 FUZZ_DIR := build/fuzz
 # Real art files beside the project; the SAUCE fuzzer starts from all of them when they are
-# there, the ANSI, RIP and BIN fuzzers from their own folder.
+# there, the ANSI, RIP and BIN fuzzers from their own folder, the formats fuzzer from the
+# XBin folder and the one of other formats.
 CORPUS_DIR := ../shared/corpus
 JOBS ?= $(shell nproc)
 PREFIX ?= /usr/local
@@ -89,6 +90,7 @@ fuzz: deps
 	  corpus=$(FUZZ_DIR)/corpus/$$t; artifacts=$(FUZZ_DIR)/artifacts/$$t; log=$(FUZZ_DIR)/logs/$$t.log; \
 	  rm -rf $$corpus $$artifacts && mkdir -p $$corpus $$artifacts $(FUZZ_DIR)/logs && cp fuzz/seeds/$$t/* $$corpus/; \
 	  if [ $$t = sauce ] && [ -d $(CORPUS_DIR) ]; then cp $(CORPUS_DIR)/*/* $$corpus/; fi; \
+	  if [ $$t = formats ] && [ -d $(CORPUS_DIR) ]; then cp $(CORPUS_DIR)/xbin/* $(CORPUS_DIR)/other/* $$corpus/ 2>/dev/null; true; fi; \
 	  if [ -d $(CORPUS_DIR)/$$t ]; then cp $(CORPUS_DIR)/$$t/* $$corpus/; fi; \
 	  VV_FUZZ_FOLDERS=$$folders $(FUZZ_DIR)/fuzz/fuzz_$$t $$corpus -max_total_time=$(FUZZ_SECONDS) \
 	    -reload=0 -print_final_stats=1 $(if $(FUZZ_SEED),-seed=$(FUZZ_SEED)) -artifact_prefix=$$artifacts/ \

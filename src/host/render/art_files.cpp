@@ -8,8 +8,11 @@
 #include <cctype>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <vector>
 
+#include "host/textart/sauce_info.h"
+#include "host/textart/terminal_canvas.h"
 #include "pc/dos/dos_names.h"
 
 namespace render {
@@ -63,6 +66,70 @@ const char* foreignKind(const fs::path& file) {
     return nullptr;
 }
 
+// The file's first bytes and its SAUCE record, read from the host file.
+bool readHeadAndSauce(const fs::path& path, std::vector<uint8_t>& head, textart::SauceInfo& sauce) {
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    if (!in) return false;
+    const auto size = size_t(std::max<std::streamoff>(0, in.tellg()));
+    head.assign(std::min<size_t>(size, 16), 0);
+    in.seekg(0);
+    in.read(reinterpret_cast<char*>(head.data()), std::streamsize(head.size()));
+    std::vector<uint8_t> tail(std::min<size_t>(size, 128), 0);
+    in.seekg(std::streamoff(size - tail.size()));
+    in.read(reinterpret_cast<char*>(tail.data()), std::streamsize(tail.size()));
+    if (!in) return false;
+    sauce = textart::readSauceInfo(tail.data(), tail.size());
+    return true;
+}
+
+// The whole file, for the formats read on the host.
+bool readWhole(const fs::path& path, std::vector<uint8_t>& bytes) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return !in.bad();
+}
+
+// The file's format and how it is shown; a picture of cells is read here.
+bool readFormat(const fs::path& path, ArtFile& file, std::string& error) {
+    std::vector<uint8_t> head;
+    textart::SauceInfo sauce;
+    if (!readHeadAndSauce(path, head, sauce)) {
+        error = "cannot read the file";
+        return false;
+    }
+    file.format = textart::formatOf(path.filename().string(), head.data(), head.size(), sauce);
+    using textart::Format;
+    switch (file.format) {
+    case Format::Rip: file.kind = ArtKind::Rip; return true;
+    case Format::Bin: file.kind = ArtKind::Bin; return true;
+    case Format::XBin:
+    case Format::Artworx:
+    case Format::IceDraw:
+    case Format::Pcboard:
+    case Format::Avatar: break;
+    default: file.kind = ArtKind::Ansi; return true;
+    }
+    file.kind = ArtKind::Screen;
+    file.nineDots = sauce.present && ((sauce.flags >> 1) & 3) == 2;
+    std::vector<uint8_t> bytes;
+    if (!readWhole(path, bytes)) {
+        error = "cannot read the file";
+        return false;
+    }
+    const size_t end = textart::readSauceInfo(bytes.data(), bytes.size()).contentEnd;
+    switch (file.format) {
+    case Format::XBin: return textart::readXBin(bytes.data(), end, file.screen, error);
+    case Format::Artworx: return textart::readArtworx(bytes.data(), end, file.screen, error);
+    case Format::IceDraw: return textart::readIceDraw(bytes.data(), end, file.screen, error);
+    case Format::Pcboard: file.screen = textart::readPcboard(bytes.data(), end); break;
+    default: file.screen = textart::readAvatar(bytes.data(), end); break;
+    }
+    // Streams of codes were shown on a terminal: blinking unless the record hints iCE colours.
+    file.screen.iceColours = sauce.present && (sauce.flags & 1);
+    return true;
+}
+
 }  // namespace
 
 bool findArtFile(const std::string& hostPath, ArtFile& file, std::string& error) {
@@ -86,7 +153,7 @@ bool findArtFile(const std::string& hostPath, ArtFile& file, std::string& error)
     }
     file.hostPath = path.string();
     file.folder = path.parent_path().string();
-    file.kind = kindOf(path.filename().string());
+    if (!readFormat(path, file, error)) return false;
     if (!dosNameOf(path, file.dosName)) {
         error = "cannot list the file's folder";
         return false;

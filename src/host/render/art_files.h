@@ -4,6 +4,8 @@
 #include <string>
 
 #include "host/render/render.h"
+#include "host/textart/art_format.h"
+#include "host/textart/text_screen.h"
 
 namespace render {
 
@@ -12,12 +14,16 @@ struct ArtFile {
     std::string folder;    // the folder it is in
     std::string dosName;   // its 8.3 name in that folder, as DOS lists it
     ArtKind kind = ArtKind::Ansi;
+    textart::Format format = textart::Format::Ansi;
+    textart::TextScreen screen;  // Screen: the cells, font and palette the file holds
+    bool nineDots = false;        // Screen: the SAUCE record asks for 9-dot letter spacing
 };
 
 // False with the reason when the file cannot be rendered: missing, not a regular file,
 // unreadable, empty, plainly another kind of file (a PNG, GIF or JPEG picture, a ZIP
-// archive, an ELF program, a PDF document, by their signatures), or in a folder that cannot
-// be listed.
+// archive, an ELF program, a PDF document, by their signatures), in a folder that cannot be
+// listed, or a picture of cells its reader does not take. The format is the file's own
+// (signature, SAUCE record, extension).
 bool findArtFile(const std::string& hostPath, ArtFile& file, std::string& error);
 
 }  // namespace render

@@ -21,7 +21,11 @@
 
 namespace render {
 
-const std::vector<std::string> defaultMasks = {"*.VOR", "*.RIP", "*.ANS", "*.BIN"};
+// Every art file a pack holds: ANSI and its kin, plain text, RIP, binary text and the
+// formats of the editors of the time.
+const std::vector<std::string> defaultMasks = {"*.ANS", "*.ASC", "*.NFO", "*.DIZ", "*.TXT", "*.ICE",
+                                               "*.CIA", "*.VOR", "*.RIP", "*.BIN", "*.XB",  "*.ADF",
+                                               "*.IDF", "*.PCB", "*.AVT", "*.TND"};
 
 namespace {
 

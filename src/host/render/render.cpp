@@ -4,6 +4,7 @@
 #include "host/render/render.h"
 
 #include <exception>
+#include <utility>
 
 #include "host/render/art_files.h"
 #include "host/render/render_job.h"
@@ -64,6 +65,10 @@ bool renderPicture(const std::string& hostPath, const RenderOptions& options, co
     current.sink = &sink;
     current.hostPath = file.hostPath;
     current.dosName = file.dosName;
+    current.screen = std::move(file.screen);
+    current.screenNineDots = file.nineDots && !options.eightDot;
+    if (options.colourOption == 1) current.screen.iceColours = true;  // --colour ice
+    if (!options.keepBlank) textart::trimBlankRows(current.screen);
     bootOn(file.folder);
     runJob(current);
     if (!current.error.empty()) {

@@ -9,9 +9,13 @@
 
 namespace render {
 
-enum class ArtKind : uint8_t { Ansi, Rip, Bin };
+// How a file is shown: through the viewer's ANSI, RIP or BIN display, or (Screen) as text
+// cells on the VGA, with the picture's own font and palette where it has them (XBin,
+// ArtWorx, iCE Draw; PCBoard and Avatar streams read into cells).
+enum class ArtKind : uint8_t { Ansi, Rip, Bin, Screen };
 
 // The viewer a name goes to, as the shell chooses it: RIP and BIN by extension, ANSI else.
+// (The render itself goes by the file's format: see art_files.h.)
 ArtKind kindOf(const std::string& fileName);
 
 struct RenderOptions {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "host/render/render.h"
+#include "host/textart/text_screen.h"
 
 namespace render {
 
@@ -32,6 +33,8 @@ struct Job {
     std::vector<uint8_t> pageBuffer;
     uint64_t binBytes = 0;
     std::string cut;
+    textart::TextScreen screen;  // Screen: the picture's cells, font and palette
+    bool screenNineDots = false;  // Screen: shown in 9-dot cells (the SAUCE record asks for them)
 };
 
 // The render running now; nullptr between renders.
@@ -73,6 +76,9 @@ private:
 // (ansi_capture.cpp), the binary-text display at a vertical retrace (bin_capture.cpp).
 void ansiPageShown();
 void binTextRetrace();
+
+// Shows job->screen on the VGA a screen at a time and stitches the screens (screen_capture.cpp).
+void showTextScreen();
 
 // The DOS program of a render: the file opened and handed to the viewer of its kind.
 void runViewer();

@@ -53,6 +53,7 @@ void captureShownScreen() {
         // Only the thumbnail waits for keys; the text display is steered at retraces.
         if (settings.resolution > shell::Res80x50) captureWholeScreen();
         break;
+    case ArtKind::Screen: break;  // shown and captured without waiting for keys
     }
 }
 
@@ -127,6 +128,10 @@ void viewFile(uint16_t handle) {
         pc::vga::setRetraceListener(binTextRetrace);
         viewBin(handle);
         pc::vga::setRetraceListener(nullptr);
+        break;
+    case ArtKind::Screen:
+        showTextScreen();
+        shell::closeFile(handle);
         break;
     }
 }

@@ -40,7 +40,11 @@ void addOptions(CLI::App& cli) {
     for (const char* w : render::resolutionWords) resolutions += std::string(resolutions.empty() ? "" : ", ") + w;
     for (const char* w : render::colourWords) colours += std::string(colours.empty() ? "" : ", ") + w;
     for (const std::string& m : render::defaultMasks) masks += (masks.empty() ? "" : " ") + m;
-    cli.add_option("--render", args.renderPath, "render an art file, or every selected file of a folder, to PNG")
+    cli.add_option("--render", args.renderPath,
+                   "render an art file, or every selected file of a folder, to PNG: ANSI and plain text (ANS ASC "
+                   "NFO DIZ TXT ICE CIA VOR), RIP, BIN, XBin (XB), ArtWorx (ADF), iCE Draw (IDF), PCBoard (PCB), "
+                   "Avatar (AVT); TundraDraw (TND) files go through the ANSI viewer for now; a SAUCE record's "
+                   "type decides over the extension")
         ->type_name("FILE|DIR")
         ->group(group);
     auto& o = args.options;
@@ -63,10 +67,10 @@ void addOptions(CLI::App& cli) {
                         return render::parseColour(v, c) ? std::string() : "unknown colour option '" + v + "'";
                     })
                     ->group(group));
-    o.push_back(cli.add_flag("--8dot", args.eightDot, "text modes in 8-dot cells (default: 9-dot VGA cells)")
+    o.push_back(cli.add_flag("--8dot", args.eightDot, "text modes in 8-dot cells (default: 9-dot VGA cells; XB, ADF and IDF are in 8-dot cells unless SAUCE asks for 9)")
                     ->group(group));
     o.push_back(cli.add_flag("--keep-blank", args.keepBlank,
-                             "keep the wholly blank lines at the end of an ANSI picture (default: left out)")
+                             "keep the wholly blank lines at the end of an ANSI, XB, ADF, IDF, PCB or AVT picture (default: left out)")
                     ->group(group));
     o.push_back(cli.add_option("--width", args.width, "columns of BIN files, even (default: the SAUCE width, else 80)")
                     ->type_name("N")

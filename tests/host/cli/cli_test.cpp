@@ -339,7 +339,7 @@ TEST(CommandLine, CasesANewUserMeets) {
     const std::string f = folder.path();
     folder.write("in/A.ANS", "\x1b[36mA\r\n");
     folder.write("in/B.ANS", "");
-    folder.write("only/NOTES.TXT", "not art");
+    folder.write("only/NOTES.DOC", "not art");
     folder.write("out/.keep", "");
     folder.write("bin/SKARTEXT.BIN", bytesOf(VV_CORPUS_DIR "/bin/SKARTEXT.BIN"));
     folder.write("view.txt.script", "wait 500ms\nkey Enter\nwait 500ms\ntext " + f + "/view.txt\nkey Esc\nwait 300ms\n");

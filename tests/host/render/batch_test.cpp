@@ -56,7 +56,7 @@ TEST(Batch, BrokenUnreadableAndForeignFilesAreReportedAndTheRestRendered) {
     in.write("ARC.RIP", bytesOf(VV_CORPUS_DIR "/rip/V_ARC.RIP"));
     in.write("TREK.BIN", bytesOf(VV_CORPUS_DIR "/bin/AV-TREK.BIN"));
     in.write("BROKEN.ANS", "");                  // nothing to show
-    in.write("NOTES.TXT", "not art");           // no mask selects it
+    in.write("NOTES.DOC", "not art");           // no mask selects it
     in.write("sub/DEEP.ANS", "\x1b[32mdeep\r\n");  // only with -r
     fs::create_symlink(in.path() + "/GONE.XYZ", in.path() + "/LINK.ANS");  // points nowhere
     in.write("LOCKED.ANS", "locked");
@@ -77,7 +77,7 @@ TEST(Batch, BrokenUnreadableAndForeignFilesAreReportedAndTheRestRendered) {
     if (lockedIsUnreadable) {
         EXPECT_TRUE(listed(report.failed, "LOCKED.ANS", "cannot read"));
     }
-    EXPECT_TRUE(listed(report.skipped, "NOTES.TXT", "no mask"));
+    EXPECT_TRUE(listed(report.skipped, "NOTES.DOC", "no mask"));
     for (const char* name : {"COW.ANS.png", "ARC.RIP.png", "TREK.BIN.png"})
         EXPECT_GT(fs::file_size(options.outputDir + "/" + name), 0u) << name;
     // A failed file leaves nothing behind, under its name or a temporary one.
