@@ -7,7 +7,6 @@
 #include <cstring>
 #include <filesystem>
 
-#include "host/render/batch.h"
 #include "pc/boot/boot.h"
 #include "pc/dos/dos.h"
 #include "pc/dos/dos_names.h"
@@ -17,6 +16,11 @@ namespace app {
 namespace {
 
 namespace fs = std::filesystem;
+
+// The art the viewer itself shows as art: its text art, RIP and BIN pictures. Plain .TXT
+// files and the other editors' formats are the render's, not worth a hint here.
+const std::vector<std::string> viewerArtMasks = {"*.ANS", "*.ICE", "*.CIA", "*.ASC", "*.NFO",
+                                                 "*.DIZ", "*.VOR", "*.RIP", "*.BIN"};
 
 std::string extensionOf(const std::string& dosName) {
     size_t dot = dosName.rfind('.');
@@ -60,7 +64,7 @@ ListPreview previewList(const front::HostOptions& options) {
         found.name[12] = 0;
         if (matchesAny(list.masks, found.name))
             ++list.shown;
-        else if (matchesAny(render::defaultMasks, found.name))
+        else if (matchesAny(viewerArtMasks, found.name))
             ++list.unshown[extensionOf(found.name)];
     }
     return list;

@@ -153,7 +153,7 @@ TEST(CommandLine, RenderExitCodes) {
 TEST(CommandLine, TheLauncherSaysWhatTheListWillShow) {
     testsupport::TempFolder folder;
     const std::string f = folder.path();
-    for (const char* name : {"ansi/A.ANS", "ansi/B.ANS", "ansi/C.BIN", "ansi/.HIDDEN.ANS", "cfg/A.ANS", "none/NOTES.TXT"})
+    for (const char* name : {"ansi/A.ANS", "ansi/B.ANS", "ansi/C.BIN", "ansi/.HIDDEN.ANS", "cfg/A.ANS", "none/NOTES.DOC"})
         folder.write(name, "\x1b[36mA\r\n");
     folder.write("cfg/VORNVIEW.CFG", "Mask1=*.ANS\r\nMask2=*.BIN\r\n");
     folder.write("short.script", "wait 100ms\n");
@@ -217,7 +217,7 @@ TEST(CommandLine, FilesThatAreNotArtAreRefused) {
     EXPECT_NE(batch.out.find("failed  " + f + "/batch/ZIPPED.ANS: a ZIP archive, not art"), std::string::npos)
         << batch.out;
     EXPECT_NE(batch.out.find("rendered 1,"), std::string::npos) << batch.out;
-    folder.write("none/NOTES.TXT", "not art");
+    folder.write("none/NOTES.DOC", "not art");
     Outcome none = run(vornview + " --render " + f + "/none -o " + f + "/none-out");
     EXPECT_EQ(none.code, 1);
     EXPECT_NE(none.out.find("nothing to render"), std::string::npos) << none.out;
