@@ -159,20 +159,19 @@ std::vector<Point> fitGlyph(const Glyph& g, const CharMetrics& box) {
 
 // ---- Outline faces ----
 //
-// The glyph's skeleton is fitted inside BGI's box by half the pen, and each of its strokes is
-// drawn with a rectangular pen on a fine grid, so that what the pen covers fills the box. Each
-// grid cell belongs to the first stroke that covers it, as if the strokes were cut out of paper
-// and laid in order, and the glyph's strokes are the borders between the strokes' cells and
-// the outside: a letter's outline, with a line where one stroke meets another. A fill seeded
-// inside a stem colours that stem.
+// The glyph's skeleton is fitted inside BGI's box by half the pen, and its strokes are drawn
+// with a rectangular pen on a fine grid, so that what the pen covers fills the box; the
+// glyph's strokes are the borders of what it covers: a letter's outline and the outlines of
+// its counters. The inside of a letter is one region, as the artists' fills took it (one seed
+// fills a letter), and a fill seeded inside a stem stays inside the letter.
 
 // The pen in font units: upright stems eight wide, as BGI's bold `I` is, and level strokes six
 // high, so that the gaps of `=`, `:` and `i` stay open.
 constexpr double outlinePenWidth = 8, outlinePenHeight = 6;
 // Grid cells per font unit, and the margin of empty cells around the box.
 constexpr int cellsPerUnit = 4, marginCells = 4;
-// Pieces of a stroke smaller than this (in square font units) go to the stroke beside them.
-constexpr double smallestPiece = 3;
+// Holes smaller than this (in square font units), where strokes nearly meet, are filled in.
+constexpr double smallestHole = 3;
 // How far a simplified border may stray from the grid's, in font units.
 constexpr double borderTolerance = 0.45;
 
@@ -198,7 +197,7 @@ bool segmentMeetsBox(Vec a, Vec b, Vec lo, Vec hi) {
     return true;
 }
 
-// A grid of labels over the box and its margin: 0 outside, k for the cells of stroke k.
+// A grid of labels over the box and its margin: 0 where the pen did not go, 1 where it did.
 struct LabelGrid {
     int width = 0, height = 0;
     double originX = 0, originY = 0;  // font units of the grid's lower left corner
@@ -227,7 +226,7 @@ std::vector<std::vector<Vec>> fittedStrokes(const Glyph& g, const CharMetrics& b
     return strokes;
 }
 
-LabelGrid labelStrokes(const std::vector<std::vector<Vec>>& strokes, const CharMetrics& box, Vec pen) {
+LabelGrid coverStrokes(const std::vector<std::vector<Vec>>& strokes, const CharMetrics& box, Vec pen) {
     LabelGrid grid;
     grid.originX = box.left - double(marginCells) / cellsPerUnit;
     grid.originY = box.bottom - double(marginCells) / cellsPerUnit;
@@ -240,60 +239,45 @@ LabelGrid labelStrokes(const std::vector<std::vector<Vec>>& strokes, const CharM
             const Vec lo{c.x - pen.x / 2, c.y - pen.y / 2}, hi{c.x + pen.x / 2, c.y + pen.y / 2};
             for (size_t k = 0; k < strokes.size() && !grid.at(i, j); ++k) {
                 const std::vector<Vec>& s = strokes[k];
-                for (size_t n = 0; n < s.size(); ++n) {
-                    if (segmentMeetsBox(s[n], s[n + 1 < s.size() ? n + 1 : n], lo, hi)) {
-                        grid.at(i, j) = int(k) + 1;
-                        break;
-                    }
-                }
+                for (size_t n = 0; n < s.size() && !grid.at(i, j); ++n)
+                    if (segmentMeetsBox(s[n], s[n + 1 < s.size() ? n + 1 : n], lo, hi)) grid.at(i, j) = 1;
             }
         }
     return grid;
 }
 
-// Gives each small piece of a stroke (a sliver where it pokes out of an earlier one) to the
-// stroke it borders most, so that no cell is too thin to show.
-void mergeSmallPieces(LabelGrid& grid) {
-    const int smallCells = int(smallestPiece * cellsPerUnit * cellsPerUnit);
-    for (bool changed = true; changed;) {
-        changed = false;
-        std::vector<int> seen(grid.labels.size(), 0);
-        for (int j0 = 0; j0 < grid.height; ++j0)
-            for (int i0 = 0; i0 < grid.width; ++i0) {
-                const int label = grid.get(i0, j0);
-                if (label == 0 || seen[size_t(j0 * grid.width + i0)]) continue;
-                std::vector<std::array<int, 2>> piece{{i0, j0}}, stack{{i0, j0}};
-                seen[size_t(j0 * grid.width + i0)] = 1;
-                std::vector<int> borders(1, 0);
-                while (!stack.empty()) {
-                    auto [i, j] = stack.back();
-                    stack.pop_back();
-                    const int next[4][2] = {{i + 1, j}, {i - 1, j}, {i, j + 1}, {i, j - 1}};
-                    for (const auto& n : next) {
-                        const int other = grid.get(n[0], n[1]);
-                        if (other == label) {
-                            if (!seen[size_t(n[1] * grid.width + n[0])]) {
-                                seen[size_t(n[1] * grid.width + n[0])] = 1;
-                                stack.push_back({n[0], n[1]});
-                                piece.push_back({n[0], n[1]});
-                            }
-                        } else if (other != 0) {
-                            if (borders.size() <= size_t(other)) borders.resize(size_t(other) + 1, 0);
-                            ++borders[size_t(other)];
-                        }
+// Fills in the holes too small to show (those the margin does not reach).
+void fillSmallHoles(LabelGrid& grid) {
+    const int smallCells = int(smallestHole * cellsPerUnit * cellsPerUnit);
+    std::vector<uint8_t> seen(grid.labels.size(), 0);
+    for (int j0 = 0; j0 < grid.height; ++j0)
+        for (int i0 = 0; i0 < grid.width; ++i0) {
+            if (grid.get(i0, j0) != 0 || seen[size_t(j0 * grid.width + i0)]) continue;
+            std::vector<std::array<int, 2>> hole{{i0, j0}}, stack{{i0, j0}};
+            seen[size_t(j0 * grid.width + i0)] = 1;
+            bool outside = false;
+            while (!stack.empty()) {
+                const auto [i, j] = stack.back();
+                stack.pop_back();
+                const int next[4][2] = {{i + 1, j}, {i - 1, j}, {i, j + 1}, {i, j - 1}};
+                for (const auto& n : next) {
+                    if (n[0] < 0 || n[1] < 0 || n[0] >= grid.width || n[1] >= grid.height) {
+                        outside = true;
+                        continue;
                     }
+                    if (grid.get(n[0], n[1]) != 0 || seen[size_t(n[1] * grid.width + n[0])]) continue;
+                    seen[size_t(n[1] * grid.width + n[0])] = 1;
+                    stack.push_back({n[0], n[1]});
+                    hole.push_back({n[0], n[1]});
                 }
-                if (int(piece.size()) >= smallCells) continue;
-                const int to = int(std::max_element(borders.begin(), borders.end()) - borders.begin());
-                if (to == 0 || borders[size_t(to)] == 0) continue;
-                for (const auto& c : piece) grid.at(c[0], c[1]) = to;
-                changed = true;
             }
-    }
+            if (outside || int(hole.size()) >= smallCells) continue;
+            for (const auto& c : hole) grid.at(c[0], c[1]) = 1;
+        }
 }
 
-// The borders between cells of different labels, as chains of grid corners that end where
-// three labels meet (or run round in a loop).
+// The borders between cells of different labels, as chains of grid corners: loops, or chains
+// between corners where more than two borders meet (cells that touch only diagonally).
 std::vector<std::vector<std::array<int, 2>>> borderChains(const LabelGrid& grid) {
     // A corner (i, j) is the lower left corner of cell (i, j). Its edges: right (to i+1),
     // up (to j+1), left and down; an edge is a border when the cells on its sides differ.
@@ -374,8 +358,8 @@ std::vector<Point> outlineGlyph(const Glyph& g, const CharMetrics& box) {
     // A box too thin for an outline with room inside keeps the plain strokes.
     if (boxWidth < 2 || boxHeight < 2) return fitGlyph(g, box);
     const Vec pen{std::min<double>(outlinePenWidth, boxWidth), std::min<double>(outlinePenHeight, boxHeight)};
-    LabelGrid grid = labelStrokes(fittedStrokes(g, box, pen), box, pen);
-    mergeSmallPieces(grid);
+    LabelGrid grid = coverStrokes(fittedStrokes(g, box, pen), box, pen);
+    fillSmallHoles(grid);
     std::vector<Point> points;
     for (const auto& chain : borderChains(grid)) {
         std::vector<Vec> corners;

@@ -107,11 +107,12 @@ TEST_F(Pixels, PicturesAsTheirArtistsDrewThem) {
         {"a level-1 command is not its level-0 namesake",
          "!|*|S010F|1B0000140A00000000000000|#",
          {{0, 0, 0}, {20, 5, 0}, {40, 10, 0}}},
-        {"a fill seeded in a bold letter's stem colours the stem",
+        {"a fill seeded in a bold letter's stem colours the inside of the letter and nothing else",
          "!|*|c0F|Y0A000400|@0A0AH|S010E|F0E0Z0F|#",
-         // The H's box is 10..33 by 30..70: its capitals start 7 below y, its baseline is 60 below.
-         {{14, 35, 14}, {12, 31, 14}, {17, 69, 14}, {10, 35, 15}, {14, 30, 15}, {9, 35, 0}, {14, 29, 0},
-          {21, 50, 0}, {29, 35, 0}, {40, 50, 0}}},
+         // The H's box is 10..33 by 30..70: its capitals start 7 below y, its baseline is 60 below;
+         // its stems are 8 wide, their outlines in columns 10, 18, 25 and 33.
+         {{14, 35, 14}, {12, 31, 14}, {17, 69, 14}, {21, 50, 14}, {29, 35, 14}, {10, 35, 15}, {18, 35, 15},
+          {14, 30, 15}, {21, 35, 0}, {21, 65, 0}, {9, 35, 0}, {14, 29, 0}, {34, 50, 0}, {14, 71, 0}}},
         {"stroked text stands on its baseline the capitals' and descenders' height below y",
          "!|*|c0F|Y01000400|@0000I|#",
          // The triplex I: baseline at 24 + 7, capitals 21 high, its stem in column 4.
