@@ -197,15 +197,15 @@ bool segmentMeetsBox(Vec a, Vec b, Vec lo, Vec hi) {
     return true;
 }
 
-// A grid of labels over the box and its margin: 0 where the pen did not go, 1 where it did.
-struct LabelGrid {
+// A grid over the box and its margin: 1 where the pen went, 0 elsewhere.
+struct CoverGrid {
     int width = 0, height = 0;
     double originX = 0, originY = 0;  // font units of the grid's lower left corner
-    std::vector<int> labels;
-    int& at(int i, int j) { return labels[size_t(j) * size_t(width) + size_t(i)]; }
+    std::vector<int> cells;
+    int& at(int i, int j) { return cells[size_t(j) * size_t(width) + size_t(i)]; }
     int get(int i, int j) const {
         if (i < 0 || j < 0 || i >= width || j >= height) return 0;
-        return labels[size_t(j) * size_t(width) + size_t(i)];
+        return cells[size_t(j) * size_t(width) + size_t(i)];
     }
 };
 
@@ -226,13 +226,13 @@ std::vector<std::vector<Vec>> fittedStrokes(const Glyph& g, const CharMetrics& b
     return strokes;
 }
 
-LabelGrid coverStrokes(const std::vector<std::vector<Vec>>& strokes, const CharMetrics& box, Vec pen) {
-    LabelGrid grid;
+CoverGrid coverStrokes(const std::vector<std::vector<Vec>>& strokes, const CharMetrics& box, Vec pen) {
+    CoverGrid grid;
     grid.originX = box.left - double(marginCells) / cellsPerUnit;
     grid.originY = box.bottom - double(marginCells) / cellsPerUnit;
     grid.width = (box.right - box.left) * cellsPerUnit + 2 * marginCells;
     grid.height = (box.top - box.bottom) * cellsPerUnit + 2 * marginCells;
-    grid.labels.assign(size_t(grid.width) * size_t(grid.height), 0);
+    grid.cells.assign(size_t(grid.width) * size_t(grid.height), 0);
     for (int j = 0; j < grid.height; ++j)
         for (int i = 0; i < grid.width; ++i) {
             const Vec c{grid.originX + (i + 0.5) / cellsPerUnit, grid.originY + (j + 0.5) / cellsPerUnit};
@@ -247,9 +247,9 @@ LabelGrid coverStrokes(const std::vector<std::vector<Vec>>& strokes, const CharM
 }
 
 // Fills in the holes too small to show (those the margin does not reach).
-void fillSmallHoles(LabelGrid& grid) {
+void fillSmallHoles(CoverGrid& grid) {
     const int smallCells = int(smallestHole * cellsPerUnit * cellsPerUnit);
-    std::vector<uint8_t> seen(grid.labels.size(), 0);
+    std::vector<uint8_t> seen(grid.cells.size(), 0);
     for (int j0 = 0; j0 < grid.height; ++j0)
         for (int i0 = 0; i0 < grid.width; ++i0) {
             if (grid.get(i0, j0) != 0 || seen[size_t(j0 * grid.width + i0)]) continue;
@@ -276,9 +276,9 @@ void fillSmallHoles(LabelGrid& grid) {
         }
 }
 
-// The borders between cells of different labels, as chains of grid corners: loops, or chains
+// The borders between covered and bare cells, as chains of grid corners: loops, or chains
 // between corners where more than two borders meet (cells that touch only diagonally).
-std::vector<std::vector<std::array<int, 2>>> borderChains(const LabelGrid& grid) {
+std::vector<std::vector<std::array<int, 2>>> borderChains(const CoverGrid& grid) {
     // A corner (i, j) is the lower left corner of cell (i, j). Its edges: right (to i+1),
     // up (to j+1), left and down; an edge is a border when the cells on its sides differ.
     auto edgeIsBorder = [&](int i, int j, int dir) {
@@ -358,7 +358,7 @@ std::vector<Point> outlineGlyph(const Glyph& g, const CharMetrics& box) {
     // A box too thin for an outline with room inside keeps the plain strokes.
     if (boxWidth < 2 || boxHeight < 2) return fitGlyph(g, box);
     const Vec pen{std::min<double>(outlinePenWidth, boxWidth), std::min<double>(outlinePenHeight, boxHeight)};
-    LabelGrid grid = coverStrokes(fittedStrokes(g, box, pen), box, pen);
+    CoverGrid grid = coverStrokes(fittedStrokes(g, box, pen), box, pen);
     fillSmallHoles(grid);
     std::vector<Point> points;
     for (const auto& chain : borderChains(grid)) {
