@@ -31,8 +31,8 @@ constexpr uint8_t fillPatterns[12][8] = {
     {0x88, 0x00, 0x22, 0x00, 0x88, 0x00, 0x22, 0x00},  // CLOSE_DOT_FILL
 };
 
-// Line style patterns; bit 15 is the first pixel of a line.
-constexpr uint16_t linePatterns[4] = {0xFFFF, 0xCCCC, 0xF1F8, 0xF8F8};
+// Line style patterns (solid, dotted, centre, dashed); bit 15 is the first pixel of a line.
+constexpr uint16_t linePatterns[4] = {0xFFFF, 0x3333, 0x1E3F, 0x1F1F};
 
 struct ModeInfo {
     int driver, mode;

@@ -31,14 +31,39 @@ long long aspectRadius(long long r) {
     return (r * state.xAspect + state.yAspect / 2) / state.yAspect;
 }
 
-// The half-width of an ellipse with radii a, b at row j (0..b) from its centre.
+// The outline of an ellipse with radii a, b a row at a time: on row j (0..b above or below
+// the centre) its pixels are the columns inner..outer from the centre. Where the curve is flat
+// each column takes the row nearest it, where it is steep each row the column nearest it, as
+// a midpoint walk draws an ellipse: the top and bottom are flat runs rather than a pixel, and
+// a point of the curve rounded to the pixel is on the outline or beside it.
 struct EllipseRows {
     long long a, b;
+    // The distance from the centre of the curve at height y (0..b), in columns.
+    double across(double y) const {
+        const double t = y / double(b);
+        return double(a) * std::sqrt(std::max(0.0, 1.0 - t * t));
+    }
+    void run(long long j, long long& inner, long long& outer) const {
+        if (b == 0) {
+            inner = 0;
+            outer = a;
+            return;
+        }
+        inner = outer = (long long)std::floor(across(double(j)) + 0.5);
+        // The columns whose nearest row is j: the curve's height there is j - 1/2 up to j + 1/2.
+        const long long first = double(j) + 0.5 >= double(b) ? 0 : (long long)std::floor(across(double(j) + 0.5)) + 1;
+        const long long last = j == 0 ? a : (long long)std::floor(across(double(j) - 0.5));
+        if (first <= last) {
+            inner = std::min(inner, first);
+            outer = std::max(outer, last);
+        }
+    }
+    // How far row j reaches from the centre; -1 past the ellipse.
     long long halfWidth(long long j) const {
         if (j > b) return -1;
-        if (b == 0) return a;
-        double t = double(j) / double(b);
-        return (long long)std::floor(double(a) * std::sqrt(std::max(0.0, 1.0 - t * t)) + 0.5);
+        long long inner, outer;
+        run(j, inner, outer);
+        return outer;
     }
 };
 
@@ -73,9 +98,42 @@ double pixelAngle(long long dx, long long dy, long long a, long long b) {
     return degrees < 0 ? degrees + 360 : degrees;
 }
 
-// The outline of an ellipse, or of the part of it inside an angle range, into a batch:
-// row by row, each row taking the pixels between its half-width and the next row's, so the
-// outline is connected. Only rows and columns inside the clip rectangle are visited.
+// The pixel of an ellipse's outline nearest its point at an angle: the row of the rounded
+// point, and on it the column nearest the rounded point among those the outline covers.
+void outlinePoint(long long cx, long long cy, long long a, long long b, double degrees, long long& x, long long& y) {
+    const double t = degrees * pi / 180.0;
+    const long long up = (long long)std::llround(double(b) * std::sin(t));
+    const long long across = (long long)std::llround(double(a) * std::cos(t));
+    const EllipseRows rows{a, b};
+    long long from, to;
+    rows.run(std::min(std::llabs(up), b), from, to);
+    const long long k = std::clamp(std::llabs(across), from, to);
+    x = cx + (across < 0 ? -k : k);
+    y = cy - up;
+}
+
+// The angle from `from` to `to` counter-clockwise, as near to `like` as a turn allows.
+double sweepNear(double from, double to, double like) {
+    double sweep = std::fmod(to - from + 720.0, 360.0);
+    if (sweep - like > 180) sweep -= 360;
+    if (like - sweep > 180) sweep += 360;
+    return std::clamp(sweep, 0.0, 360.0);
+}
+
+// The end pixels of an arc over `asked` (on the outline, nearest the arc's rounded end
+// points, where lines drawn to those points meet it) and the range of angles between them.
+AngleRange arcEnds(long long cx, long long cy, long long a, long long b, const AngleRange& asked, long long& x0,
+                   long long& y0, long long& x1, long long& y1) {
+    outlinePoint(cx, cy, a, b, asked.start, x0, y0);
+    outlinePoint(cx, cy, a, b, asked.end, x1, y1);
+    AngleRange range;
+    range.start = pixelAngle(x0 - cx, cy - y0, a, b);
+    range.end = range.start + sweepNear(range.start, pixelAngle(x1 - cx, cy - y1, a, b), asked.end - asked.start);
+    return range;
+}
+
+// The outline of an ellipse, or of the part of it inside an angle range, into a batch, row by
+// row. Only rows and columns inside the clip rectangle are visited.
 void outlineInto(PixelBatch& batch, const Rect& clip, long long cx, long long cy, long long a, long long b,
                  const AngleRange& range, int thickness) {
     EllipseRows rows{a, b};
@@ -105,16 +163,11 @@ void outlineInto(PixelBatch& batch, const Rect& clip, long long cx, long long cy
         }
         jLow = std::max(jLow, 0LL);
         jHigh = std::min(jHigh, b);
-        // Each row's half-width is also the previous row's next one: worked out once.
-        long long width = jLow <= jHigh ? rows.halfWidth(jLow) : 0;
         for (long long j = jLow; j <= jHigh; ++j) {
-            const long long to = width;
-            const long long next = j == b ? 0 : rows.halfWidth(j + 1);
-            width = next;
             if (half == 1 && j == 0) continue;  // the middle row belongs to the upper half
             long long y = half == 0 ? cy - j : cy + j;
-            long long from = j == b ? 0 : next + 1;
-            if (from > to) from = to;
+            long long from, to;
+            rows.run(j, from, to);
             for (int side = 0; side < 2; ++side) {
                 // Right side x = cx + k, left side x = cx - k, for k in from..to.
                 long long kLow = from, kHigh = to;
@@ -137,7 +190,13 @@ void outlineInto(PixelBatch& batch, const Rect& clip, long long cx, long long cy
     }
 }
 
-void drawEllipse(long long cx, long long cy, long long a, long long b, const AngleRange& range) {
+// An ellipse or an arc of it; an arc runs from and to the outline's pixels at its ends.
+void drawEllipse(long long cx, long long cy, long long a, long long b, const AngleRange& asked) {
+    AngleRange range = asked;
+    if (!asked.full()) {
+        long long x0, y0, x1, y1;
+        range = arcEnds(cx, cy, a, b, asked, x0, y0, x1, y1);
+    }
     beginDraw();
     preparePlot(state.colour, false);
     Rect clip = clipRect();
@@ -166,53 +225,10 @@ void fillEllipseRows(long long cx, long long cy, long long a, long long b) {
     }
 }
 
-// The point of an ellipse at an angle, rounded to the pixel.
-void ellipsePoint(long long cx, long long cy, long long a, long long b, double degrees, long long& x, long long& y) {
-    double t = degrees * pi / 180.0;
-    x = cx + (long long)std::llround(double(a) * std::cos(t));
-    y = cy - (long long)std::llround(double(b) * std::sin(t));
-}
-
-// A pie slice of an ellipse: the wedge filled, then its arc and the two solid radii outlined.
-void drawSector(long long cx, long long cy, long long a, long long b, int stangle, int endangle) {
-    AngleRange range = angleRange(stangle, endangle);
-    // The wedge as a polygon: the centre and points along the arc, a pixel or two apart.
-    double sweep = range.end - range.start;
-    double perimeter = 2 * pi * double(std::max(a, b));
-    long long steps = std::clamp<long long>((long long)(sweep / 360.0 * perimeter / 2), 4, 4096);
-    polyXs.clear();
-    polyYs.clear();
-    polyXs.push_back(cx);
-    polyYs.push_back(cy);
-    for (long long i = 0; i <= steps; ++i) {
-        long long x, y;
-        ellipsePoint(cx, cy, a, b, range.start + sweep * double(i) / double(steps), x, y);
-        polyXs.push_back(x);
-        polyYs.push_back(y);
-    }
-    beginDraw();
-    fillPolygon(polyXs.data(), polyYs.data(), int(polyXs.size()));
-    preparePlot(state.colour, false);
-    Rect clip = clipRect();
-    {
-        PixelBatch batch(clip);
-        outlineInto(batch, clip, cx, cy, a, b, range, state.thickness);
-    }
-    if (!range.full()) {
-        // The radii are always solid: a pie slice takes no line pattern.
-        constexpr uint16_t solid = 0xFFFF;
-        long long x, y;
-        ellipsePoint(cx, cy, a, b, range.start, x, y);
-        drawStyledLine(clip, cx, cy, x, y, solid, state.thickness);
-        ellipsePoint(cx, cy, a, b, range.end, x, y);
-        drawStyledLine(clip, cx, cy, x, y, solid, state.thickness);
-    }
-    endDraw();
-}
-
-}  // namespace
-
-void fillPolygon(const long long* xs, const long long* ys, int count) {
+// A polygon filled by the even-odd rule with the fill pattern and colour; within an ellipse,
+// each row only as far as the ellipse's.
+void fillPolygonWithin(const long long* xs, const long long* ys, int count, const EllipseRows* within, long long cx,
+                       long long cy) {
     if (count < 2) return;
     Rect clip = clipRect();
     // Edges by their upper end; a row's crossings come from the edges active on it.
@@ -255,14 +271,84 @@ void fillPolygon(const long long* xs, const long long* ys, int count) {
         crossings.clear();
         for (const Edge& e : active) crossings.push_back(e.x0 + e.slope * double(y - e.top));
         std::sort(crossings.begin(), crossings.end());
+        // Spans within an ellipse end where its rows do.
+        double low = double(clip.left), high = double(clip.right);
+        if (within) {
+            const long long w = within->halfWidth(std::llabs(y - cy));
+            if (w < 0) continue;
+            low = std::max(low, double(cx - w));
+            high = std::min(high, double(cx + w));
+        }
         for (size_t k = 0; k + 1 < crossings.size(); k += 2) {
             double x1 = std::ceil(crossings[k] - 1e-9), x2 = std::floor(crossings[k + 1] + 1e-9);
-            x1 = std::max(x1, double(clip.left));
-            x2 = std::min(x2, double(clip.right));
+            x1 = std::max(x1, low);
+            x2 = std::min(x2, high);
             if (x1 <= x2) fillSpan(int(y), int(x1), int(x2), state.fillPattern[y & 7]);
         }
     }
 }
+
+// A pie slice of an ellipse: the wedge filled, then its arc and the two solid radii outlined.
+// The radii end on pixels of the outline and the arc runs between them, so the outline is
+// closed; the fill is the wedge between the radii cut to the ellipse's rows, so it stays
+// within the outline and never covers a pixel beside it.
+void drawSector(long long cx, long long cy, long long a, long long b, int stangle, int endangle) {
+    const AngleRange asked = angleRange(stangle, endangle);
+    if (asked.full()) {
+        beginDraw();
+        fillEllipseRows(cx, cy, a, b);
+        endDraw();
+        drawEllipse(cx, cy, a, b, asked);
+        return;
+    }
+    long long x0, y0, x1, y1;
+    const AngleRange range = arcEnds(cx, cy, a, b, asked, x0, y0, x1, y1);
+
+    // The wedge as a polygon: the centre, the radii carried on through their end pixels, and
+    // points around far outside the ellipse.
+    const double reach = 2.0 * double(a + b) + 8;
+    const double g0 = std::atan2(double(cy - y0), double(x0 - cx)) * 180 / pi;
+    const double g1 = std::atan2(double(cy - y1), double(x1 - cx)) * 180 / pi;
+    const double turn = sweepNear(g0, g1, range.end - range.start);
+    polyXs.assign(1, cx);
+    polyYs.assign(1, cy);
+    auto beyond = [&](long long x, long long y, double degrees) {
+        const double length = std::hypot(double(x - cx), double(y - cy));
+        if (length == 0) {
+            polyXs.push_back(cx + (long long)std::llround(reach * std::cos(degrees * pi / 180)));
+            polyYs.push_back(cy - (long long)std::llround(reach * std::sin(degrees * pi / 180)));
+            return;
+        }
+        const long long times = (long long)std::ceil(reach / length);
+        polyXs.push_back(cx + times * (x - cx));
+        polyYs.push_back(cy + times * (y - cy));
+    };
+    beyond(x0, y0, g0);
+    for (double g = 30; g < turn; g += 30) {
+        polyXs.push_back(cx + (long long)std::llround(2 * reach * std::cos((g0 + g) * pi / 180)));
+        polyYs.push_back(cy - (long long)std::llround(2 * reach * std::sin((g0 + g) * pi / 180)));
+    }
+    beyond(x1, y1, g1);
+
+    beginDraw();
+    const EllipseRows rows{a, b};
+    fillPolygonWithin(polyXs.data(), polyYs.data(), int(polyXs.size()), &rows, cx, cy);
+    preparePlot(state.colour, false);
+    Rect clip = clipRect();
+    {
+        PixelBatch batch(clip);
+        outlineInto(batch, clip, cx, cy, a, b, range, state.thickness);
+    }
+    // The radii are always solid: a pie slice takes no line pattern.
+    constexpr uint16_t solid = 0xFFFF;
+    drawStyledLine(clip, cx, cy, x0, y0, solid, state.thickness);
+    drawStyledLine(clip, cx, cy, x1, y1, solid, state.thickness);
+    endDraw();
+}
+
+}  // namespace
+
+void fillPolygon(const long long* xs, const long long* ys, int count) { fillPolygonWithin(xs, ys, count, nullptr, 0, 0); }
 
 void releaseFillBuffers() {
     releaseIfLarge(polyXs);

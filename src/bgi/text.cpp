@@ -1,7 +1,6 @@
 // Text: font 0 is the ROM's 8 x 8 font scaled by the size; fonts 1-10 are the stroked fonts
-// read from their registered images (size 4 is their design size, one font unit a pixel; a
-// heavy face is drawn with a broad pen). Vertical text is turned 90 degrees counter-clockwise
-// and reads upwards.
+// read from their registered images (size 4 is their design size, one font unit a pixel).
+// Vertical text is turned 90 degrees counter-clockwise and reads upwards.
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -25,7 +24,6 @@ struct StrokeFont {
     uint32_t bytes = 0;
     int first = 0, count = 0;
     int capHeight = 0, descender = 0;
-    int penWidth = 0, penHeight = 0;  // a heavy face's pen reaches this far right and up, in font units
     uint32_t strokeStart = 0;
 
     bool load(const LinkedImage* image) {
@@ -35,8 +33,6 @@ struct StrokeFont {
         first = data[4];
         count = data[5];
         capHeight = int8_t(data[6]);
-        penWidth = data[7] & 15;
-        penHeight = data[7] >> 4;
         descender = int8_t(data[8]);
         strokeStart = 9 + 3u * uint32_t(count);
         return strokeStart <= bytes;
@@ -53,11 +49,20 @@ StrokeFont currentStroke;
 
 bool stroked() { return state.font != DEFAULT_FONT; }
 
-// A font length in pixels at the current size, rounded to the nearest.
+// A font length in pixels at the current size, rounded to the nearest: the measures
+// (textwidth, textheight, the current position's move).
 long long scaled(long long units) {
     int m = scaleMult[state.charSize], d = scaleDiv[state.charSize];
     long long n = 2 * units * m + d;
     return n >= 0 ? n / (2 * d) : -((-n + 2 * d - 1) / (2 * d));
+}
+
+// A font length in pixels at the current size, cut toward zero as integer arithmetic does:
+// where the strokes go. Each character starts where the cut advances of those before it put
+// it, and its points are cut offsets from there and from the baseline, which is how the
+// artists' fill seeds meet the insides of letters.
+long long scaledDown(long long units) {
+    return units * scaleMult[state.charSize] / scaleDiv[state.charSize];
 }
 
 // The advance of the text before character k, in pixels.
@@ -69,6 +74,13 @@ long long advanceTo(const char* text, size_t k) {
 }
 
 long long heightOf() { return stroked() ? scaled(currentStroke.capHeight) : 8LL * state.charSize; }
+
+// The height by which text is placed across its line: a stroked font's cell reaches from its
+// baseline up by the capitals' height and the descenders' depth together, so top-justified
+// text has its baseline that far below y and its capitals the descenders' depth below y.
+long long placedHeight() {
+    return stroked() ? scaledDown(currentStroke.capHeight - currentStroke.descender) : 8LL * state.charSize;
+}
 
 // Screen position of a point (u along the text, v down across it) of text anchored at x, y.
 struct Frame {
@@ -114,59 +126,27 @@ void drawBitmapText(const Frame& frame, const char* text, size_t length, long lo
     }
 }
 
-// A heavy face's pen in pixels: how far it reaches along the text and up from it.
-struct Pen {
-    long long along = 0, up = 0;
-};
-
-// One stroke with the pen (none: a thin line). Every pixel the pen's rectangle covers on its
-// way from one end to the other is filled, row by row on the screen, so each is written once.
-void drawPenStroke(const Frame& frame, const Rect& clip, long long u1, long long v1, long long u2, long long v2,
-                   const Pen& pen) {
+// One stroke of a glyph: a thin solid line between two points of the text's frame.
+void drawGlyphStroke(const Frame& frame, const Rect& clip, long long u1, long long v1, long long u2, long long v2) {
     long long x1, y1, x2, y2;
     frame.toScreen(u1, v1, x1, y1);
     frame.toScreen(u2, v2, x2, y2);
-    if (pen.along == 0 && pen.up == 0) {
-        drawStyledLine(clip, x1, y1, x2, y2, 0xFFFF, NORM_WIDTH);
-        return;
-    }
-    // The rectangle on the screen, from the stroke's point: right and up for horizontal text;
-    // turned a quarter counter-clockwise, up and left for vertical text.
-    long long left = frame.vertical ? -pen.up : 0, right = frame.vertical ? 0 : pen.along;
-    long long rise = frame.vertical ? pen.along : pen.up;
-    double dx = double(x2 - x1), dy = double(y2 - y1);
-    long long top = std::max<long long>(std::min(y1, y2) - rise, clip.top);
-    long long bottom = std::min<long long>(std::max(y1, y2), clip.bottom);
-    for (long long y = top; y <= bottom; ++y) {
-        // The part of the stroke whose rectangle reaches row y (y <= its y <= y + rise), as t
-        // from 0 at (x1, y1) to 1 at (x2, y2); a level stroke reaches every row of the loop.
-        double t0 = 0, t1 = 1;
-        if (dy != 0) {
-            double a = double(y - y1) / dy, b = double(y + rise - y1) / dy;
-            t0 = std::max(0.0, std::min(a, b));
-            t1 = std::min(1.0, std::max(a, b));
-            if (t0 > t1) continue;
-        }
-        long long xa = x1 + std::llround(t0 * dx), xb = x1 + std::llround(t1 * dx);
-        drawStyledLine(clip, std::min(xa, xb) + left, y, std::max(xa, xb) + right, y, 0xFFFF, NORM_WIDTH);
-    }
+    drawStyledLine(clip, x1, y1, x2, y2, 0xFFFF, NORM_WIDTH);
 }
 
 void drawStrokeText(const Frame& frame, const char* text, size_t length, long long vBase, const Rect& clip) {
     const StrokeFont& f = currentStroke;
-    Pen pen{f.penWidth ? std::max<long long>(1, scaled(f.penWidth)) : 0,
-            f.penHeight ? std::max<long long>(1, scaled(f.penHeight)) : 0};
-    long long units = 0;
+    long long origin = 0;  // where the character starts along the text, in pixels
     for (size_t k = 0; k < length; ++k) {
         uint8_t c = uint8_t(text[k]);
         if (!f.has(c)) continue;
         // Skip characters wholly outside the clip rectangle (a font unit of margin all round).
         long long ax, ay, bx, by;
-        frame.toScreen(scaled(units - 64), vBase - scaled(64) - pen.up, ax, ay);
-        frame.toScreen(scaled(units + 128) + pen.along, vBase + scaled(64), bx, by);
+        frame.toScreen(origin - scaled(64), vBase - scaled(64), ax, ay);
+        frame.toScreen(origin + scaled(128), vBase + scaled(64), bx, by);
         if (std::max(ax, bx) < clip.left || std::min(ax, bx) > clip.right || std::max(ay, by) < clip.top ||
             std::min(ay, by) > clip.bottom) {
-            units += f.width(c);
+            origin += scaledDown(f.width(c));
             continue;
         }
         long long penU = 0, penV = 0;
@@ -175,13 +155,13 @@ void drawStrokeText(const Frame& frame, const char* text, size_t length, long lo
             uint8_t b1 = f.data[p], b2 = f.data[p + 1];
             if (!(b1 & 0x80)) break;  // end of the character
             int fx = int8_t(uint8_t(b1 << 1)) >> 1, fy = int8_t(uint8_t(b2 << 1)) >> 1;
-            long long u = scaled(units + fx), v = vBase - scaled(fy);
-            if ((b2 & 0x80) && havePen) drawPenStroke(frame, clip, penU, penV, u, v, pen);
+            long long u = origin + scaledDown(fx), v = vBase - scaledDown(fy);
+            if ((b2 & 0x80) && havePen) drawGlyphStroke(frame, clip, penU, penV, u, v);
             penU = u;
             penV = v;
             havePen = true;
         }
-        units += f.width(c);
+        origin += scaledDown(f.width(c));
     }
 }
 
@@ -192,11 +172,12 @@ namespace detail {
 void drawText(int x, int y, const char* text) {
     size_t length = std::strlen(text);
     if (length == 0) return;
-    long long width = advanceTo(text, length), height = heightOf();
+    long long width = advanceTo(text, length), height = placedHeight();
     Frame frame{(long long)state.view.left + x, (long long)state.view.top + y, state.direction == VERT_DIR};
     // Justification is on the screen's axes: horizontal places the text box's left, middle or
-    // right at x, vertical its top, middle or bottom at y. Vertical text reads upwards, so its
-    // box is `height` wide and `width` tall and the text starts at the box's bottom.
+    // right at x, vertical its top, middle or bottom at y. A stroked font's box stands on the
+    // baseline (see placedHeight). Vertical text reads upwards, so its box is `height` wide and
+    // `width` tall and the text starts at the box's bottom.
     long long across = state.horiz == CENTER_TEXT ? 2 : state.horiz == RIGHT_TEXT ? 1 : 0;
     long long down = state.vert == CENTER_TEXT ? 2 : state.vert == BOTTOM_TEXT ? 1 : 0;
     auto place = [](long long size, long long how) { return how == 2 ? -size / 2 : how == 1 ? -size : 0; };

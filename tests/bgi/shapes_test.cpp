@@ -1,6 +1,7 @@
 // What the shapes, fills, palette, images and text put in the planes, pixel by pixel.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <utility>
@@ -64,6 +65,114 @@ TEST_F(Shapes, PieSliceFillsItsWedgeAndOutlinesItsRadii) {
     EXPECT_EQ(planePixel(280, 190), 0);     // the other side
     EXPECT_EQ(planePixel(330, 200), WHITE);  // the radius along 0 degrees
     EXPECT_EQ(planePixel(300, 170), WHITE);  // the radius along 90 degrees
+}
+
+// Fill colour pixels 4-connected to the screen's edge through pixels not of the outline: a
+// fill that pokes out of its outline, or an outline with a gap, shows here.
+int fillOutsideOutline(int outline, int fill) {
+    std::vector<uint8_t> seen(640 * 350, 0);
+    std::vector<std::pair<int, int>> stack;
+    for (int x = 0; x < 640; ++x) stack.insert(stack.end(), {{x, 0}, {x, 349}});
+    for (int y = 0; y < 350; ++y) stack.insert(stack.end(), {{0, y}, {639, y}});
+    int count = 0;
+    while (!stack.empty()) {
+        const auto [x, y] = stack.back();
+        stack.pop_back();
+        if (x < 0 || y < 0 || x > 639 || y > 349 || seen[size_t(y * 640 + x)]) continue;
+        seen[size_t(y * 640 + x)] = 1;
+        const int colour = planePixel(x, y);
+        if (colour == outline) continue;
+        count += colour == fill;
+        stack.insert(stack.end(), {{x + 1, y}, {x - 1, y}, {x, y + 1}, {x, y - 1}});
+    }
+    return count;
+}
+
+// Small shapes that a flood fill beside them must not leak past: each filled shape keeps its
+// fill inside its outline and the outline closed (pie slices and sectors once filled a pixel
+// past their arc, where a neighbour's outline lay), a closed polyline keeps a fill in at its
+// joints, and an arc meets the lines drawn to its end points, rounded as the arc's end
+// coordinates are, as a midpoint walk's flat top and bottom do.
+TEST_F(Shapes, OutlinesStayClosedAndFillsStayInside) {
+    struct Case {
+        const char* name;
+        void (*draw)();
+    };
+    const Case cases[] = {
+        {"pie slice", [] { pieslice(313, 220, 34, 211, 91); }},
+        {"pie slice over 180 degrees", [] { pieslice(209, 150, 61, 42, 88); }},
+        {"thin pie slice", [] { pieslice(329, 125, 238, 100, 52); }},
+        {"sector", [] { sector(361, 130, 213, 303, 101, 96); }},
+        {"narrow sector", [] { sector(269, 133, 46, 378, 3, 9); }},
+        {"flat sector", [] { sector(390, 224, 10, 422, 133, 91); }},
+        {"filled ellipse", [] { fillellipse(300, 170, 140, 9); }},
+        {"filled polygon", [] {
+             const int points[] = {120, 60, 500, 90, 310, 300, 300, 120};
+             fillpoly(4, points);
+         }},
+        {"thick filled polygon", [] {
+             setlinestyle(SOLID_LINE, 0, THICK_WIDTH);
+             const int points[] = {120, 60, 500, 90, 310, 300};
+             fillpoly(3, points);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        clearviewport();
+        setcolor(WHITE);
+        setlinestyle(SOLID_LINE, 0, NORM_WIDTH);
+        setfillstyle(SOLID_FILL, RED);
+        c.draw();
+        EXPECT_GT(countColour(RED), 0);
+        EXPECT_EQ(fillOutsideOutline(WHITE, RED), 0);
+    }
+}
+
+TEST_F(Shapes, PolylineJointsKeepAFillIn) {
+    for (int thickness : {NORM_WIDTH, THICK_WIDTH}) {
+        clearviewport();
+        setlinestyle(SOLID_LINE, 0, thickness);
+        moveto(100, 100);
+        for (const auto& [x, y] : {std::pair{160, 103}, {163, 170}, {101, 171}, {100, 100}}) lineto(x, y);
+        setfillstyle(SOLID_FILL, RED);
+        floodfill(130, 130, WHITE);
+        EXPECT_EQ(countColour(RED, 0, 0, 639, 99) + countColour(RED, 0, 172, 639, 349), 0) << thickness;
+        EXPECT_GT(countColour(RED), 3000) << thickness;
+    }
+}
+
+TEST_F(Shapes, ArcsMeetTheirRoundedEndPoints) {
+    struct Case {
+        int x, y, start, end, xradius, yradius;
+    };
+    const Case cases[] = {
+        {211, 176, 83, 120, 97, 17}, {387, 121, 181, 305, 144, 25}, {220, 173, 87, 314, 149, 21},
+        {357, 196, 316, 149, 1, 83}, {300, 175, 10, 80, 60, 2},     {300, 175, 95, 265, 120, 40},
+    };
+    for (const Case& c : cases) {
+        clearviewport();
+        ellipse(c.x, c.y, c.start, c.end, c.xradius, c.yradius);
+        for (int angle : {c.start, c.end}) {
+            const double t = angle * 3.14159265358979323846 / 180;
+            const int ex = c.x + int(std::lround(c.xradius * std::cos(t)));
+            const int ey = c.y - int(std::lround(c.yradius * std::sin(t)));
+            int touching = 0;
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx) touching += planePixel(ex + dx, ey + dy) == WHITE;
+            EXPECT_GT(touching, 0) << "ellipse " << c.x << "," << c.y << " " << c.start << "-" << c.end << " "
+                                   << c.xradius << "x" << c.yradius << " at " << angle;
+        }
+    }
+}
+
+// Where an ellipse is flat each column takes its nearest row: a circle of radius 10 (8 high
+// by the aspect ratio) has a top of seven pixels, not a single one above a run of eleven.
+TEST_F(Shapes, EllipseTopsAreFlatRuns) {
+    circle(100, 100, 10);
+    for (int x = 97; x <= 103; ++x) EXPECT_EQ(planePixel(x, 92), WHITE) << x;
+    EXPECT_EQ(planePixel(96, 92), 0);
+    EXPECT_EQ(planePixel(104, 92), 0);
+    EXPECT_EQ(planePixel(100, 93), 0);
 }
 
 // Whatever the line style, the two radii of a pie slice or a sector are solid lines.

@@ -53,8 +53,10 @@ const std::map<int, BgiFont>& bgiFonts() {
 constexpr int sizeMult[11] = {1, 3, 2, 3, 1, 4, 5, 2, 5, 3, 4};
 constexpr int sizeDiv[11] = {1, 5, 3, 4, 1, 3, 3, 1, 2, 1, 1};
 
-// Font units in pixels at a size, to the nearest pixel (halves upwards).
+// Font units in pixels at a size, to the nearest pixel (halves upwards): the measures.
 int pixels(int units, int size) { return int(std::floor(double(units) * sizeMult[size] / sizeDiv[size] + 0.5)); }
+// Font units in pixels at a size, cut toward zero: where strokes go from a character's start.
+int cut(int units, int size) { return units * sizeMult[size] / sizeDiv[size]; }
 
 int bgiWidth(int font, const std::string& text) {
     int units = 0;
@@ -114,8 +116,9 @@ TEST_F(StrokedText, EveryCharacterAdvancesByBgisWidth) {
     }
 }
 
-// Each glyph's ink fills BGI's box for its character: horizontal text's box hangs from the
-// top of the capitals at y; vertical text turns it a quarter counter-clockwise.
+// Each glyph's ink fills BGI's box for its character: horizontal text stands on its baseline,
+// the capitals' height and the descenders' depth below y; vertical text turns it a quarter
+// counter-clockwise.
 TEST_F(StrokedText, InkFillsBgisBoxAtSizesFourAndSevenInBothDirections) {
     const int x0 = 200, y0 = 60;
     for (int font = TRIPLEX_FONT; font <= BOLD_FONT; ++font)
@@ -129,16 +132,14 @@ TEST_F(StrokedText, InkFillsBgisBoxAtSizesFourAndSevenInBothDirections) {
                     const char one[2] = {char(c), 0};
                     outtextxy(x0, y0, one);
                     Ink ink = inkIn(x0 - 20, y0 - 20, x0 + 160, y0 + 160);
-                    int capToInkTop = pixels(bgiFonts().at(font).cap, size) - pixels(box.top, size);
-                    int capToInkBottom = pixels(bgiFonts().at(font).cap, size) - pixels(box.bottom, size);
+                    const int baseline = cut(bgiFonts().at(font).cap - bgiFonts().at(font).descender, size);
+                    const int toInkTop = baseline - cut(box.top, size), toInkBottom = baseline - cut(box.bottom, size);
                     Ink want;
                     if (direction == HORIZ_DIR) {
-                        want = {x0 + pixels(box.left, size), y0 + capToInkTop, x0 + pixels(box.right, size),
-                                y0 + capToInkBottom};
+                        want = {x0 + cut(box.left, size), y0 + toInkTop, x0 + cut(box.right, size), y0 + toInkBottom};
                     } else {
                         int last = y0 + pixels(box.width, size) - 1;
-                        want = {x0 + capToInkTop, last - pixels(box.right, size), x0 + capToInkBottom,
-                                last - pixels(box.left, size)};
+                        want = {x0 + toInkTop, last - cut(box.right, size), x0 + toInkBottom, last - cut(box.left, size)};
                     }
                     std::string where = "font " + std::to_string(font) + " '" + one + "' size " +
                                         std::to_string(size) + (direction == HORIZ_DIR ? " horizontal" : " vertical");
@@ -148,6 +149,31 @@ TEST_F(StrokedText, InkFillsBgisBoxAtSizesFourAndSevenInBothDirections) {
                     EXPECT_EQ(ink.bottom, want.bottom) << where;
                 }
         }
+}
+
+// The bold font is an outline font: at every size a fill seeded inside the stem of an I colours
+// the inside of the stem and nothing else, and a fill from outside leaves the stem as it was.
+TEST_F(StrokedText, BoldLettersAreHollowAtEverySize) {
+    const BgiFont& bold = bgiFonts().at(BOLD_FONT);
+    const CharBox& box = bold.chars.at('I');
+    for (int size = 1; size <= 10; ++size) {
+        clearviewport();
+        settextstyle(BOLD_FONT, HORIZ_DIR, size);
+        setcolor(WHITE);
+        outtextxy(50, 50, "I");
+        const int baseline = 50 + cut(bold.cap - bold.descender, size);
+        const int left = 50 + cut(box.left, size), right = 50 + cut(box.right, size);
+        const int top = baseline - cut(box.top, size), bottom = baseline - cut(box.bottom, size);
+        setfillstyle(SOLID_FILL, YELLOW);
+        floodfill((left + right) / 2, (top + bottom) / 2, WHITE);
+        const int inside = countColour(YELLOW, left, top, right, bottom);
+        EXPECT_GT(inside, (right - left - 1) * (bottom - top - 1) / 2) << "size " << size;
+        EXPECT_EQ(countColour(YELLOW), inside) << "size " << size;
+        EXPECT_EQ(countColour(WHITE, left, top, right, bottom), 2 * (right - left + bottom - top)) << "size " << size;
+        setfillstyle(SOLID_FILL, RED);
+        floodfill(10, 10, WHITE);
+        EXPECT_EQ(countColour(YELLOW), inside) << "size " << size;
+    }
 }
 
 // The small font's "HHHHHHHHHH" at size 4: 59 x 7 pixels of ink, as in BGI.
@@ -160,15 +186,17 @@ TEST_F(StrokedText, SmallFontLineInksAsBgis) {
 }
 
 // Justified text is placed by BGI's measures: the small font's "HHHHHHHHHH" at size 4 is 60
-// pixels wide (ten advances of 6) and 7 high (its cap), the ink of each H 5 x 7 pixels.
+// pixels wide (ten advances of 6), the ink of each H 5 x 7 pixels, and it is placed across by
+// its cap and descender together, 9 pixels: top-justified, its baseline is 9 below y; centred,
+// 5; bottom-justified, on y.
 TEST_F(StrokedText, JustifiedTextSitsByBgisMeasures) {
     struct Case {
         int horiz, vert;
         Ink ink;
     } cases[] = {
-        {LEFT_TEXT, TOP_TEXT, {300, 101, 358, 107}},      {CENTER_TEXT, TOP_TEXT, {270, 101, 328, 107}},
-        {RIGHT_TEXT, TOP_TEXT, {240, 101, 298, 107}},     {LEFT_TEXT, CENTER_TEXT, {300, 98, 358, 104}},
-        {CENTER_TEXT, CENTER_TEXT, {270, 98, 328, 104}},  {RIGHT_TEXT, BOTTOM_TEXT, {240, 94, 298, 100}},
+        {LEFT_TEXT, TOP_TEXT, {300, 103, 358, 109}},      {CENTER_TEXT, TOP_TEXT, {270, 103, 328, 109}},
+        {RIGHT_TEXT, TOP_TEXT, {240, 103, 298, 109}},     {LEFT_TEXT, CENTER_TEXT, {300, 99, 358, 105}},
+        {CENTER_TEXT, CENTER_TEXT, {270, 99, 328, 105}},  {RIGHT_TEXT, BOTTOM_TEXT, {240, 94, 298, 100}},
     };
     settextstyle(SMALL_FONT, HORIZ_DIR, 4);
     for (const Case& c : cases) {

@@ -48,7 +48,7 @@ TEST_F(Timing, DrawingCallsTakeTheTimeOfTheirPortWritesAndVideoBytes) {
              setfillstyle(SOLID_FILL, RED);
              floodfill(450, 100, YELLOW);
          },
-         7'073'600},
+         7'095'600},
         {"getimage off a byte boundary", [image] { getimage(5, 20, 90, 70, image); }, 2'125'600},
         {"putimage copy off a byte boundary", [image] { putimage(13, 150, image, COPY_PUT); }, 3'641'200},
         {"putimage copy on a byte boundary", [image] { putimage(16, 220, image, COPY_PUT); }, 2'947'600},

@@ -27,34 +27,60 @@ constexpr pc::Nanos scanByteNs = 1'000;
 
 const char* blockStart = nullptr;
 bool parametersCut = false;
-// The clipboard image of 1C: a DOS memory block, 0 when empty; it lives for one block.
+bool parameterMissing = false;
+// The clipboard image of 1C: a DOS memory block, 0 when empty. It lasts until the next
+// copy, a reset (*) or the end of the picture, so one copy can be pasted many times.
 uint16_t clipSegment = 0;
 
 bool atTextEnd() {
     return ripParsePos - blockStart >= ripBlockBytes || *ripParsePos == 0;
 }
 
-// A backslash and the two bytes after it, stopping at the end of the text.
-void skipEscape() {
-    for (int k = 0; k < 3 && !atTextEnd(); ++k) ++ripParsePos;
+bool isLineEnd(char c) { return c == '\r' || c == '\n'; }
+
+// A backslash before a line end continues the command on the next line: the backslash and
+// the line end (CR LF, or either alone) are passed over. Returns whether one was there.
+bool skipContinuation() {
+    if (atTextEnd() || *ripParsePos != '\\') return false;
+    const char* after = ripParsePos + 1;
+    if (after - blockStart >= ripBlockBytes || !isLineEnd(*after)) return false;
+    ripParsePos = after;
+    if (*ripParsePos == '\r') ++ripParsePos;
+    if (!atTextEnd() && *ripParsePos == '\n') ++ripParsePos;
+    return true;
+}
+
+// The next character of a parameter, a backslash making the byte after it the character
+// itself (\!, \|, \\); false at the end of the text.
+bool takeCharacter(uint8_t& c) {
+    if (atTextEnd()) return false;
+    if (*ripParsePos == '\\') {
+        ++ripParsePos;
+        if (atTextEnd()) return false;
+    }
+    c = uint8_t(*ripParsePos++);
+    return true;
 }
 
 int num2() { return readMegaNum(2); }
 
+// Whether every parameter read since the command began had at least one digit.
+bool complete() { return !parameterMissing; }
+
 // Copies a text parameter into buffer (textBufferBytes) and leaves ripParsePos on the
-// byte that ended it.
+// byte that ended it: a |, a control byte or a byte from 80h.
 void readText(char* buffer) {
     int length = 0;
-    while (!atTextEnd()) {
+    for (;;) {
+        while (skipContinuation()) {
+        }
+        if (atTextEnd()) break;
         const uint8_t b = uint8_t(*ripParsePos);
         if (b == '|' || int8_t(b) < 0x20) break;
-        if (b == '\\') {
-            skipEscape();
-            continue;
-        }
+        uint8_t c = 0;
+        if (!takeCharacter(c)) break;
         // Texts longer than the buffer are cut at 79 characters; the rest of the text is passed over.
-        if (length < textBufferBytes - 1) buffer[length++] = char(b);
-        ++ripParsePos;
+        if (length < textBufferBytes - 1) buffer[length++] = char(c);
     }
     buffer[length] = 0;
 }
@@ -64,28 +90,83 @@ void releaseClip() {
     clipSegment = 0;
 }
 
-void copyToClip() {
-    releaseClip();
+// ---- The commands: each reads its parameters at ripParsePos and draws when they are all there.
+
+void viewport() {
     const int x0 = num2(), y0 = num2(), x1 = num2(), y1 = num2();
-    readMegaNum(1);
-    if (parametersCut) return;
-    const unsigned size = ripCalls.imagesize(x0, y0, x1, y1);
-    // imagesize gives 0xFFFF for an image of 64 KB or more, which no block could hold: nothing is copied.
-    if (size == 0 || size >= 0xFFFF) return;
-    uint16_t segment = 0, largest = 0;
-    // Without DOS memory for the image the clipboard stays empty.
-    if (pc::dos::allocate(uint16_t((size + 15) / 16), segment, largest) != pc::dos::ok) return;
-    clipSegment = segment;
-    ripCalls.getimage(x0, y0, x1, y1, pc::FarPtr{clipSegment, 0});
+    if (complete()) ripCalls.setviewport(x0, y0, x1, y1, 1);
 }
 
-void pasteClip() {
-    const int x = num2(), y = num2(), mode = num2();
-    readMegaNum(1);
-    // Pasting an empty clipboard draws nothing.
-    if (parametersCut || !clipSegment) return;
-    ripCalls.putimage(x, y, pc::FarPtr{clipSegment, 0}, mode);
-    releaseClip();
+void clearViewport() { ripCalls.clearviewport(); }
+
+// RIP_RESET_WINDOWS: of what it resets, the view keeps only a clipboard.
+void reset() { releaseClip(); }
+
+void colour() {
+    const uint16_t value = readMegaNum(2);
+    if (!complete()) return;
+    pixelColour = value;
+    ripCalls.setcolor(value);
+}
+
+void palette() {
+    bgi::palettetype record{};
+    record.size = 16;
+    for (int k = 0; k < 16; ++k) record.colors[k] = int8_t(uint8_t(num2()));
+    if (complete()) ripCalls.setallpalette(&record);
+}
+
+void paletteEntry() {
+    const int index = num2(), value = num2();
+    if (complete()) ripCalls.setpalette(index, value);
+}
+
+void writeMode() {
+    const int mode = num2();
+    if (complete()) ripCalls.setwritemode(mode);
+}
+
+void move() {
+    const int x = num2(), y = num2();
+    if (complete()) ripCalls.moveto(x, y);
+}
+
+void text(bool atPosition) {
+    int x = 0, y = 0;
+    if (atPosition) {
+        x = num2();
+        y = num2();
+        if (!complete()) return;
+    }
+    char* buffer = static_cast<char*>(pc::dos::heapAlloc(textBufferBytes));
+    // Without room for the text it is passed over undrawn.
+    if (!buffer) return;
+    readText(buffer);
+    if (atPosition) {
+        ripCalls.outtextxy(x, y, buffer);
+    } else {
+        ripCalls.outtext(buffer);
+    }
+    pc::dos::heapFree(buffer);
+}
+
+void textHere() { text(false); }
+void textAt() { text(true); }
+
+void pixel() {
+    const int x = num2(), y = num2();
+    if (complete()) ripCalls.putpixel(x, y, pixelColour);
+}
+
+// The commands given two corners: line, rectangle, bar.
+void corners(void (*call)(int, int, int, int)) {
+    const int x0 = num2(), y0 = num2(), x1 = num2(), y1 = num2();
+    if (complete()) call(x0, y0, x1, y1);
+}
+
+void circle() {
+    const int x = num2(), y = num2(), radius = num2();
+    if (complete()) ripCalls.circle(x, y, radius);
 }
 
 // A list of count points as 16-bit x, y pairs; extra pairs of room at the end. Null when
@@ -100,10 +181,10 @@ int* readPoints(int count, int extraPairs, size_t dosBytes) {
 void closedPolygon() {
     const int count = num2();
     // With no points there is no first point to close the outline with: nothing is drawn.
-    if (parametersCut || count == 0) return;
+    if (!complete() || count == 0) return;
     int* points = readPoints(count, 1, size_t(count) * 16);
     if (!points) return;
-    if (!parametersCut) {
+    if (complete()) {
         points[2 * count] = points[0];
         points[2 * count + 1] = points[1];
         ripCalls.drawpoly(count + 1, points);
@@ -113,61 +194,75 @@ void closedPolygon() {
 
 void filledPolygon() {
     const int count = num2();
-    if (parametersCut || count == 0) return;
+    if (!complete() || count == 0) return;
     int* points = readPoints(count, 0, size_t(count) * 4);
     if (!points) return;
-    if (!parametersCut) ripCalls.fillpoly(count, points);
+    if (complete()) ripCalls.fillpoly(count, points);
     pc::dos::heapFree(points);
 }
 
 void polyLine() {
     const int count = num2();
-    if (parametersCut || count == 0) return;
+    if (!complete() || count == 0) return;
     int x = num2(), y = num2();
-    if (parametersCut) return;
+    if (!complete()) return;
     ripCalls.moveto(x, y);
     for (int k = 1; k < count; ++k) {
         x = num2();
         y = num2();
-        // A line cut off by the end of the text ends at its last complete point.
-        if (parametersCut) return;
+        // A line cut short ends at its last complete point.
+        if (!complete()) return;
         ripCalls.lineto(x, y);
     }
 }
 
-void text(bool atPosition) {
-    int x = 0, y = 0;
-    if (atPosition) {
-        x = num2();
-        y = num2();
-        if (parametersCut) return;
-    }
-    char* buffer = static_cast<char*>(pc::dos::heapAlloc(textBufferBytes));
-    // Without room for the text it is passed over undrawn.
-    if (!buffer) return;
-    readText(buffer);
-    if (atPosition) {
-        ripCalls.outtextxy(x, y, buffer);
-    } else {
-        ripCalls.outtext(buffer);
-    }
-    pc::dos::heapFree(buffer);
+// O and V: an elliptic arc; i: a filled sector of an ellipse.
+void ellipseArc(void (*call)(int, int, int, int, int, int)) {
+    const int x = num2(), y = num2(), start = num2(), end = num2(), xr = num2(), yr = num2();
+    if (complete()) call(x, y, start, end, xr, yr);
 }
 
-void palette() {
-    bgi::palettetype record{};
-    record.size = 16;
-    for (int k = 0; k < 16; ++k) record.colors[k] = int8_t(uint8_t(num2()));
-    if (!parametersCut) ripCalls.setallpalette(&record);
+void filledEllipse() {
+    const int x = num2(), y = num2(), xr = num2(), yr = num2();
+    if (complete()) ripCalls.fillellipse(x, y, xr, yr);
+}
+
+// A: a circular arc; I: a pie slice.
+void circleArc(void (*call)(int, int, int, int, int)) {
+    const int x = num2(), y = num2(), start = num2(), end = num2(), radius = num2();
+    if (complete()) call(x, y, start, end, radius);
+}
+
+void lineStyle() {
+    const int style = num2();
+    const unsigned pattern = readMegaNum(4);
+    const int thickness = num2();
+    if (complete()) ripCalls.setlinestyle(style, pattern, thickness);
+}
+
+void fillStyle() {
+    const int pattern = num2(), value = num2();
+    if (complete()) ripCalls.setfillstyle(pattern, value);
 }
 
 void fillPattern() {
     char* pattern = static_cast<char*>(pc::dos::heapAlloc(8));
     if (!pattern) return;
     for (int k = 0; k < 8; ++k) pattern[k] = char(uint8_t(num2()));
-    const int colour = num2();
-    if (!parametersCut) ripCalls.setfillpattern(pattern, colour);
+    const int value = num2();
+    if (complete()) ripCalls.setfillpattern(pattern, value);
     pc::dos::heapFree(pattern);
+}
+
+void fill() {
+    const int x = num2(), y = num2(), border = num2();
+    if (complete()) ripCalls.floodfill(x, y, border);
+}
+
+void fontStyle() {
+    const int font = num2(), direction = num2(), size = num2();
+    num2();  // reserved
+    if (complete()) ripCalls.settextstyle(font, direction, size);
 }
 
 void bezier() {
@@ -175,7 +270,7 @@ void bezier() {
     if (!c) return;
     for (int k = 0; k < 8; ++k) c[k] = int16_t(num2());
     const int count = num2();
-    if (!parametersCut) {
+    if (complete()) {
         if (count <= fineBezierAbove) {
             drawBezier(c[0], c[1], c[2], c[3], c[4], c[5], c[6], c[7], count);
         } else {
@@ -185,147 +280,95 @@ void bezier() {
     pc::dos::heapFree(c);
 }
 
+// 1C: the rectangle into the clipboard, in place of what it held.
+void copyToClip() {
+    releaseClip();
+    const int x0 = num2(), y0 = num2(), x1 = num2(), y1 = num2();
+    readMegaNum(1);
+    if (!complete()) return;
+    const unsigned size = ripCalls.imagesize(x0, y0, x1, y1);
+    // imagesize gives 0xFFFF for an image of 64 KB or more, which no block could hold: nothing is copied.
+    if (size == 0 || size >= 0xFFFF) return;
+    uint16_t segment = 0, largest = 0;
+    // Without DOS memory for the image the clipboard stays empty, and its pastes draw nothing.
+    if (pc::dos::allocate(uint16_t((size + 15) / 16), segment, largest) != pc::dos::ok) return;
+    clipSegment = segment;
+    ripCalls.getimage(x0, y0, x1, y1, pc::FarPtr{clipSegment, 0});
+}
+
+// 1P: the clipboard at (x, y); it stays for more pastes.
+void pasteClip() {
+    const int x = num2(), y = num2(), mode = num2();
+    readMegaNum(1);
+    // Pasting an empty clipboard draws nothing.
+    if (!complete() || !clipSegment) return;
+    ripCalls.putimage(x, y, pc::FarPtr{clipSegment, 0}, mode);
+}
+
+struct Command {
+    char letter;
+    void (*run)();
+};
+
+const Command levelZero[] = {
+    {'v', viewport},
+    {'E', clearViewport},
+    {'*', reset},
+    {'c', colour},
+    {'Q', palette},
+    {'a', paletteEntry},
+    {'W', writeMode},
+    {'m', move},
+    {'T', textHere},
+    {'@', textAt},
+    {'X', pixel},
+    {'L', [] { corners(ripCalls.line); }},
+    {'R', [] { corners(ripCalls.rectangle); }},
+    {'B', [] { corners(ripCalls.bar); }},
+    {'C', circle},
+    {'P', closedPolygon},
+    {'p', filledPolygon},
+    {'l', polyLine},
+    {'O', [] { ellipseArc(ripCalls.ellipse); }},
+    {'V', [] { ellipseArc(ripCalls.ellipse); }},
+    {'i', [] { ellipseArc(ripCalls.sector); }},
+    {'o', filledEllipse},
+    {'A', [] { circleArc(ripCalls.arc); }},
+    {'I', [] { circleArc(ripCalls.pieslice); }},
+    {'=', lineStyle},
+    {'S', fillStyle},
+    {'s', fillPattern},
+    {'F', fill},
+    {'Y', fontStyle},
+    {'Z', bezier},
+};
+
+// Of the level-1 commands the view draws only the clipboard's; the others (buttons, mouse
+// fields, text windows, icons) are other commands than their level-0 namesakes and draw nothing.
+const Command levelOne[] = {
+    {'C', copyToClip},
+    {'P', pasteClip},
+};
+
+template <size_t n>
+void runFrom(const Command (&table)[n], char letter) {
+    for (const Command& command : table) {
+        if (command.letter == letter) {
+            command.run();
+            return;
+        }
+    }
+}
+
 // Runs the command whose letter was just scanned; ripParsePos is on the byte after it.
-// A command whose parameters run into the end of the text is not drawn.
-void runCommand(char letter, bool levelOne) {
+// Letters not in the table are not drawing commands: the scan skips to the next |.
+void runCommand(char letter, bool isLevelOne) {
     parametersCut = false;
-    switch (letter) {
-        case 'v': {
-            const int x0 = num2(), y0 = num2(), x1 = num2(), y1 = num2();
-            if (!parametersCut) ripCalls.setviewport(x0, y0, x1, y1, 1);
-            break;
-        }
-        case 'E':
-            ripCalls.clearviewport();
-            break;
-        case '*':
-            break;
-        case 'c': {
-            const uint16_t colour = readMegaNum(2);
-            if (parametersCut) break;
-            pixelColour = colour;
-            ripCalls.setcolor(colour);
-            break;
-        }
-        case 'Q':
-            palette();
-            break;
-        case 'a': {
-            const int index = num2(), colour = num2();
-            if (!parametersCut) ripCalls.setpalette(index, colour);
-            break;
-        }
-        case 'W': {
-            const int mode = num2();
-            if (!parametersCut) ripCalls.setwritemode(mode);
-            break;
-        }
-        case 'm': {
-            const int x = num2(), y = num2();
-            if (!parametersCut) ripCalls.moveto(x, y);
-            break;
-        }
-        case 'T':
-            text(false);
-            break;
-        case '@':
-            text(true);
-            break;
-        case 'X': {
-            const int x = num2(), y = num2();
-            if (!parametersCut) ripCalls.putpixel(x, y, pixelColour);
-            break;
-        }
-        case 'L':
-        case 'R':
-        case 'B': {
-            const int x0 = num2(), y0 = num2(), x1 = num2(), y1 = num2();
-            if (parametersCut) break;
-            if (letter == 'L') ripCalls.line(x0, y0, x1, y1);
-            if (letter == 'R') ripCalls.rectangle(x0, y0, x1, y1);
-            if (letter == 'B') ripCalls.bar(x0, y0, x1, y1);
-            break;
-        }
-        case 'C':
-            if (levelOne) {
-                copyToClip();
-            } else {
-                const int x = num2(), y = num2(), radius = num2();
-                if (!parametersCut) ripCalls.circle(x, y, radius);
-            }
-            break;
-        case 'P':
-            if (levelOne) {
-                pasteClip();
-            } else {
-                closedPolygon();
-            }
-            break;
-        case 'p':
-            filledPolygon();
-            break;
-        case 'l':
-            polyLine();
-            break;
-        case 'O':
-        case 'V':
-        case 'i': {
-            const int x = num2(), y = num2(), start = num2(), end = num2(), xr = num2(), yr = num2();
-            if (parametersCut) break;
-            if (letter == 'i') {
-                ripCalls.sector(x, y, start, end, xr, yr);
-            } else {
-                ripCalls.ellipse(x, y, start, end, xr, yr);
-            }
-            break;
-        }
-        case 'o': {
-            const int x = num2(), y = num2(), xr = num2(), yr = num2();
-            if (!parametersCut) ripCalls.fillellipse(x, y, xr, yr);
-            break;
-        }
-        case 'A':
-        case 'I': {
-            const int x = num2(), y = num2(), start = num2(), end = num2(), radius = num2();
-            if (parametersCut) break;
-            if (letter == 'A') {
-                ripCalls.arc(x, y, start, end, radius);
-            } else {
-                ripCalls.pieslice(x, y, start, end, radius);
-            }
-            break;
-        }
-        case '=': {
-            const int style = num2();
-            const unsigned pattern = readMegaNum(4);
-            const int thickness = num2();
-            if (!parametersCut) ripCalls.setlinestyle(style, pattern, thickness);
-            break;
-        }
-        case 'S': {
-            const int pattern = num2(), colour = num2();
-            if (!parametersCut) ripCalls.setfillstyle(pattern, colour);
-            break;
-        }
-        case 's':
-            fillPattern();
-            break;
-        case 'F': {
-            const int x = num2(), y = num2(), border = num2();
-            if (!parametersCut) ripCalls.floodfill(x, y, border);
-            break;
-        }
-        case 'Y': {
-            const int font = num2(), direction = num2(), size = num2();
-            num2();
-            if (!parametersCut) ripCalls.settextstyle(font, direction, size);
-            break;
-        }
-        case 'Z':
-            bezier();
-            break;
-        default:
-            break;  // not a drawing command: the scan skips to the next |
+    parameterMissing = false;
+    if (isLevelOne) {
+        runFrom(levelOne, letter);
+    } else {
+        runFrom(levelZero, letter);
     }
 }
 
@@ -339,72 +382,76 @@ bool stopKeyHeld() {
     return code == pc::scan::esc || code == pc::scan::enter;
 }
 
+// Runs the command starting at text[j] (just after a |): its level digits, its letter and
+// its parameters. Returns where the scan goes on, ripBlockBytes when it ran off the block.
+int scanCommand(const char* text, int j) {
+    int levelDigits = 0;
+    char firstLevel = 0;
+    while (j < ripBlockBytes && text[j] >= '1' && text[j] <= '8' && levelDigits < maxLevelDigits) {
+        if (levelDigits++ == 0) firstLevel = text[j];
+        ++j;
+    }
+    if (j >= ripBlockBytes) return ripBlockBytes;
+    // Level digits at the very end of the text: the scan stays on the terminating zero.
+    if (text[j] == 0) return j;
+    ripParsePos = text + j + 1;
+    runCommand(text[j], firstLevel == '1');
+    return int(ripParsePos - text);
+}
+
 }  // namespace
 
 void setRipBlock(const char* text) {
     blockStart = text;
     ripParsePos = text;
     parametersCut = false;
+    parameterMissing = false;
 }
 
 bool ripParametersCut() { return parametersCut; }
 
+void releaseRipClipboard() { releaseClip(); }
+
 uint16_t readMegaNum(int digits) {
     uint16_t value = 0;
-    for (int i = 0; i < digits; ++i) {
-        while (!atTextEnd() && *ripParsePos == '\\') skipEscape();
-        // The readers never go past the end of the block's text: missing digits count as 0.
-        if (atTextEnd()) {
-            parametersCut = true;
-            value = uint16_t(value * 36);
-            continue;
+    int taken = 0;
+    for (; taken < digits; ++taken) {
+        while (skipContinuation()) {
         }
-        const uint8_t b = uint8_t(*ripParsePos++);
+        // A |, a line end or the end of the text ends the parameter early: the value is the
+        // digits it has, and the next command starts there.
+        if (atTextEnd() || *ripParsePos == '|' || isLineEnd(*ripParsePos)) break;
+        uint8_t b = 0;
+        if (!takeCharacter(b)) break;
         const uint8_t digit = uint8_t(b >= 'A' ? b - 55 : b - 48);
         value = uint16_t(value * 36 + digit);
     }
+    if (taken < digits) parametersCut = true;
+    if (taken == 0) parameterMissing = true;
     return value;
 }
 
 int runRipBlock(const char* text) {
     setRipBlock(text);
     uint8_t scanState = 0;
-    int result = 1;
     int j = 0;
     while (j < ripBlockBytes) {
         pc::charge(scanByteNs);
         pc::poll();
-        if (text[j] == 0) {
-            result = 0;
-            break;
-        }
-        if (stopKeyHeld()) break;
+        if (text[j] == 0) return 0;
+        if (stopKeyHeld()) return 1;
         if (text[j] == '|') {
             scanState = 2;
             ++j;
-            continue;
+        } else if (scanState != 2) {
+            // Between commands a backslash keeps the byte after it from starting one.
+            j += text[j] == '\\' && j + 1 < ripBlockBytes && text[j + 1] != 0 ? 2 : 1;
+        } else {
+            scanState = 1;
+            j = scanCommand(text, j);
         }
-        if (scanState != 2) {
-            ++j;
-            continue;
-        }
-        int levelDigits = 0;
-        char firstLevel = 0;
-        while (j < ripBlockBytes && text[j] >= '1' && text[j] <= '8' && levelDigits < maxLevelDigits) {
-            if (levelDigits++ == 0) firstLevel = text[j];
-            ++j;
-        }
-        if (j >= ripBlockBytes) break;
-        scanState = 1;
-        // Level digits at the very end of the text: the scan stays on the terminating zero.
-        if (text[j] == 0) continue;
-        ripParsePos = text + j + 1;
-        runCommand(text[j], firstLevel == '1');
-        j = int(ripParsePos - text);
     }
-    // An image copied and never pasted goes with its block rather than staying taken.
-    releaseClip();
-    return result;
+    return 1;
 }
 
 }  // namespace rip

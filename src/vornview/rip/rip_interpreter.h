@@ -21,10 +21,15 @@ int runRipBlock(const char* text);
 void setRipBlock(const char* text);
 
 // Reads a parameter of 1, 2 or 4 base-36 digits at ripParsePos and moves past it; the
-// value wraps at 16 bits. Backslashes with the two bytes after them are skipped.
+// value wraps at 16 bits. A |, a line end or the end of the text ends it early, with the
+// value of the digits it has; a backslash before a line end continues the line, one
+// before any other byte makes that byte a digit.
 uint16_t readMegaNum(int digits);
 
-// Whether a reader ran into the end of the block's text since the last command began.
+// Whether a parameter ended before its last digit since the last command began.
 bool ripParametersCut();
+
+// Empties the clipboard, giving its DOS memory back; the viewer does so when a picture ends.
+void releaseRipClipboard();
 
 }  // namespace rip

@@ -10,6 +10,22 @@
 
 namespace rip {
 
+namespace {
+
+// The last | of a full block that starts a command, 0 when there is none: a | after an odd
+// number of backslashes is a character of a text.
+int lastCommandStart(const char* buffer) {
+    for (int cut = ripBlockBytes - 1; cut > 0; --cut) {
+        if (buffer[cut] != '|') continue;
+        int backslashes = 0;
+        while (cut - backslashes > 0 && buffer[cut - backslashes - 1] == '\\') ++backslashes;
+        if (backslashes % 2 == 0) return cut;
+    }
+    return 0;
+}
+
+}  // namespace
+
 void viewRipFile(uint16_t handle) {
     int driver = bgi::EGA;
     int mode = bgi::EGAHI;
@@ -31,8 +47,7 @@ void viewRipFile(uint16_t handle) {
     do {
         bytesRead = shell::readBytes(handle, ripBlockBytes, buffer);
         if (bytesRead == ripBlockBytes) {
-            int cut = ripBlockBytes - 1;
-            while (cut > 0 && buffer[cut] != '|') --cut;
+            const int cut = lastCommandStart(buffer);
             if (cut > 0) {
                 buffer[cut] = 0;
                 shell::seekBack(handle, uint16_t(ripBlockBytes - cut));
@@ -46,6 +61,7 @@ void viewRipFile(uint16_t handle) {
         }
         stopped = runRipBlock(buffer);
     } while (bytesRead == ripBlockBytes && stopped == 0);
+    releaseRipClipboard();
     ripCalls.readKey();
     pc::dos::heapFree(buffer);
     shell::closeFile(handle);

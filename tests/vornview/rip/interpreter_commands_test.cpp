@@ -54,6 +54,7 @@ TEST_F(Interpreter, CommandTable) {
         {"|P030000100010", ""},                 // cut by the end of the text
         {"|p030000100010", ""},
         {"|l030000100010", "moveto(0,0);lineto(36,0)"},
+        {"|p0300001000101|E", "fillpoly(3,0,0,36,0,36,1);clearviewport()"},  // the last digit cut by a |
         // Styles and fills.
         {"|=04ZZZZ01", "setlinestyle(4,41215,1)"},
         {"|=041EKF01", "setlinestyle(4,65535,1)"},
@@ -69,6 +70,12 @@ TEST_F(Interpreter, CommandTable) {
         {"|Z000000000A0A0A0A00", "moveto(0,0)"},
         // Text: a continuation vanishes, a byte from 80h ends the text, the next | starts a command.
         {"|Thello\\\r\nworld|E", "outtext(\"helloworld\");clearviewport()"},
+        {"|Thello\\\nworld|E", "outtext(\"helloworld\");clearviewport()"},
+        // A backslash makes !, | and itself characters of the text.
+        {"|THi\\!|E", "outtext(\"Hi!\");clearviewport()"},
+        {"|Ta\\|b\\\\|E", "outtext(\"a|b\\\");clearviewport()"},
+        {"|@0A0B\\!\\!|c0C", "outtextxy(10,11,\"!!\");setcolor(12)"},
+        {"|Tab\\", "outtext(\"ab\")"},
         {"|Tab\xC4" "cd|E", "outtext(\"ab\");clearviewport()"},
         {"|Tab\x1F" "cd|E", "outtext(\"ab\");clearviewport()"},
         {"|T", "outtext(\"\")"},
@@ -77,22 +84,22 @@ TEST_F(Interpreter, CommandTable) {
         // Ignored letters read nothing; the scan goes on at the next |.
         {"|#|w0000|e|g|H|K|M|U|t|0|9|E", "clearviewport()"},
         {"|!|\x01|\xFF|E", "clearviewport()"},
-        // Level digits: only C and P look at the first; the others act as level 0.
-        {"|1B01020304", "bar(1,2,3,4)"},
-        {"|1E", "clearviewport()"},
-        {"|1R01020304", "rectangle(1,2,3,4)"},
-        {"|1Tab", "outtext(\"ab\")"},
-        {"|1F0A0B0F", "floodfill(10,11,15)"},
-        {"|1W02", "setwritemode(2)"},
-        {"|1I0A0B001005", "pieslice(10,11,0,36,5)"},
-        {"|1M00|1K|1U00|1D|1G|1t", ""},
+        // Level 1: only C and P are drawn; the others are other commands than their level-0
+        // namesakes and draw nothing. Other first level digits leave the letter as level 0.
+        {"|1B0000140A00000000000000|1E|1R01020304|1Tab|1F0A0B0F|1W02|1I0A0B001005", ""},
+        {"|1M00|1K|1U00|1D|1G|1t|1p03000010001010|1i0A0B0010050C", ""},
+        {"|1U00000A0A00000Quit\\|Now|E", "clearviewport()"},  // an escaped | starts no command
         {"|21C0A0A05", "circle(10,10,5)"},
         {"|" + std::string(30, '2') + "E", "clearviewport()"},
         {"|" + std::string(31, '2') + "E", ""},  // the 31st digit is the command letter
         {"|1", ""},
         {"|", ""},
-        // A command given too few digits swallows the next one.
-        {"|L0000|R00001010", "line(0,0,2511,0)"},
+        // A parameter ends at a |, a line end or the end of the text with the digits it has; a
+        // command one of whose parameters has none draws nothing.
+        {"|cC|L00000A00", "setcolor(12);line(0,0,10,0)"},
+        {"|S01C|c3\r\n|W0", "setfillstyle(1,12);setcolor(3);setwritemode(0)"},
+        {"|L0000|R00001010", "rectangle(0,0,36,36)"},
+        {"|c|E", "clearviewport()"},
         {"bytes before the first bar are ignored E|E", "clearviewport()"},
     };
     for (const CommandCase& c : cases) {
@@ -128,7 +135,7 @@ TEST_F(Interpreter, PixelColourLastsUntilTheNextC) {
     run("|c0E");
     run("|X0101");
     run("|X0202");
-    run("|c0");  // a c cut short changes nothing
+    run("|c");  // a c without a digit changes nothing
     EXPECT_EQ(drawn(), "setcolor(14);putpixel(1,1,14);putpixel(2,2,14)");
     EXPECT_EQ(rip::pixelColour, 14);
 }
@@ -142,7 +149,9 @@ TEST_F(Interpreter, Clipboard) {
     const ClipCase cases[] = {
         {"|1C0000101000|1P0505001", "imagesize(0,0,36,36);getimage(0,0,36,36);putimage(5,5,0)"},
         {"|1P0505001", ""},  // an empty clipboard pastes nothing
-        {"|1C0000101000|1P0505011|1P0A0A001", "imagesize(0,0,36,36);getimage(0,0,36,36);putimage(5,5,1)"},
+        {"|1C0000101000|1P0505011|1P0A0A001",
+         "imagesize(0,0,36,36);getimage(0,0,36,36);putimage(5,5,1);putimage(10,10,0)"},
+        {"|1C0000101000|*|1P0505001", "imagesize(0,0,36,36);getimage(0,0,36,36)"},  // a reset empties it
         {"|1C0000101000|1C0101020200|1P0000001",
          "imagesize(0,0,36,36);getimage(0,0,36,36);imagesize(1,1,2,2);getimage(1,1,2,2);putimage(0,0,0)"},
         {"|1C00001010", ""},                      // cut by the end of the text
@@ -154,14 +163,20 @@ TEST_F(Interpreter, Clipboard) {
         riptest::recording().calls.clear();
         run(c.text);
         EXPECT_EQ(drawn(), c.calls) << c.text;
+        rip::releaseRipClipboard();
         EXPECT_EQ(pc::dos::largestFreeBlock(), largestBefore) << c.text;
     }
-    // A copy lasts one block only.
+    // A copy lasts into later blocks, in DOS memory, until the next copy or a reset.
     riptest::recording().calls.clear();
     run("|1C0000101000");
+    EXPECT_LT(pc::dos::largestFreeBlock(), largestBefore);
     run("|1P0505001");
-    EXPECT_EQ(drawn(), "imagesize(0,0,36,36);getimage(0,0,36,36)");
+    run("|1P0A0A001|1C0000010100");
+    run("|*");
     EXPECT_EQ(pc::dos::largestFreeBlock(), largestBefore);
+    run("|1P0505001");
+    EXPECT_EQ(drawn(), "imagesize(0,0,36,36);getimage(0,0,36,36);putimage(5,5,0);putimage(10,10,0);"
+                       "imagesize(0,0,1,1);getimage(0,0,1,1)");
 }
 
 TEST_F(Interpreter, ClipboardThatCannotBeHadStaysEmpty) {
@@ -194,13 +209,15 @@ TEST_F(Interpreter, BlockEnds) {
     // No terminator in 2048 bytes: the scan stops there and says so.
     EXPECT_EQ(run(std::string(rip::ripBlockBytes, 'x')), 1);
     EXPECT_EQ(run(std::string(rip::ripBlockBytes - 1, '|') + "1"), 1);
-    // A command that ends on the block's last byte is drawn; one cut there is not.
+    // A command that ends on the block's last byte is drawn; one cut there uses the digits it
+    // has, and draws nothing when a parameter has none.
     EXPECT_EQ(run(std::string(rip::ripBlockBytes - 10, ' ') + "|L00000A0A"), 1);
     EXPECT_EQ(drawn(), "line(0,0,10,10)");
     riptest::recording().calls.clear();
     EXPECT_EQ(run(std::string(rip::ripBlockBytes - 8, ' ') + "|L00000A"), 1);
-    EXPECT_EQ(run(std::string(rip::ripBlockBytes - 10, ' ') + "|L000A0A0"), 0);
     EXPECT_EQ(drawn(), "");
+    EXPECT_EQ(run(std::string(rip::ripBlockBytes - 10, ' ') + "|L000A0A0"), 0);
+    EXPECT_EQ(drawn(), "line(0,10,10,0)");
 }
 
 // Esc or Enter held: the key waits in the BIOS buffer and port 60h holds its make code.

@@ -21,6 +21,8 @@ protected:
         MachineTest::SetUp();
         rip::pixelColour = 0;  // as when the program starts
     }
+    // The clipboard outlives a block; it goes back before the machine does.
+    void TearDown() override { rip::releaseRipClipboard(); }
     // One block in a host buffer just large enough for the text and its zero (none for a
     // full block), so that AddressSanitizer stops any read past it.
     int run(const std::string& text) {

@@ -1,5 +1,5 @@
-// MegaNum parameters: base-36 digits, any byte taken as a digit, backslash continuations,
-// 16-bit wrap, and never a read past the end of the block's text.
+// MegaNum parameters: base-36 digits, any byte taken as a digit, backslash continuations
+// and escapes, 16-bit wrap, an early end at a |, a line end or the end of the block's text.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -15,7 +15,7 @@ struct MegaNumCase {
     int digits;
     uint16_t value;
     int consumed;  // bytes ripParsePos moved
-    bool cut;      // the text ended before the last digit
+    bool cut;      // the parameter ended before its last digit
 };
 
 TEST(MegaNum, Table) {
@@ -30,14 +30,21 @@ TEST(MegaNum, Table) {
         {"\xC4" "0", 2, (0xC4 - 55) * 36, 2, false},          // bytes from 80h count as letters
         {"ZZZZ", 4, uint16_t(36 * 36 * 36 * 36 - 1), 4, false},
         {"1EKF", 4, 65535, 4, false},
-        {"0|L0", 2, 69, 2, false},                            // a | is taken as a digit
         {"\\\r\n0A", 2, 10, 5, false},                        // a continuation line before the digits
         {"0\\\r\nA", 2, 10, 5, false},                        // and between them
         {"\\\r\n\\\r\nA", 1, 10, 7, false},
+        {"0\\\nA", 2, 10, 4, false},                          // a line end of LF alone
+        {"\\|0", 2, (124 - 55) * 36, 3, false},              // an escaped | is a digit like any byte
         {"0A0B", 2, 10, 2, false},
-        // Text that ends early: the reader stops on the zero, missing digits count 0.
+        // A |, a line end or the end of the text ends the parameter: the digits it has make
+        // its value, and the reader stays on the byte that ended it.
+        {"C|L0", 2, 12, 1, true},
+        {"0|L0", 2, 0, 1, true},
+        {"|L0", 2, 0, 0, true},
+        {"C\r\n", 2, 12, 1, true},
+        {"1E\n", 4, 50, 2, true},
         {"", 2, 0, 0, true},
-        {"A", 2, 360, 1, true},
+        {"A", 2, 10, 1, true},
         {"\\\r", 2, 0, 2, true},
         {"0\\", 2, 0, 2, true},
     };
@@ -57,7 +64,7 @@ TEST(MegaNum, StopsAtTheEndOfAFullBlock) {
     std::memset(text.get(), '1', rip::ripBlockBytes);
     rip::setRipBlock(text.get());
     rip::ripParsePos = text.get() + rip::ripBlockBytes - 1;
-    EXPECT_EQ(rip::readMegaNum(4), 36 * 36 * 36);
+    EXPECT_EQ(rip::readMegaNum(4), 1);
     EXPECT_EQ(rip::ripParsePos, text.get() + rip::ripBlockBytes);
     EXPECT_TRUE(rip::ripParametersCut());
 }

@@ -57,6 +57,29 @@ TEST_F(Viewer, EveryCorpusFileDrawsToItsEnd) {
     }
 }
 
+// Two pictures that once flooded: PX-INF's fills inside the letters of its triplex script
+// "007" leaked over the picture in cyan, and MAYBE's one-digit parameters made a magenta
+// screen of its globe. Neither colour now covers half of the screen.
+TEST_F(Viewer, PxInfAndMaybeDoNotFlood) {
+    if (corpusNames().empty()) GTEST_SKIP() << "the RIP corpus is not at " << VV_CORPUS_DIR;
+    static int screenShare = 0;
+    static int floodColour = 0;
+    for (const auto& [name, colour] : {std::pair<const char*, int>{"PX-INF.RIP", 3}, {"MAYBE.RIP", 5}}) {
+        reboot(defaultConfig());
+        RecordCalls record{true};
+        floodColour = colour;
+        rip::ripCalls.readKey = [] {
+            int count = 0;
+            for (int y = 0; y < 350; ++y)
+                for (int x = 0; x < 640; ++x) count += int(bgi::getpixel(x, y)) == floodColour;
+            screenShare = count * 100 / (640 * 350);
+            return uint16_t(0x3920);
+        };
+        view(riptest::corpusFile(name));
+        EXPECT_LT(screenShare, 50) << name;
+    }
+}
+
 // Esc held half-way through a long picture stops it at the next byte scanned, and the
 // same key then ends the wait; a key pressed and released does neither.
 TEST_F(Viewer, EscHeldStopsTheDrawingAndEndsTheWait) {

@@ -44,6 +44,25 @@ TEST_F(Viewer, CommandAcrossTheBlockBoundaryIsDrawnOnce) {
     }
 }
 
+// A | that a backslash makes a character of a text is no place to cut a block: the cut goes
+// before the text's command, which the next block then holds whole.
+TEST_F(Viewer, EscapedBarIsNoPlaceToCutABlock) {
+    RecordCalls record{false};
+    view("|E" + filler(2036 - 2) + "|Tab\\|cd\r\n" + filler(3000) + "|E");
+    EXPECT_EQ(drawn(), "initgraph(3,1,\"\");clearviewport();outtext(\"ab|cd\");clearviewport();readKey();closegraph()");
+}
+
+// A copy made in one block pastes in the later ones, and its DOS memory goes back when the
+// picture ends.
+TEST_F(Viewer, ClipboardLastsAcrossBlocksUntilThePictureEnds) {
+    const riptest::MachineState before = riptest::machineState();
+    RecordCalls record{true};
+    view("|1C0000101000" + filler(3000) + "|1P0505001" + filler(3000) + "|1P0A0A001");
+    EXPECT_EQ(drawn(), "initgraph(3,1,\"\");imagesize(0,0,36,36);getimage(0,0,36,36);putimage(5,5,0);"
+                       "putimage(10,10,0);readKey();closegraph()");
+    EXPECT_TRUE(riptest::machineState() == before);
+}
+
 // Many small commands over several blocks draw exactly what they draw in one piece.
 TEST_F(Viewer, ManyBlocksLoseNoCommand) {
     std::string text;
@@ -87,14 +106,17 @@ TEST_F(Viewer, CommandLongerThanABlock) {
     }
 }
 
-// A file that ends inside a command: the readers stop at its last byte and the cut
-// command draws nothing.
+// A file that ends inside a command: the readers stop at its last byte, a parameter cut
+// there has the digits it got, and a command with a parameter of no digit draws nothing.
 TEST_F(Viewer, FileEndingInsideACommand) {
     for (const char* text : {"|E|L00000A", "|E|P02000001", "|E|Z0000", "|E|1C00", "|E|@01"}) {
         RecordCalls record{false};
         view(text);
         EXPECT_EQ(drawn(), "initgraph(3,1,\"\");clearviewport();readKey();closegraph()") << text;
     }
+    RecordCalls record{false};
+    view("|E|L00000A0");
+    EXPECT_EQ(drawn(), "initgraph(3,1,\"\");clearviewport();line(0,0,10,0);readKey();closegraph()");
 }
 
 TEST_F(Viewer, GraphicsThatCannotStartShowNothing) {

@@ -20,7 +20,8 @@ using riptest::Viewer;
 // palette (PAPERCUT), the stroked fonts (Y_FONT), patterns, palette changes and the
 // clipboard (TO-RIP), Bezier curves, fills and pasted copies (CAPITOL), user fill
 // patterns with stroked and bitmap text (CARN); and our own FONTS, a line in every stroked
-// font inside a grey box of BGI's textwidth by textheight, and vertical text beside them.
+// font with a grey box of BGI's textwidth by textheight from its anchor (the text stands on
+// its baseline below the box's bottom by the descenders' depth), and vertical text beside them.
 TEST_F(Viewer, GoldenFrames) {
     SKIP_WITHOUT_CORPUS();
     const std::string goldenDir = std::string(VV_TEST_DIR) + "/golden";
