@@ -39,6 +39,8 @@ void pointAtDemoPack(const front::HostOptions& options) {
     std::string folder = ".";
     for (const front::HostOptions::Drive& drive : options.drives)
         if (drive.letter == 'C') folder = drive.hostPath;
+    std::error_code ec;
+    if (!fs::is_directory(folder, ec)) return;  // an archive: the pack was chosen
     std::vector<std::string> masks(std::begin(defaultMasks), std::end(defaultMasks));
     masks.insert(masks.end(), options.programArgs.begin(), options.programArgs.end());
     if (folderHasArt(folder, masks)) return;

@@ -17,7 +17,7 @@ bool folderHasArt(const std::string& folder, const std::vector<std::string>& mas
 
 // Prints one line on standard error naming the demo pack when drive C: (the current
 // folder unless --drive gives it) has no file that the list's default masks or the
-// command line's mask select; the program still starts.
+// command line's mask select; the program still starts. Nothing for an archive as C:.
 void pointAtDemoPack(const front::HostOptions& options);
 
 }  // namespace app
