@@ -60,6 +60,7 @@ uint32_t seekTo(uint16_t handle, uint8_t origin, int32_t offset) {
 
 // False when the file did not open.
 bool readFile(Walk& walk, const std::string& path, const pc::dos::FindData& dta) {
+    const uint32_t size = dta.size;  // a packed field: no reference may bind to it
     uint16_t handle = 0;
     const int reportsBefore = walk.reports;
     uint16_t error = pc::dos::open(path.c_str(), 0, handle);
@@ -70,15 +71,15 @@ bool readFile(Walk& walk, const std::string& path, const pc::dos::FindData& dta)
         return false;
     }
     FUZZ_CHECK(walk.reports == reportsBefore);
-    FUZZ_CHECK(seekTo(handle, pc::dos::seekEnd, 0) == dta.size);
+    FUZZ_CHECK(seekTo(handle, pc::dos::seekEnd, 0) == size);
     seekTo(handle, pc::dos::seekStart, 0);
     walk.bytes.clear();
-    const uint32_t wanted = std::min(dta.size, mostBytesRead);
+    const uint32_t wanted = std::min(size, mostBytesRead);
     std::vector<uint8_t> chunk(walk.readSize);
     while (walk.bytes.size() < wanted) {
         uint16_t got = 0;
         FUZZ_CHECK(pc::dos::read(handle, chunk.data(), walk.readSize, got) == pc::dos::ok);
-        FUZZ_CHECK(got == std::min<uint32_t>(walk.readSize, dta.size - uint32_t(walk.bytes.size())));
+        FUZZ_CHECK(got == std::min<uint32_t>(walk.readSize, size - uint32_t(walk.bytes.size())));
         walk.bytes.insert(walk.bytes.end(), chunk.begin(), chunk.begin() + got);
         if (walk.seekBack && walk.bytes.size() > 3) {
             // A step back: the same bytes again.
