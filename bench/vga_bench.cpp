@@ -3,12 +3,14 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <vector>
 
 #include "../tests/pc/vga/vga_test_modes.h"
 #include "pc/core/machine.h"
 #include "pc/core/memory.h"
 #include "pc/core/ports.h"
 #include "pc/vga/vga.h"
+#include "pc/vga/vga_memory.h"
 #include "pc/vga/vga_ports.h"
 
 namespace {
@@ -105,5 +107,61 @@ void BM_HostWriteMode2(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_HostWriteMode2);
+
+// hostWriteRun() straight, as copies and fills into video memory reach it: each iteration
+// writes one of two buffers, so every run changes the cells it stores.
+void writeRunEveryIteration(benchmark::State& state, uint32_t linear, const std::vector<uint8_t> (&runs)[2],
+                            uint32_t stride, uint32_t count) {
+    int which = 0;
+    for (auto _ : state) {
+        pc::vga::hostWriteRun(linear, runs[which].data(), stride, count);
+        which ^= 1;
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * count);
+}
+
+std::vector<uint8_t> randomBytes(uint32_t seed, size_t count) {
+    std::vector<uint8_t> bytes(count);
+    for (uint8_t& b : bytes) b = uint8_t(nextRandom(seed));
+    return bytes;
+}
+
+// A text screen of characters and attributes (odd/even pairs, from an odd address too).
+void BM_WriteRunText(benchmark::State& state) {
+    startVga(vgatest::mode03);
+    const std::vector<uint8_t> runs[2] = {randomBytes(4, 4000), randomBytes(5, 4000)};
+    writeRunEveryIteration(state, 0xB8000 + uint32_t(state.range(0)), runs, 1, 4000 - uint32_t(state.range(0)));
+}
+BENCHMARK(BM_WriteRunText)->Arg(0)->Arg(1);
+
+// A cleared text screen: one pair of bytes repeated.
+void BM_WriteRunTextBlank(benchmark::State& state) {
+    startVga(vgatest::mode03);
+    std::vector<uint8_t> runs[2] = {std::vector<uint8_t>(4000), std::vector<uint8_t>(4000)};
+    for (size_t i = 0; i < 4000; i += 2) {
+        runs[0][i] = runs[1][i] = 0x20;
+        runs[0][i + 1] = 0x07;
+        runs[1][i + 1] = 0x17;
+    }
+    writeRunEveryIteration(state, 0xB8000, runs, 1, 4000);
+}
+BENCHMARK(BM_WriteRunTextBlank);
+
+// Mode 13h (chain-4): a picture's bytes, and one byte over the screen (stride 0).
+void BM_WriteRunChained(benchmark::State& state) {
+    startVga(vgatest::mode13);
+    const std::vector<uint8_t> runs[2] = {randomBytes(6, 64000), randomBytes(7, 64000)};
+    writeRunEveryIteration(state, 0xA0000, runs, uint32_t(state.range(0)), 64000);
+}
+BENCHMARK(BM_WriteRunChained)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
+
+// Mode 12h (planar): a row band of bytes.
+void BM_WriteRunPlanar(benchmark::State& state) {
+    startVga(vgatest::mode12);
+    const std::vector<uint8_t> runs[2] = {randomBytes(8, 38400), randomBytes(9, 38400)};
+    writeRunEveryIteration(state, 0xA0000, runs, 1, 38400);
+}
+BENCHMARK(BM_WriteRunPlanar)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -114,15 +114,7 @@ int usageError(const ProgramInfo& program, const std::string& message) {
     return 2;
 }
 
-}  // namespace
-
-int runCommandLine(const ProgramInfo& program, int argc, char** argv) {
-    CLI::App cli{program.description, program.name};
-    cli.get_formatter()->column_width(30);
-    Parsed parsed;
-    cli.set_version_flag("--version", std::string(program.name) + " " VV_VERSION " (" VV_YEAR ")",
-                         "print the program's name, version and year, and exit");
-
+void addRunningOptions(CLI::App& cli, Parsed& parsed) {
     const char* run = "Running";
     cli.add_flag("--headless", parsed.headless, "run without a window, driven by --script")->group(run);
     cli.add_option("--script", parsed.scriptPath, "the script of keys, waits, text dumps and snapshots")
@@ -138,6 +130,9 @@ int runCommandLine(const ProgramInfo& program, int argc, char** argv) {
     cli.add_option("--record", parsed.recordPath, "record the whole run as an animated GIF (window or headless)")
         ->type_name("FILE.gif")
         ->group(run);
+}
+
+void addWindowOptions(CLI::App& cli, Parsed& parsed) {
     const char* window = "Window";
     cli.add_option("--scale", parsed.scale,
                    "window of N x 320 x 240 pixels, 1 to " + std::to_string(front::largestWindowScale) + " (default " +
@@ -153,50 +148,62 @@ int runCommandLine(const ProgramInfo& program, int argc, char** argv) {
         ->type_name("N")
         ->check(CLI::Range(front::slowestSpeed, front::fastestSpeed))
         ->group(window);
+}
 
-    if (program.extra) program.extra->addOptions(cli);
-    if (program.argumentName) cli.add_option(program.argumentName, parsed.argument, program.argumentHelp);
-    cli.footer(std::string("\n") + scriptHelp + (program.extra ? program.extra->help : ""));
-
+// False with the exit code when the command line is wrong or asked for help or the version
+// (which are printed).
+bool parseArguments(CLI::App& cli, const ProgramInfo& program, int argc, char** argv, int& exitCode) {
     try {
         cli.parse(argc, argv);
+        return true;
     } catch (const CLI::CallForHelp&) {
         std::fputs(cli.help().c_str(), stdout);
-        return 0;
+        exitCode = 0;
     } catch (const CLI::CallForVersion& e) {
         std::printf("%s\n", e.what());
-        return 0;
+        exitCode = 0;
     } catch (const CLI::ParseError& e) {
-        return usageError(program, e.what());
+        exitCode = usageError(program, e.what());
     }
+    return false;
+}
 
-    // Drives: one folder per letter.
+// Drives: one folder per letter. The message for a letter given twice, else empty.
+std::string repeatedDrive(const Parsed& parsed) {
     for (size_t i = 0; i < parsed.drives.size(); ++i)
         for (size_t j = 0; j < i; ++j)
             if (std::toupper(static_cast<unsigned char>(parsed.drives[i][0])) ==
                 std::toupper(static_cast<unsigned char>(parsed.drives[j][0])))
-                return usageError(program, std::string("drive ") +
-                                            char(std::toupper(static_cast<unsigned char>(parsed.drives[i][0]))) +
-                                            ": is given twice");
+                return std::string("drive ") + char(std::toupper(static_cast<unsigned char>(parsed.drives[i][0]))) +
+                       ": is given twice";
+    return "";
+}
 
-    if (program.extra && program.extra->chosen()) {
-        if (!parsed.argument.empty())
-            return usageError(program, "'" + parsed.argument + "': a file mask is not an argument of " +
-                                           program.extra->option + " (use --mask with " + program.extra->option + ")");
-        if (parsed.headless || !parsed.scriptPath.empty() || !parsed.drives.empty() || parsed.scale ||
-            parsed.fullscreen || cli.count("--speed") || !parsed.recordPath.empty() || !parsed.argument.empty())
-            return usageError(program, std::string(program.extra->option) + " takes none of the running and window options");
-        return program.extra->run(program.name);
-    }
+// The program's own way of running (vornview's --render), chosen: it takes no argument and
+// none of the running and window options.
+int runExtraMode(const ProgramInfo& program, const Parsed& parsed, const CLI::App& cli) {
+    if (!parsed.argument.empty())
+        return usageError(program, "'" + parsed.argument + "': a file mask is not an argument of " +
+                                       program.extra->option + " (use --mask with " + program.extra->option + ")");
+    if (parsed.headless || !parsed.scriptPath.empty() || !parsed.drives.empty() || parsed.scale ||
+        parsed.fullscreen || cli.count("--speed") || !parsed.recordPath.empty() || !parsed.argument.empty())
+        return usageError(program, std::string(program.extra->option) + " takes none of the running and window options");
+    return program.extra->run(program.name);
+}
+
+// Options that do not go with the window or headless run, as the message; else empty.
+std::string misplacedOption(const ProgramInfo& program, const Parsed& parsed, const CLI::App& cli) {
     if (program.extra) {
         std::string stray = program.extra->strayOption();
-        if (!stray.empty()) return usageError(program, stray + " is for " + program.extra->option);
+        if (!stray.empty()) return stray + " is for " + program.extra->option;
     }
-    if (parsed.headless && parsed.scriptPath.empty()) return usageError(program, "--headless needs --script FILE");
-    if (!parsed.headless && !parsed.scriptPath.empty()) return usageError(program, "--script runs only with --headless");
-    if (parsed.headless && cli.count("--speed"))
-        return usageError(program, "--speed is for the window; --headless runs in virtual time");
+    if (parsed.headless && parsed.scriptPath.empty()) return "--headless needs --script FILE";
+    if (!parsed.headless && !parsed.scriptPath.empty()) return "--script runs only with --headless";
+    if (parsed.headless && cli.count("--speed")) return "--speed is for the window; --headless runs in virtual time";
+    return "";
+}
 
+front::HostOptions hostOptionsOf(const Parsed& parsed) {
     front::HostOptions options;
     options.headless = parsed.headless;
     options.scriptPath = parsed.scriptPath;
@@ -207,14 +214,43 @@ int runCommandLine(const ProgramInfo& program, int argc, char** argv) {
     options.speed = parsed.speed;
     options.recordPath = parsed.recordPath;
     if (!parsed.argument.empty()) options.programArgs.push_back(parsed.argument);
-    if (program.beforeRun) program.beforeRun(options);
-    // A window run without the window front end hands over first: the window program
-    // opens the archives itself.
+    return options;
+}
+
+// The program headless, in the window linked in, or in the window program beside this one
+// (which opens the archives itself).
+int runProgram(const ProgramInfo& program, front::HostOptions options, char** argv) {
     if (!options.headless && !program.runWindow) return startWindowProgram(program, argv);
     if (int code = openArchiveDrives(program, options)) return code;
     if (options.headless) return front::runHeadlessFromOptions(program.name, program.entry, options);
     std::string otherWays = std::string("--headless") + (program.extra ? std::string(" or ") + program.extra->option : "");
     return program.runWindow(program.name, program.entry, options, otherWays.c_str());
+}
+
+}  // namespace
+
+int runCommandLine(const ProgramInfo& program, int argc, char** argv) {
+    CLI::App cli{program.description, program.name};
+    cli.get_formatter()->column_width(30);
+    Parsed parsed;
+    cli.set_version_flag("--version", std::string(program.name) + " " VV_VERSION " (" VV_YEAR ")",
+                         "print the program's name, version and year, and exit");
+    addRunningOptions(cli, parsed);
+    addWindowOptions(cli, parsed);
+    if (program.extra) program.extra->addOptions(cli);
+    if (program.argumentName) cli.add_option(program.argumentName, parsed.argument, program.argumentHelp);
+    cli.footer(std::string("\n") + scriptHelp + (program.extra ? program.extra->help : ""));
+
+    int exitCode = 0;
+    if (!parseArguments(cli, program, argc, argv, exitCode)) return exitCode;
+    std::string problem = repeatedDrive(parsed);
+    if (!problem.empty()) return usageError(program, problem);
+    if (program.extra && program.extra->chosen()) return runExtraMode(program, parsed, cli);
+    problem = misplacedOption(program, parsed, cli);
+    if (!problem.empty()) return usageError(program, problem);
+    front::HostOptions options = hostOptionsOf(parsed);
+    if (program.beforeRun) program.beforeRun(options);
+    return runProgram(program, options, argv);
 }
 
 }  // namespace app

@@ -146,6 +146,105 @@ std::string reasonForStatus(int status, const std::string& answer) {
     return answer.empty() ? "the render ended without an answer" : answer;
 }
 
+
+// The input folder exists and the output folder does or can be made; else the reason is
+// reported.
+bool usableFolders(const BatchOptions& options, BatchReport& report) {
+    std::error_code ec;
+    if (!fs::is_directory(options.inputDir, ec)) {
+        report.failed.push_back({options.inputDir, "not a folder"});
+        return false;
+    }
+    fs::create_directories(options.outputDir, ec);
+    if (!fs::is_directory(options.outputDir, ec)) {
+        report.failed.push_back({options.outputDir, "cannot create the output folder"});
+        return false;
+    }
+    return true;
+}
+
+// The batch as it runs: the selected files, the workers rendering them, how many are done.
+struct Run {
+    Run(const BatchOptions& options, BatchReport& report, const std::vector<Work>& work, Progress& progress)
+        : options(options), report(report), work(work), progress(progress) {}
+    const BatchOptions& options;
+    BatchReport& report;
+    const std::vector<Work>& work;
+    Progress& progress;
+    std::vector<Worker> running;
+    size_t next = 0, done = 0;
+};
+
+// A worker on the next file; a file no worker can be started for is reported as failed.
+void startWorker(Run& run) {
+    const size_t index = run.next++;
+    int fds[2];
+    if (::pipe(fds) != 0) {
+        run.report.failed.push_back({run.work[index].file, "cannot start a worker"});
+        ++run.done;
+        return;
+    }
+    pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(fds[0]);
+        for (const Worker& other : run.running) ::close(other.pipe);
+        workerMain(run.work[index], run.options.render, fds[1]);
+    }
+    ::close(fds[1]);
+    if (pid < 0) {
+        ::close(fds[0]);
+        run.report.failed.push_back({run.work[index].file, "cannot start a worker"});
+        ++run.done;
+        return;
+    }
+    run.running.push_back({pid, fds[0], index, ""});
+}
+
+// A worker whose pipe closed: it is reaped, and its file's outcome goes to the report and
+// the progress bar.
+void finishWorker(Run& run, const Worker& worker) {
+    ::close(worker.pipe);
+    int status = 0;
+    ::waitpid(worker.pid, &status, 0);
+    const Work& w = run.work[worker.work];
+    std::string reason = reasonForStatus(status, worker.answer);
+    std::string outcome = "rendered";
+    if (reason.empty()) {
+        ++run.report.rendered;
+        if (worker.answer.size() > 3) {
+            run.report.cut.push_back({w.file, worker.answer.substr(3)});
+            outcome += ", " + run.report.cut.back().second;
+        }
+    } else {
+        // A worker that died mid-write leaves its temporary file: it goes, and the
+        // final name never held a picture.
+        std::error_code removeError;
+        fs::remove(temporaryPathFor(w.output, long(worker.pid)), removeError);
+        run.report.failed.push_back({w.file, reason});
+    }
+    ++run.done;
+    run.progress.update(run.done, run.report.failed.size(), w.file, reason.empty() ? outcome : "failed: " + reason);
+}
+
+// Waits until a worker writes or ends, reads whatever the workers say, then finishes the
+// ones whose pipe closed.
+void collectAnswers(Run& run) {
+    std::vector<pollfd> fds;
+    for (const Worker& w : run.running) fds.push_back({w.pipe, POLLIN, 0});
+    if (::poll(fds.data(), fds.size(), -1) < 0) return;
+    for (size_t i = run.running.size(); i-- > 0;) {
+        if (!(fds[i].revents & (POLLIN | POLLHUP | POLLERR))) continue;
+        char buffer[512];
+        ssize_t got = ::read(run.running[i].pipe, buffer, sizeof buffer);
+        if (got > 0) {
+            run.running[i].answer.append(buffer, size_t(got));
+            continue;
+        }
+        finishWorker(run, run.running[i]);
+        run.running.erase(run.running.begin() + long(i));
+    }
+}
+
 }  // namespace
 
 bool maskMatches(const std::string& mask, const std::string& name) {
@@ -178,86 +277,19 @@ std::string outputPathFor(const std::string& inputDir, const std::string& output
 }
 
 int runBatch(const BatchOptions& options, BatchReport& report) {
-    std::error_code ec;
-    if (!fs::is_directory(options.inputDir, ec)) {
-        report.failed.push_back({options.inputDir, "not a folder"});
-        return 2;
-    }
-    fs::create_directories(options.outputDir, ec);
-    if (!fs::is_directory(options.outputDir, ec)) {
-        report.failed.push_back({options.outputDir, "cannot create the output folder"});
-        return 2;
-    }
+    if (!usableFolders(options, report)) return 2;
     const std::vector<std::string>& masks = options.masks.empty() ? defaultMasks : options.masks;
     std::vector<Work> work;
     walk(options.inputDir, fs::path(options.outputDir), options, masks, work, report);
 
-    int jobs = options.jobs > 0 ? options.jobs : int(std::max(1L, ::sysconf(_SC_NPROCESSORS_ONLN)));
+    const int jobs = options.jobs > 0 ? options.jobs : int(std::max(1L, ::sysconf(_SC_NPROCESSORS_ONLN)));
     Progress progress(options.quiet, work.size());
-    std::vector<Worker> running;
-    size_t next = 0, done = 0;
+    Run run(options, report, work, progress);
     std::fflush(stdout);
     std::fflush(stderr);
-    while (next < work.size() || !running.empty()) {
-        while (next < work.size() && int(running.size()) < jobs) {
-            int fds[2];
-            if (::pipe(fds) != 0) {
-                report.failed.push_back({work[next].file, "cannot start a worker"});
-                ++next, ++done;
-                continue;
-            }
-            pid_t pid = ::fork();
-            if (pid == 0) {
-                ::close(fds[0]);
-                for (const Worker& w : running) ::close(w.pipe);
-                workerMain(work[next], options.render, fds[1]);
-            }
-            ::close(fds[1]);
-            if (pid < 0) {
-                ::close(fds[0]);
-                report.failed.push_back({work[next].file, "cannot start a worker"});
-                ++next, ++done;
-                continue;
-            }
-            running.push_back({pid, fds[0], next, ""});
-            ++next;
-        }
-        if (running.empty()) continue;
-        // Read whatever the workers say, then reap the ones whose pipe closed.
-        std::vector<pollfd> fds;
-        for (const Worker& w : running) fds.push_back({w.pipe, POLLIN, 0});
-        if (::poll(fds.data(), fds.size(), -1) < 0) continue;
-        for (size_t i = running.size(); i-- > 0;) {
-            if (!(fds[i].revents & (POLLIN | POLLHUP | POLLERR))) continue;
-            char buffer[512];
-            ssize_t got = ::read(running[i].pipe, buffer, sizeof buffer);
-            if (got > 0) {
-                running[i].answer.append(buffer, size_t(got));
-                continue;
-            }
-            ::close(running[i].pipe);
-            int status = 0;
-            ::waitpid(running[i].pid, &status, 0);
-            const Work& w = work[running[i].work];
-            std::string reason = reasonForStatus(status, running[i].answer);
-            std::string outcome = "rendered";
-            if (reason.empty()) {
-                ++report.rendered;
-                if (running[i].answer.size() > 3) {
-                    report.cut.push_back({w.file, running[i].answer.substr(3)});
-                    outcome += ", " + report.cut.back().second;
-                }
-            } else {
-                // A worker that died mid-write leaves its temporary file: it goes, and the
-                // final name never held a picture.
-                std::error_code removeError;
-                fs::remove(temporaryPathFor(w.output, long(running[i].pid)), removeError);
-                report.failed.push_back({w.file, reason});
-            }
-            ++done;
-            progress.update(done, report.failed.size(), w.file, reason.empty() ? outcome : "failed: " + reason);
-            running.erase(running.begin() + long(i));
-        }
+    while (run.next < work.size() || !run.running.empty()) {
+        while (run.next < work.size() && int(run.running.size()) < jobs) startWorker(run);
+        if (!run.running.empty()) collectAnswers(run);
     }
     progress.end();
     return report.failed.empty() && !work.empty() ? 0 : 1;

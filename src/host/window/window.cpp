@@ -472,35 +472,36 @@ bool hostHasDisplay() {
     return environmentSet("DISPLAY") || environmentSet("WAYLAND_DISPLAY") || environmentSet("SDL_VIDEODRIVER");
 }
 
-}  // namespace
+void failWithoutWindow(WindowResult& result, const std::string& error) {
+    result.ok = false;
+    result.noWindow = true;
+    result.error = error;
+}
 
-WindowResult runWindow(ProgramEntry entry, const WindowOptions& options) {
-    WindowResult result;
+// SDL's video on a display that shows something; false with the reason in `result`.
+bool startVideo(WindowResult& result) {
     // Without a display SDL falls back to drivers that show nothing (or waits on them), and
     // the program would run unseen until killed.
     if (!hostHasDisplay()) {
-        result.ok = false;
-        result.noWindow = true;
-        result.error = "cannot open a window (no display)";
-        return result;
+        failWithoutWindow(result, "cannot open a window (no display)");
+        return false;
     }
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        result.ok = false;
-        result.noWindow = true;
-        result.error = std::string("cannot open a window (") + SDL_GetError() + ")";
-        return result;
+        failWithoutWindow(result, std::string("cannot open a window (") + SDL_GetError() + ")");
+        return false;
     }
     // A display that does not answer (DISPLAY naming no server) leaves SDL on a driver that
     // shows nothing; only a driver chosen by hand (SDL_VIDEODRIVER=dummy) may be one.
     if (!environmentSet("SDL_VIDEODRIVER") && showsNothing(SDL_GetCurrentVideoDriver())) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        result.ok = false;
-        result.noWindow = true;
-        result.error = "cannot open a window (no display answers)";
-        return result;
+        failWithoutWindow(result, "cannot open a window (no display answers)");
+        return false;
     }
-    WindowState s;
-    s.result = &result;
+    return true;
+}
+
+// The window state from the options: where screenshots go, the host clock, the speed, the title.
+void takeOptions(WindowState& s, const WindowOptions& options) {
     s.screenshotDir = options.screenshotDir;
     s.fullscreen = options.fullscreen;
     s.clock = options.clock;
@@ -508,21 +509,27 @@ WindowResult runWindow(ProgramEntry entry, const WindowOptions& options) {
     if (!s.clock.sleepUntilNs) s.clock.sleepUntilNs = hostSleepUntilNs;
     s.chosenSpeed = std::isfinite(options.speed) ? std::clamp(options.speed, slowestSpeed, fastestSpeed) : 1.0;
     s.speed = s.chosenSpeed;
-    int scale = std::clamp(options.scale, 1, largestWindowScale);
     for (char c : options.programName) s.programTitle += char(std::toupper(static_cast<unsigned char>(c)));
+}
+
+// The window at its scale and its renderer; false with the reason in the result.
+bool openWindow(WindowState& s, int scale) {
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | (s.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
     s.window = SDL_CreateWindow(s.programTitle.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 320 * scale,
                                 240 * scale, flags);
     if (s.window) s.renderer = createRenderer(s.window);
     if (!s.window || !s.renderer) {
-        result.ok = false;
-        result.noWindow = true;
-        result.error = std::string("cannot open a window (") + SDL_GetError() + ")";
+        failWithoutWindow(*s.result, std::string("cannot open a window (") + SDL_GetError() + ")");
         closeWindow(s);
-        return result;
+        return false;
     }
     SDL_SetWindowMinimumSize(s.window, 320, 240);
+    return true;
+}
 
+// The machine booted with the window serving it at every retrace and heartbeat, recording
+// from the start when asked; false (the window closed) when the recording cannot start.
+bool startServing(WindowState& s, const WindowOptions& options) {
     pc::boot(options.boot);
     current = &s;
     if (!options.recordPath.empty()) {
@@ -530,9 +537,9 @@ WindowResult runWindow(ProgramEntry entry, const WindowOptions& options) {
         if (!startRecording(s, options.recordPath, true, error)) {
             current = nullptr;
             closeWindow(s);
-            result.ok = false;
-            result.error = error;
-            return result;
+            s.result->ok = false;
+            s.result->error = error;
+            return false;
         }
     }
     updateTitle(s);
@@ -542,15 +549,31 @@ WindowResult runWindow(ProgramEntry entry, const WindowOptions& options) {
     s.lastServiceNs = pc::now();
     s.heartbeatId = pc::schedule(pc::now() + heartbeatNs, heartbeat);
     present(s);
+    return true;
+}
 
-    ProgramArguments args(options.programName, options.boot.dos.currentDrive, options.programArgs);
-    ProgramOutcome outcome = callProgram(entry, args);
-
+void stopServing(WindowState& s) {
     stopRecording(s);
     pc::vga::setRetraceListener(nullptr);
     pc::cancel(s.heartbeatId);
     current = nullptr;
     closeWindow(s);
+}
+
+}  // namespace
+
+WindowResult runWindow(ProgramEntry entry, const WindowOptions& options) {
+    WindowResult result;
+    if (!startVideo(result)) return result;
+    WindowState s;
+    s.result = &result;
+    takeOptions(s, options);
+    if (!openWindow(s, std::clamp(options.scale, 1, largestWindowScale))) return result;
+    if (!startServing(s, options)) return result;
+
+    ProgramArguments args(options.programName, options.boot.dos.currentDrive, options.programArgs);
+    ProgramOutcome outcome = callProgram(entry, args);
+    stopServing(s);
 
     result.programEnded = outcome.ended;
     result.exitCode = outcome.exitCode;

@@ -97,6 +97,7 @@ const Frame& captureFrame() { return renderFrame(); }
 const IndexFrame& captureIndexFrame() { return renderIndexFrame(CaptureRequest()); }
 const IndexFrame& captureIndexFrame(const CaptureRequest& request) { return renderIndexFrame(request); }
 int frameHeight() { return renderedHeight(); }
+int frameWidth() { return renderedWidth(); }
 
 void setRetraceListener(RetraceListener listener) { card.listener = listener; }
 

@@ -38,10 +38,32 @@ struct CaptureRequest {
     const uint8_t* valueOfEntry = nullptr;  // 256 values; none: the DAC entries themselves
     int firstRow = 0;
     int endRow = 1 << 30;
+    int pixelPanning = -1;  // 0-15: drawn with this pixel panning; -1: the one latched at retrace
 };
 const IndexFrame& captureIndexFrame(const CaptureRequest& request);
-// The rows of the frame the registers program now (the height of the next capture).
+// The rows and columns of the frame the registers program now (the size of the next capture).
 int frameHeight();
+int frameWidth();
+
+// The picture as a palette picture. A pixel value (what the planes or the character give a
+// pixel) shows the DAC entry dacEntryOf() gives it: through the attribute palette and colour
+// select in text and 16-colour modes, straight in 256-colour mode, then the PEL mask.
+uint8_t dacEntryOf(int value);
+// The colour (0x00RRGGBB) the DAC puts out for a pixel index it receives: the PEL mask
+// applied, then its colour table.
+uint32_t dacOutput(uint8_t index);
+// The colours of the pixel values now (0x00RRGGBB), value by value: 16, or 256 in 256-colour mode.
+std::vector<uint32_t> valuePalette();
+// The frame with each pixel the lowest value that shows its DAC entry, an index into
+// valuePalette() (values that share an entry share its colour, so any of them is right).
+// Rows and panning as the request asks; its valueOfEntry is not used.
+const IndexFrame& capturePaletteFrame(const CaptureRequest& request = CaptureRequest());
+
+// Whether the display shows text (the attribute controller is not in graphics mode).
+bool textMode();
+// Whether blinking characters are in their hidden phase now: text with attribute bit 7
+// blinking, in the 16 frames of every 32 that hide it.
+bool blinkingTextHidden();
 
 // Called at the start of every vertical retrace (the window front end presents then).
 using RetraceListener = void (*)();

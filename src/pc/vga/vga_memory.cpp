@@ -306,120 +306,184 @@ bool planarRun(uint32_t linear, const uint8_t* bytes, uint32_t stride, uint32_t 
     return true;
 }
 
-}  // namespace
+// The cells a run changed and the bits that changed in them. They are marked once at the
+// end: a range covering every change is all that the renderer's check for a new frame needs.
+struct RunChanges {
+    uint32_t low = ~0u, high = 0, bits = 0;
+    void add(uint32_t first, uint32_t last, uint32_t changed) {
+        if (!changed) return;
+        bits |= changed;
+        low = std::min(low, first);
+        high = std::max(high, last);
+    }
+    void add(const RunChanges& other) { add(other.low, other.high, other.bits); }
+};
 
-void hostWriteRun(uint32_t linear, const uint8_t* bytes, uint32_t stride, uint32_t count) {
-    // Nothing in a run changes the registers or the latches, so the window, the addressing
-    // and the write mode are looked at once; each byte then does what hostWrite() does.
-    if (!card.general.ramEnabled() || count == 0 || planarRun(linear, bytes, stride, count)) return;
+// How the bytes of a run reach the planes. Nothing in a run changes the registers or the
+// latches, so the addressing and the write mode are looked at once for the whole run.
+struct RunWrite {
+    uint32_t* cells;
+    const uint32_t* table;  // what each host byte value writes, when operationTable() made one
+    unsigned mapMask;
+    bool chain4, oddEven;
+    uint32_t evenPlanes, oddPlanes, allPlanes;
+
+    uint32_t operation(uint8_t value) const { return table ? table[value] : modeOperation(value); }
+    // The planes a byte at a window offset writes, as the addressing mode picks them.
+    uint32_t planesWritten(uint32_t offset) const {
+        return chain4 ? planeBytes(mapMask & (1u << (offset & 3))) : oddEven ? ((offset & 1) ? oddPlanes : evenPlanes)
+                                                                             : allPlanes;
+    }
+};
+
+RunWrite runWriteFor(uint32_t stride, uint32_t count) {
     const Sequencer& seq = card.sequencer;
     const unsigned mapMask = seq.mapMask & 15;
     const bool chain4 = seq.chain4();
-    const bool oddEven = !chain4 && seq.oddEvenWrites();
-    VideoMemory& memory = card.memory;
-    // What each host byte writes: from the table when operationTable() finds it worth having.
-    const uint32_t* table = operationTable(stride, count);
-    auto operation = [table](uint8_t value) { return table ? table[value] : modeOperation(value); };
-    uint32_t first, last;
-    const bool inWindow = windowOffset(linear, first) && windowOffset(linear + count - 1, last);
-    // The changed cells' range and planes, marked once at the end: a range covering every
-    // change is all that the renderer's check for a new frame needs.
-    uint32_t changedLow = ~0u, changedHigh = 0, changedBits = 0;
-    const uint32_t evenPlanes = planeBytes(mapMask & 0x5u), oddPlanes = planeBytes(mapMask & 0xAu);
-    const uint32_t allPlanes = planeBytes(mapMask);
-    // The planes a byte at a window offset writes, as the addressing mode picks them.
-    auto planesWritten = [&](uint32_t offset) {
-        return chain4 ? planeBytes(mapMask & (1u << (offset & 3))) : oddEven ? ((offset & 1) ? oddPlanes : evenPlanes)
-                                                                              : allPlanes;
+    return RunWrite{card.memory.planes.data(),
+                    operationTable(stride, count),
+                    mapMask,
+                    chain4,
+                    !chain4 && seq.oddEvenWrites(),
+                    planeBytes(mapMask & 0x5u),
+                    planeBytes(mapMask & 0xAu),
+                    planeBytes(mapMask)};
+}
+
+// Text memory, odd/even, inside the window: an odd first byte on its own fills the odd
+// planes of the cell before; returns the bits changed there.
+RunChanges writeOddFirstByte(const RunWrite& run, uint32_t first, uint8_t byte) {
+    RunChanges changes;
+    const uint32_t offset = (first - 1) & 0xFFFF;
+    const uint32_t old = run.cells[offset];
+    const uint32_t cell = (old & ~run.oddPlanes) | (run.operation(byte) & run.oddPlanes);
+    run.cells[offset] = cell;
+    changes.add(offset, offset, cell ^ old);
+    return changes;
+}
+
+// Pairs that all repeat one pair (a screen of blanks) fill their cells with one value.
+RunChanges fillRepeatedPairs(const RunWrite& run, uint32_t offset, const uint8_t* bytes, uint32_t pairCount) {
+    RunChanges changes;
+    const uint32_t value = (run.operation(bytes[0]) & run.evenPlanes) | (run.operation(bytes[1]) & run.oddPlanes);
+    changes.add(offset, offset + 2 * (pairCount - 1),
+                fillCells(run.cells + offset, pairCount, 2, run.evenPlanes | run.oddPlanes, value));
+    return changes;
+}
+
+// Each even/odd byte pair fills one cell (planes 0/2 from the even byte, 1/3 from the odd
+// one), so the pair is stored at once: bytes i, i + 1 of the run at window offset first + i,
+// while whole pairs remain. Returns the changes; `i` moves past the pairs.
+template <typename Operation>
+RunChanges writePairs(const RunWrite& run, uint32_t first, const uint8_t* bytes, uint32_t& i, uint32_t count,
+                      Operation op) {
+    uint32_t* const cells = run.cells;
+    const uint32_t evenPlanes = run.evenPlanes, oddPlanes = run.oddPlanes;
+    const uint32_t keep = ~(evenPlanes | oddPlanes);
+    uint32_t low = ~0u, high = 0, bits = 0;
+    uint32_t k = i;
+    for (; k + 2 <= count; k += 2, bytes += 2) {
+        const uint32_t offset = (first + k) & 0xFFFF;
+        const uint32_t old = cells[offset];
+        const uint32_t cell = (old & keep) | (op(bytes[0]) & evenPlanes) | (op(bytes[1]) & oddPlanes);
+        cells[offset] = cell;
+        if (cell != old) {
+            bits |= cell ^ old;
+            low = std::min(low, offset);
+            high = std::max(high, offset);
+        }
+    }
+    i = k;
+    RunChanges changes;
+    changes.add(low, high, bits);
+    return changes;
+}
+
+// A run of text (odd/even, one byte after the other, inside the window): the odd first
+// byte, the repeated pairs, then the pairs one by one. Returns the changes; `i` moves past
+// the bytes written (all but an odd last byte).
+RunChanges writeText(const RunWrite& run, uint32_t first, const uint8_t* bytes, uint32_t& i, uint32_t count) {
+    RunChanges changes;
+    if (first & 1) {
+        changes.add(writeOddFirstByte(run, first, bytes[0]));
+        i = 1;
+    }
+    const uint32_t pairCount = (count - i) / 2;
+    const uint32_t offset = (first + i) & 0xFFFF;
+    if (pairCount >= 16 && repeatsPair(bytes + i, 2 * pairCount) && offset + 2 * pairCount <= 0x10000) {
+        changes.add(fillRepeatedPairs(run, offset, bytes + i, pairCount));
+        i += 2 * pairCount;
+    }
+    // The table is chosen once for the loop rather than at every byte.
+    if (run.table)
+        changes.add(writePairs(run, first, bytes + i, i, count, [table = run.table](uint8_t value) { return table[value]; }));
+    else
+        changes.add(writePairs(run, first, bytes + i, i, count, [](uint8_t value) { return modeOperation(value); }));
+    return changes;
+}
+
+// One byte value over a run inside the window: each cell takes its bytes from one host byte
+// (planar), two (odd/even) or four (chain-4), so the whole cells take every mapped plane at
+// once; a partial first and last cell go byte by byte. The range is the whole run where
+// anything changed (a cover is all that is needed).
+RunChanges fillOneByte(const RunWrite& run, uint32_t first, uint8_t byte, uint32_t count) {
+    const uint32_t group = run.chain4 ? 4 : run.oddEven ? 2 : 1;
+    const uint32_t value = run.operation(byte);
+    auto storeByte = [&](uint32_t offset) {
+        return storeCell(run.cells[offset & ~(group - 1)], run.planesWritten(offset), value);
     };
-    uint32_t* cells = memory.planes.data();
-    uint32_t i = 0;
-    if (oddEven && inWindow && stride == 1) {
-        // Text memory: each even/odd byte pair fills one cell (planes 0/2 from the even byte,
-        // 1/3 from the odd one), so the pair is stored at once; an odd first byte on its own.
-        const uint32_t keep = ~(evenPlanes | oddPlanes);
-        if (first & 1) {
-            const uint32_t offset = (first - 1) & 0xFFFF;
-            const uint32_t old = cells[offset];
-            const uint32_t cell = (old & ~oddPlanes) | (operation(bytes[0]) & oddPlanes);
-            cells[offset] = cell;
-            if (cell != old) {
-                changedBits |= cell ^ old;
-                changedLow = std::min(changedLow, offset);
-                changedHigh = std::max(changedHigh, offset);
-            }
-            i = 1;
-            bytes += 1;
-        }
-        // Pairs that all repeat one pair (a screen of blanks) fill their cells with one value.
-        const uint32_t pairCount = (count - i) / 2;
-        if (pairCount >= 16 && repeatsPair(bytes, 2 * pairCount)) {
-            const uint32_t offset = (first + i) & 0xFFFF;
-            if (offset + 2 * pairCount <= 0x10000) {
-                const uint32_t value = (operation(bytes[0]) & evenPlanes) | (operation(bytes[1]) & oddPlanes);
-                const uint32_t changed = fillCells(cells + offset, pairCount, 2, evenPlanes | oddPlanes, value);
-                if (changed) {
-                    changedBits |= changed;
-                    changedLow = std::min(changedLow, offset);
-                    changedHigh = std::max(changedHigh, offset + 2 * (pairCount - 1));
-                }
-                i += 2 * pairCount;
-                bytes += 2 * pairCount;
-            }
-        }
-        // The pairs, with the table chosen once for the loop rather than at every byte.
-        auto pairs = [&](auto op) {
-            for (; i + 2 <= count; i += 2, bytes += 2) {
-                const uint32_t offset = (first + i) & 0xFFFF;
-                const uint32_t old = cells[offset];
-                const uint32_t cell = (old & keep) | (op(bytes[0]) & evenPlanes) | (op(bytes[1]) & oddPlanes);
-                cells[offset] = cell;
-                if (cell != old) {
-                    changedBits |= cell ^ old;
-                    changedLow = std::min(changedLow, offset);
-                    changedHigh = std::max(changedHigh, offset);
-                }
-            }
-        };
-        if (table)
-            pairs([table](uint8_t value) { return table[value]; });
-        else
-            pairs([](uint8_t value) { return modeOperation(value); });
-    }
-    if (inWindow && stride == 0 && first + count <= 0x10000) {
-        // One byte value over a run: each cell takes its bytes from one host byte (planar),
-        // two (odd/even) or four (chain-4), so the whole cells take every mapped plane at
-        // once; a partial first and last cell go byte by byte. The range is the whole run
-        // where anything changed (a cover is all that is needed).
-        const uint32_t group = chain4 ? 4 : oddEven ? 2 : 1;
-        const uint32_t value = operation(bytes[0]);
-        auto storeByte = [&](uint32_t offset) {
-            return storeCell(cells[offset & ~(group - 1)], planesWritten(offset), value);
-        };
-        for (; i < count && (first + i) % group != 0; ++i) changedBits |= storeByte(first + i);
-        const uint32_t wholeCells = (count - i) / group;
-        changedBits |= fillCells(cells + first + i, wholeCells, group, allPlanes, value);
-        for (i += group * wholeCells; i < count; ++i) changedBits |= storeByte(first + i);
-        if (changedBits) {
-            changedLow = first & ~(group - 1);
-            changedHigh = (first + count - 1) & ~(group - 1);
-        }
-    }
+    uint32_t bits = 0, i = 0;
+    for (; i < count && (first + i) % group != 0; ++i) bits |= storeByte(first + i);
+    const uint32_t wholeCells = (count - i) / group;
+    bits |= fillCells(run.cells + first + i, wholeCells, group, run.allPlanes, value);
+    for (i += group * wholeCells; i < count; ++i) bits |= storeByte(first + i);
+    RunChanges changes;
+    changes.add(first & ~(group - 1), (first + count - 1) & ~(group - 1), bits);
+    return changes;
+}
+
+// Bytes i..count-1 of the run one by one, each as hostWrite() stores it; outside the window
+// (inWindow false) each address is looked up on its own.
+RunChanges writeEachByte(const RunWrite& run, uint32_t linear, bool inWindow, uint32_t first, const uint8_t* bytes,
+                         uint32_t stride, uint32_t i, uint32_t count) {
+    const uint32_t cellMask = ~(run.chain4 ? 3u : run.oddEven ? 1u : 0u);
+    uint32_t low = ~0u, high = 0, bits = 0;
     for (; i < count; ++i, bytes += stride) {
         uint32_t offset = first + i;
         if (!inWindow && !windowOffset(linear + i, offset)) continue;
-        const uint32_t enabled = planesWritten(offset);
-        offset = (offset & ~(chain4 ? 3u : oddEven ? 1u : 0u)) & 0xFFFF;
-        const uint32_t changed = storeCell(cells[offset], enabled, operation(*bytes));
+        const uint32_t enabled = run.planesWritten(offset);
+        offset = (offset & cellMask) & 0xFFFF;
+        const uint32_t changed = storeCell(run.cells[offset], enabled, run.operation(*bytes));
         if (changed) {
-            changedBits |= changed;
-            changedLow = std::min(changedLow, offset);
-            changedHigh = std::max(changedHigh, offset);
+            bits |= changed;
+            low = std::min(low, offset);
+            high = std::max(high, offset);
         }
     }
-    if (changedBits) {
-        memory.markChanged(changedLow, changedBits);
-        memory.markChanged(changedHigh, changedBits);
+    RunChanges changes;
+    changes.add(low, high, bits);
+    return changes;
+}
+
+}  // namespace
+
+void hostWriteRun(uint32_t linear, const uint8_t* bytes, uint32_t stride, uint32_t count) {
+    if (!card.general.ramEnabled() || count == 0 || planarRun(linear, bytes, stride, count)) return;
+    const RunWrite run = runWriteFor(stride, count);
+    uint32_t first, last;
+    const bool inWindow = windowOffset(linear, first) && windowOffset(linear + count - 1, last);
+    RunChanges changes;
+    uint32_t i = 0;
+    if (run.oddEven && inWindow && stride == 1) {
+        changes.add(writeText(run, first, bytes, i, count));
+    } else if (inWindow && stride == 0 && first + count <= 0x10000) {
+        changes.add(fillOneByte(run, first, bytes[0], count));
+        i = count;
+    }
+    changes.add(writeEachByte(run, linear, inWindow, first, bytes + size_t(i) * stride, stride, i, count));
+    if (changes.bits) {
+        card.memory.markChanged(changes.low, changes.bits);
+        card.memory.markChanged(changes.high, changes.bits);
     }
 }
 

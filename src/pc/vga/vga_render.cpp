@@ -80,7 +80,8 @@ struct Layout {
     int panPixels = 0;
 };
 
-Layout layoutFromRegisters() {
+// With pixelPanning 0-15 the picture is laid out with that panning instead of the latched one.
+Layout layoutFromRegisters(int pixelPanning = -1) {
     const Crtc& crtc = card.crtc;
     const AttributeController& attr = card.attribute;
     Layout l;
@@ -105,7 +106,7 @@ Layout layoutFromRegisters() {
     l.addressShift = crtc.doubleWord() ? 2 : crtc.byteMode() ? 0 : 1;
     l.countShift = crtc.countBy4() ? 2 : crtc.countBy2() ? 1 : 0;
     l.wrap15 = crtc.modeControl & 0x20;
-    int pan = card.latched.pixelPanning & 15;
+    int pan = (pixelPanning >= 0 ? pixelPanning : card.latched.pixelPanning) & 15;
     if (l.eightBit) l.panPixels = (pan & 7) >> 1;
     else if (l.dotsPerChar == 9) l.panPixels = pan < 8 ? pan + 1 : 0;
     else l.panPixels = pan & 7;
@@ -125,6 +126,16 @@ uint32_t dacRgb(uint8_t index) {
     const uint8_t* c = card.dac.colours[index];
     return dacTo8Bit(c[0]) << 16 | dacTo8Bit(c[1]) << 8 | dacTo8Bit(c[2]);
 }
+
+// The DAC entry attribute colour i shows, before the PEL mask: its palette register, with
+// Color Select giving bits 4-5 (under P5/P4 select) and bits 6-7.
+uint8_t attributeEntry(const AttributeController& attr, int i) {
+    uint8_t index = attr.palette[i & attr.colorPlaneEnable & 15] & 0x3F;
+    if (attr.p54Select()) index = uint8_t((index & 0x0F) | (attr.colorSelect & 3) << 4);
+    return uint8_t(index | (attr.colorSelect & 0x0C) << 4);
+}
+
+bool directColour() { return card.attribute.graphics() && card.attribute.eightBitColour(); }
 
 // Colours of one frame: the 16 attribute colours after the palette, the same in pairs of
 // neighbouring pixels, and the 256 DAC colours.
@@ -149,12 +160,7 @@ void buildColours(const Layout& l, bool dacEntries, const uint8_t* valueOf, Colo
     };
     const AttributeController& attr = card.attribute;
     const uint8_t mask = card.dac.pelMask;
-    for (int i = 0; i < 16; ++i) {
-        uint8_t index = attr.palette[i & attr.colorPlaneEnable & 15] & 0x3F;
-        if (attr.p54Select()) index = uint8_t((index & 0x0F) | (attr.colorSelect & 3) << 4);
-        index = uint8_t(index | (attr.colorSelect & 0x0C) << 4);
-        c.attribute[i] = colour(index & mask);
-    }
+    for (int i = 0; i < 16; ++i) c.attribute[i] = colour(attributeEntry(attr, i) & mask);
     if (l.eightBit)
         for (int i = 0; i < 256; ++i) c.direct[i] = colour(uint8_t(i & mask));
     else if (!l.text)
@@ -404,7 +410,7 @@ void render(AnyFrame& picture, Watch& seen, const CaptureRequest& request, bool 
     auto fillFrame = [&picture](uint32_t colour) {
         std::fill(picture.pixels.begin(), picture.pixels.end(), Pixel(colour));
     };
-    const Layout l = layoutFromRegisters();
+    const Layout l = layoutFromRegisters(request.pixelPanning);
     const int firstRow = std::clamp(request.firstRow, 0, l.height);
     const int endRow = std::clamp(request.endRow, firstRow, l.height);
     picture.width = l.width;
@@ -538,6 +544,32 @@ const IndexFrame& renderIndexFrame(const CaptureRequest& request) {
 }
 
 int renderedHeight() { return layoutFromRegisters().height; }
+int renderedWidth() { return layoutFromRegisters().width; }
+
+uint8_t dacEntryOf(int value) {
+    const uint8_t entry = directColour() ? uint8_t(value) : attributeEntry(card.attribute, value);
+    return uint8_t(entry & card.dac.pelMask);
+}
+
+uint32_t dacOutput(uint8_t index) { return dacRgb(uint8_t(index & card.dac.pelMask)); }
+
+std::vector<uint32_t> valuePalette() {
+    std::vector<uint32_t> palette;
+    for (int value = 0; value < (directColour() ? 256 : 16); ++value) palette.push_back(dacRgb(dacEntryOf(value)));
+    return palette;
+}
+
+const IndexFrame& capturePaletteFrame(const CaptureRequest& request) {
+    uint8_t valueOfEntry[256] = {};
+    for (int value = (directColour() ? 255 : 15); value >= 0; --value) valueOfEntry[dacEntryOf(value)] = uint8_t(value);
+    CaptureRequest values = request;
+    values.valueOfEntry = valueOfEntry;
+    return renderIndexFrame(values);
+}
+
+bool textMode() { return !card.attribute.graphics(); }
+
+bool blinkingTextHidden() { return textMode() && card.attribute.blink() && !charBlinkOn(frameCount()); }
 
 uint64_t renderCount() { return rendered; }
 RowSpan lastRenderedRows() { return lastRows; }

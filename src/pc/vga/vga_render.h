@@ -14,8 +14,9 @@ const Frame& renderFrame();
 // Renders the DAC entries of the requested rows (or the values they stand for); keeps
 // nothing, so renderFrame() is not disturbed.
 const IndexFrame& renderIndexFrame(const CaptureRequest& request);
-// The height of the frame the registers program now.
+// The height and width of the frame the registers program now.
 int renderedHeight();
+int renderedWidth();
 
 // The text rows the display shows now, as the CRTC scans them from the latched start
 // address through its address mapping (a row partly shown counts): each cell the

@@ -22,7 +22,7 @@ uint16_t cursorColumn = 0;
 uint16_t cursorOffset = 0;
 uint16_t cellValue = 0x0720;
 uint8_t boldAdd = 0;
-uint8_t escapeState = 0;
+EscapeState escapeState = Ground;
 uint8_t paramText[paramTextSize + 8] = {};
 uint16_t paramLength = 0;
 uint8_t paramsPending = 0;
@@ -377,6 +377,123 @@ bool runCommand(uint8_t letter) {
     return true;
 }
 
+// Each state takes the bytes it acts on from bytes[i] on and returns the index of the next
+// byte, or stopReading: the end-of-file byte, or a key stopped the Ansimation.
+constexpr uint32_t stopReading = ~0u;
+
+void carriageReturn() {
+    if (ansimation()) {
+        cursorOffset = uint16_t(cursorOffset - cursorColumn * bytesPerCell);
+        cursorColumn = 0;
+        scrollCheck();
+    } else {
+        cursorOffset = 0;
+        cursorColumn = 0;
+    }
+}
+
+void lineFeed() {
+    if (ansimation()) {
+        cursorOffset = uint16_t(cursorOffset + rowBytes - cursorColumn * bytesPerCell);
+        cursorColumn = 0;
+        scrollCheck();
+    } else {
+        lineDown();
+        cursorOffset = 0;
+        cursorColumn = 0;
+    }
+}
+
+// A tab stops at column 80 at most: the next character then starts a new line.
+void tab() {
+    uint16_t column = uint16_t(cursorColumn + 8 - cursorColumn % 8);
+    if (column > columns) column = columns;
+    if (column < cursorColumn) column = cursorColumn;
+    moveColumn(column);
+    if (ansimation()) scrollCheck();
+}
+
+// Scrollback into cell-layout lines: the printed characters from bytes[i] on, up to the end
+// of the line, the block or a control byte, go into the current line (`ram` is plain RAM),
+// kept in locals on the way. Returns the index after the last one stored.
+uint32_t storeCharacterRun(uint8_t* ram, const uint8_t* bytes, uint32_t i, uint32_t count) {
+    uint8_t b = bytes[i];
+    uint8_t attr = uint8_t(cellValue >> 8);
+    uint16_t column = cursorColumn;
+    uint16_t offset = cursorOffset;
+    uint8_t* line = ram + (uint32_t(currentLine) << 4);
+    for (;;) {
+        line[offset] = b;
+        line[offset + 1] = attr;
+        offset = uint16_t(offset + 2);
+        if (++column == columns || i + 1 >= count) break;
+        uint8_t next = bytes[i + 1];
+        if (next < 0x20 && isGroundControl(next)) break;
+        b = next;
+        ++i;
+    }
+    cellValue = uint16_t((attr << 8) | b);
+    cursorColumn = column;
+    cursorOffset = offset;
+    if (column == columns) {
+        cursorColumn = 0;
+        cursorOffset = 0;
+        lineDown();
+    }
+    return i + 1;
+}
+
+// The ground state: controls act, other bytes print; printed runs are stored straight into
+// plain RAM (`ram`, null when cells are not stored so).
+uint32_t groundBytes(uint8_t* ram, const uint8_t* bytes, uint32_t i, uint32_t count) {
+    const uint8_t b = bytes[i];
+    switch (b) {
+    case 0x0D: carriageReturn(); break;
+    case 0x0A: lineFeed(); break;
+    case 0x09: tab(); break;
+    case 0x1B: escapeState = AfterEscape; break;
+    case 0x1A:
+        resetCursorFields();
+        return stopReading;
+    default:
+        if (ram && cursorColumn < columns) return storeCharacterRun(ram, bytes, i, count);
+        if (!printCharacter(b)) return stopReading;
+        break;
+    }
+    return i + 1;
+}
+
+// After ESC: "[" starts the parameters; any other byte is printed.
+uint32_t byteAfterEscape(const uint8_t* bytes, uint32_t i) {
+    if (bytes[i] == '[') {
+        escapeState = CollectingParameters;
+        return i + 1;
+    }
+    escapeState = Ground;
+    return printCharacter(bytes[i]) ? i + 1 : stopReading;
+}
+
+// The parameter bytes from bytes[i] up to the final byte, which runs its command; text
+// beyond the 30 bytes of paramText is dropped. A block that ends first leaves the state
+// collecting, for the next block to go on.
+uint32_t parameterBytes(const uint8_t* bytes, uint32_t i, uint32_t count) {
+    uint8_t b = bytes[i];
+    uint16_t length = paramLength;
+    while (b <= 0x40) {
+        if (length < paramTextSize) paramText[length++] = b;
+        if (++i == count) {
+            paramLength = length;
+            return count;
+        }
+        b = bytes[i];
+    }
+    paramLength = length;
+    escapeState = Ground;
+    bool goOn = isCommandLetter(b) ? runCommand(b) : true;
+    clearParams();
+    return goOn ? i + 1 : stopReading;
+}
+
 }  // namespace
 
 void resetInterpreter() {
@@ -384,7 +501,7 @@ void resetInterpreter() {
     cursorOffset = 0;
     cellValue = 0x0720;
     boldAdd = 0;
-    escapeState = 0;
+    escapeState = Ground;
     std::memset(paramText, 0, sizeof paramText);
     paramLength = 0;
     paramsPending = 0;
@@ -417,107 +534,17 @@ int interpretBlock(const uint8_t* bytes, uint16_t count) {
     if (currentLine == 0) return 0;
     // Scrollback into cell-layout lines: a printed character is one two-byte store.
     const bool storeCells = !ansimation() && (layout() == Text25 || layout() == Text50 || layout() == Planar640);
-    uint8_t* const ram = pc::ramBase();
-    for (uint16_t i = 0; i < count; ++i) {
-        uint8_t b = bytes[i];
+    uint8_t* const ram = storeCells ? pc::ramBase() : nullptr;
+    uint32_t i = 0;
+    while (i < count) {
         switch (escapeState) {
-        case 0:
-            switch (b) {
-            case 0x0D:
-                if (ansimation()) {
-                    cursorOffset = uint16_t(cursorOffset - cursorColumn * bytesPerCell);
-                    cursorColumn = 0;
-                    scrollCheck();
-                } else {
-                    cursorOffset = 0;
-                    cursorColumn = 0;
-                }
-                break;
-            case 0x0A:
-                if (ansimation()) {
-                    cursorOffset = uint16_t(cursorOffset + rowBytes - cursorColumn * bytesPerCell);
-                    cursorColumn = 0;
-                    scrollCheck();
-                } else {
-                    lineDown();
-                    cursorOffset = 0;
-                    cursorColumn = 0;
-                }
-                break;
-            case 0x09: {
-                // A tab stops at column 80 at most: the next character then starts a new line.
-                uint16_t column = uint16_t(cursorColumn + 8 - cursorColumn % 8);
-                if (column > columns) column = columns;
-                if (column < cursorColumn) column = cursorColumn;
-                moveColumn(column);
-                if (ansimation()) scrollCheck();
-                break;
-            }
-            case 0x1B: escapeState = 1; break;
-            case 0x1A:
-                resetCursorFields();
-                return 0;
-            default:
-                if (storeCells && cursorColumn < columns) {
-                    // A run of printed characters up to the end of the line, kept in locals.
-                    uint8_t attr = uint8_t(cellValue >> 8);
-                    uint16_t column = cursorColumn;
-                    uint16_t offset = cursorOffset;
-                    uint8_t* line = ram + (uint32_t(currentLine) << 4);
-                    for (;;) {
-                        line[offset] = b;
-                        line[offset + 1] = attr;
-                        offset = uint16_t(offset + 2);
-                        if (++column == columns || i + 1 >= count) break;
-                        uint8_t next = bytes[i + 1];
-                        if (next < 0x20 && isGroundControl(next)) break;
-                        b = next;
-                        ++i;
-                    }
-                    cellValue = uint16_t((attr << 8) | b);
-                    cursorColumn = column;
-                    cursorOffset = offset;
-                    if (column == columns) {
-                        cursorColumn = 0;
-                        cursorOffset = 0;
-                        lineDown();
-                    }
-                } else if (!printCharacter(b)) {
-                    return 0;
-                }
-                break;
-            }
-            break;
-        case 1:
-            if (b == '[') {
-                escapeState = 2;
-            } else {
-                escapeState = 0;
-                if (!printCharacter(b)) return 0;
-            }
-            break;
-        default: {
-            // The parameter bytes up to the final byte; text beyond its 30 bytes is dropped.
-            uint16_t length = paramLength;
-            while (b <= 0x40) {
-                if (length < paramTextSize) paramText[length++] = b;
-                if (++i == count) {
-                    paramLength = length;
-                    paramsPending = 1;
-                    return 1;
-                }
-                b = bytes[i];
-            }
-            paramLength = length;
-            escapeState = 0;
-            bool goOn = isCommandLetter(b) ? runCommand(b) : true;
-            clearParams();
-            if (!goOn) return 0;
-            break;
-        }
+        case Ground: i = groundBytes(ram, bytes, i, count); break;
+        case AfterEscape: i = byteAfterEscape(bytes, i); break;
+        default: i = parameterBytes(bytes, i, count); break;
         }
     }
-    paramsPending = escapeState == 2;
+    if (i == stopReading) return 0;
+    paramsPending = escapeState == CollectingParameters;
     return 1;
 }
 

@@ -14,7 +14,9 @@ extern uint16_t cursorColumn;
 extern uint16_t cursorOffset;
 extern uint16_t cellValue;  // attribute high, last character low
 extern uint8_t boldAdd;
-extern uint8_t escapeState;  // 0 ground, 1 after ESC, 2 collecting after ESC "["
+// Where a sequence stands: none, after ESC, collecting the parameters after ESC "[".
+enum EscapeState : uint8_t { Ground, AfterEscape, CollectingParameters };
+extern EscapeState escapeState;
 // The parameter bytes, followed by zero bytes that readNumber may look at.
 extern uint8_t paramText[paramTextSize + 8];
 extern uint16_t paramLength;

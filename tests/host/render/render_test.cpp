@@ -351,7 +351,10 @@ TEST(RenderAnsi, BlankLinesAtTheEndAreLeftOutUnlessKept) {
                           Case{corpusFile("ansi/MOVE.ANS"), 1, false, 8}, Case{corpusFile("ansi/MOVE.ANS"), 2, false, 2},
                           Case{folder.path() + "/TEXT.ANS", 0, false, 32}, Case{folder.path() + "/TEXT.ANS", 0, true, 80},
                           Case{folder.path() + "/BLANKS.ANS", 0, false, 16}, Case{folder.path() + "/BLUE.ANS", 0, false, 32},
-                          Case{folder.path() + "/NOTHING.ANS", 0, false, 16}}) {
+                          Case{folder.path() + "/NOTHING.ANS", 0, false, 16},
+                          // 640 x 480 stores cells, not pixels: a line of spaces is blank there too
+                          Case{folder.path() + "/BLANKS.ANS", 4, false, 4}, Case{folder.path() + "/BLANKS.ANS", 5, false, 4},
+                          Case{folder.path() + "/BLUE.ANS", 4, false, 8}}) {
         SCOPED_TRACE(c.path + " " + render::resolutionWords[c.resolution] + (c.keepBlank ? " keeping blanks" : ""));
         render::RenderOptions options;
         options.resolution = c.resolution;

@@ -1,0 +1,53 @@
+// A render into a PNG file: written under a temporary name beside the target and renamed
+// when complete, so that the target never holds a partial picture.
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "host/render/palette_png.h"
+#include "host/render/render.h"
+
+namespace render {
+
+namespace fs = std::filesystem;
+
+std::string temporaryPathFor(const std::string& pngPath, long pid) {
+    fs::path target(pngPath);
+    return (target.parent_path() / ("." + target.filename().string() + ".part" + std::to_string(pid))).string();
+}
+
+bool renderToPng(const std::string& hostPath, const std::string& pngPath, const RenderOptions& options,
+                 std::string& error, std::string* cut) {
+    fs::path target(pngPath);
+    std::string temporary = temporaryPathFor(pngPath, long(::getpid()));
+    PalettePngWriter writer;
+    std::string writeError;
+    PictureSink sink;
+    sink.begin = [&](const PictureHeader& header) {
+        return writer.open(temporary, header.width, header.height, header.palette, writeError);
+    };
+    sink.row = [&](const uint8_t* indices) {
+        if (writer.writeRow(indices)) return true;
+        writeError = writer.failure();
+        return false;
+    };
+    if (!renderPicture(hostPath, options, sink, error, cut)) {
+        if (!writeError.empty()) error = "cannot write '" + pngPath + "': " + writeError;
+        writer.abandon();
+        return false;
+    }
+    if (!writer.finish(writeError)) {
+        error = "cannot write '" + pngPath + "': " + writeError;
+        return false;
+    }
+    std::error_code ec;
+    fs::rename(temporary, target, ec);
+    if (ec) {
+        error = "cannot write '" + pngPath + "': " + ec.message();
+        fs::remove(temporary, ec);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace render
