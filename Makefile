@@ -2,7 +2,7 @@
 # make install and make uninstall (PREFIX=/usr/local, DESTDIR honoured).
 DEBIAN_PACKAGES := cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev \
 	libbenchmark-dev libsdl2-dev libpng-dev zlib1g-dev libfreetype-dev fonts-pc fonts-pc-extra \
-	hershey-fonts-data libgif-dev libcli11-dev libzip-dev man-db
+	hershey-fonts-data libgif-dev libcli11-dev libzip-dev zip man-db
 RELEASE_DIR := build/release
 TEST_DIR := build/test
 FUZZ_DIR := build/fuzz

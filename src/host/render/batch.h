@@ -1,5 +1,6 @@
-// Rendering a folder of art files: worker processes (the emulated PC is one per process),
-// a progress bar on standard error and a summary of what was rendered, skipped and failed.
+// Rendering a folder (or a ZIP archive) of art files: worker processes (the emulated PC is
+// one per process), a progress bar on standard error and a summary of what was rendered,
+// skipped and failed.
 #pragma once
 #include <string>
 #include <vector>
@@ -9,9 +10,9 @@
 namespace render {
 
 struct BatchOptions {
-    std::string inputDir;
+    std::string inputDir;  // a folder, or a ZIP archive (every file of it, in its folders)
     std::string outputDir;
-    bool recursive = false;
+    bool recursive = false;  // also the folders below, and the archives (*.zip) there as folders
     std::vector<std::string> masks;  // empty: defaultMasks
     int jobs = 0;                    // 0: one per core
     bool quiet = false;              // no progress and no summary
@@ -34,8 +35,9 @@ struct BatchReport {
     std::vector<std::pair<std::string, std::string>> cut;      // file, what was left out (rendered too)
 };
 
-// Renders every selected file; returns 0 when all rendered, 1 when some failed or nothing
-// was selected, 2 when the folders cannot be used (message in report.failed).
+// Renders every selected file; returns 0 when all rendered, 1 when some failed (an entry
+// an archive left out, when selected, included) or nothing was selected, 2 when the folders
+// cannot be used (message in report.failed).
 int runBatch(const BatchOptions& options, BatchReport& report);
 
 }  // namespace render

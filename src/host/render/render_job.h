@@ -6,6 +6,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "host/render/art_files.h"
 #include "host/render/render.h"
 
 namespace render {
@@ -15,8 +16,7 @@ struct Job {
     ArtKind kind = ArtKind::Ansi;
     RenderOptions options;
     const PictureSink* sink = nullptr;
-    std::string hostPath;
-    std::string dosName;
+    const ArtFile* file = nullptr;
     std::string error;
     bool begun = false;  // the sink has the header
     bool done = false;   // every row went to the sink

@@ -40,8 +40,9 @@ void addOptions(CLI::App& cli) {
     for (const char* w : render::resolutionWords) resolutions += std::string(resolutions.empty() ? "" : ", ") + w;
     for (const char* w : render::colourWords) colours += std::string(colours.empty() ? "" : ", ") + w;
     for (const std::string& m : render::defaultMasks) masks += (masks.empty() ? "" : " ") + m;
-    cli.add_option("--render", args.renderPath, "render an art file, or every selected file of a folder, to PNG")
-        ->type_name("FILE|DIR")
+    cli.add_option("--render", args.renderPath,
+                   "render an art file, or every selected file of a folder or a ZIP archive, to PNG")
+        ->type_name("FILE|DIR|ZIP")
         ->group(group);
     auto& o = args.options;
     o.push_back(cli.add_option("-o,--output", args.outputPath,
@@ -158,11 +159,16 @@ int run(const char* programName) {
     options.binWidth = args.width;
     options.keepBlank = args.keepBlank;
     std::error_code ec;
-    if (fs::is_directory(args.renderPath, ec)) {
+    const bool folder = fs::is_directory(args.renderPath, ec);
+    if (folder || render::isZipArchive(args.renderPath)) {
         if (args.outputPath.empty()) {
-            std::fprintf(stderr, "%s: --render FOLDER needs -o OUTDIR (--help lists the options)\n", programName);
+            std::fprintf(stderr, "%s: --render %s needs -o OUTDIR (--help lists the options)\n", programName,
+                         folder ? "FOLDER" : "ARCHIVE");
             return 2;
         }
+        if (!folder && args.recursive)
+            std::fprintf(stderr, "%s: note: -r does nothing for an archive (every folder of it is rendered)\n",
+                         programName);
         return runBatch(programName, options);
     }
     int kinds[3] = {0, 0, 0};
@@ -191,7 +197,8 @@ ExtraMode* renderMode() {
                           "viewer. Exit codes: 0 all rendered, 1 some failed or nothing to render, 2 bad\n"
                           "command line.\n"
                           "  vornview --render PICTURE.ANS -o PICTURE.png --resolution 80x50 --colour ice\n"
-                          "  vornview --render ART -o PNG -r -j 4          # a collection, in parallel\n"};
+                          "  vornview --render ART -o PNG -r -j 4          # a collection, in parallel\n"
+                          "  vornview --render PACK.ZIP -o PNG             # every file of an art pack\n"};
     return &mode;
 }
 
