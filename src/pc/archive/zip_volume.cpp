@@ -1,7 +1,8 @@
 // ZIP archives as drives. The tree of folders is built once from the central directory;
 // each folder's listing (8.3 names, attributes, sizes, times) is made then and kept, so
 // resolving and listing never touch the archive again. A file's bytes come from libzip's
-// stream of the entry, read forward; a read before the stream's position starts it again.
+// stream of the entry, read forward (a stored entry seeks); a read before the stream's
+// position starts a compressed one again.
 #include "pc/archive/zip_volume.h"
 
 #include <sys/stat.h>
@@ -36,6 +37,7 @@ struct Node {
     bool folder = false;
     bool hasEntry = false;  // a folder may exist only through the names below it
     zip_uint64_t index = 0;
+    bool stored = false;  // not compressed: its stream seeks
     uint32_t size = 0;
     uint16_t time = 0, date = (1 << 5) | 1;
     bool verified = false;  // the whole data was read once and matched
@@ -101,8 +103,8 @@ std::string dataErrorText(int code) {
 // nothing, so a read never goes past the entry's end whatever the data hold.
 class EntryBytes final : public dos::FileBytes {
 public:
-    EntryBytes(std::shared_ptr<Archive> archive, zip_uint64_t index, uint32_t size)
-        : archive_(std::move(archive)), index_(index), size_(size) {}
+    EntryBytes(std::shared_ptr<Archive> archive, const Node& node)
+        : archive_(std::move(archive)), index_(node.index), stored_(node.stored), size_(node.size) {}
     ~EntryBytes() override { closeStream(); }
     EntryBytes(const EntryBytes&) = delete;
     EntryBytes& operator=(const EntryBytes&) = delete;
@@ -110,14 +112,10 @@ public:
     int64_t readAt(uint8_t* buffer, size_t count, uint64_t offset) override {
         if (offset >= size_) return 0;
         count = size_t(std::min<uint64_t>(count, size_ - offset));
-        if ((!stream_ || offset < position_) && !rewindTo(offset)) return -1;
-        uint8_t skipped[8192];
-        while (position_ < offset)
-            if (!readStream(skipped, size_t(std::min<uint64_t>(sizeof skipped, offset - position_)))) return -1;
-        return readStream(buffer, count) ? int64_t(count) : -1;
+        return seekTo(offset) && readStream(buffer, count) ? int64_t(count) : -1;
     }
 
-    int64_t size() override { return size_; }
+    int64_t size() override { return int64_t(size_); }
 
 private:
     void closeStream() {
@@ -126,15 +124,28 @@ private:
         position_ = 0;
     }
 
-    // A stored entry seeks; a compressed one starts again from its first byte.
-    bool rewindTo(uint64_t offset) {
-        if (stream_ && zip_fseek(stream_, zip_int64_t(offset), SEEK_SET) == 0) {
+    // Puts the stream at offset: a stored entry seeks; a compressed one reads forward, from
+    // its first byte again when the offset lies behind. (libzip seeks in stored data only,
+    // and a stream whose seek failed reads no more.)
+    bool seekTo(uint64_t offset) {
+        if (stream_ && offset == position_) return true;
+        if (!stream_ || (offset < position_ && !stored_)) {
+            closeStream();
+            stream_ = zip_fopen_index(archive_->zip, index_, 0);
+            if (!stream_) return false;
+        }
+        if (stored_) {
+            if (zip_fseek(stream_, zip_int64_t(offset), SEEK_SET) != 0) {
+                closeStream();
+                return false;
+            }
             position_ = offset;
             return true;
         }
-        closeStream();
-        stream_ = zip_fopen_index(archive_->zip, index_, 0);
-        return stream_ != nullptr;
+        uint8_t skipped[8192];
+        while (position_ < offset)
+            if (!readStream(skipped, size_t(std::min<uint64_t>(sizeof skipped, offset - position_)))) return false;
+        return true;
     }
 
     // Exactly count bytes; the data ending first (the archive changed since it was
@@ -155,6 +166,7 @@ private:
 
     std::shared_ptr<Archive> archive_;
     zip_uint64_t index_;
+    bool stored_;
     uint64_t size_;
     zip_file_t* stream_ = nullptr;
     uint64_t position_ = 0;
@@ -232,7 +244,7 @@ public:
             }
             node.verified = true;
         }
-        bytes = std::make_shared<EntryBytes>(archive_, node.index, node.size);
+        bytes = std::make_shared<EntryBytes>(archive_, node);
         return dos::ok;
     }
 
@@ -340,6 +352,7 @@ private:
         Node& n = nodes_[node];
         n.hasEntry = true;
         n.index = index;
+        n.stored = st.comp_method == ZIP_CM_STORE;
         n.size = folder ? 0 : uint32_t(st.size);
         if (st.valid & ZIP_STAT_MTIME) dosTimeFromLocal(st.mtime, n.time, n.date);
     }
