@@ -10,6 +10,7 @@
 #include <filesystem>
 
 #include "host/headless/headless_launch.h"
+#include "pc/archive/zip_volume.h"
 
 namespace app {
 namespace {
@@ -31,7 +32,12 @@ constexpr const char* scriptHelp =
     "stops recording VVRECnn.GIF, F12 saves the screen as VVSHOTnn.PNG (both in the current\n"
     "folder), Alt+Enter toggles fullscreen; none of these keys reaches the program.\n"
     "\n"
-    "Exit codes: the program's own (0), 2 for a bad command line or a script error.\n";
+    "A drive can be a ZIP archive (--drive C=PACK.ZIP): read-only, its folders are folders;\n"
+    "entries that cannot be read (encrypted, damaged, a name leading outside) are named on\n"
+    "standard error and left out.\n"
+    "\n"
+    "Exit codes: the program's own (0), 2 for a bad command line, an archive that cannot be\n"
+    "opened, or a script error.\n";
 
 struct Parsed {
     bool headless = false;
@@ -46,12 +52,49 @@ struct Parsed {
 
 std::string checkDrive(const std::string& value) {
     if (value.size() < 3 || value[1] != '=' || !std::isalpha(static_cast<unsigned char>(value[0])))
-        return "--drive wants L=DIR, as in C=demo (got '" + value + "')";
+        return "--drive wants L=DIR or L=PACK.ZIP, as in C=demo (got '" + value + "')";
     std::error_code ec;
-    if (!fs::is_directory(value.substr(2), ec))
+    fs::file_status status = fs::status(value.substr(2), ec);
+    if (!fs::is_directory(status) && !fs::is_regular_file(status))
         return std::string("drive ") + char(std::toupper(static_cast<unsigned char>(value[0]))) + ": '" +
-               value.substr(2) + "' is not a folder";
+               value.substr(2) + "' is neither a folder nor a ZIP archive";
     return "";
+}
+
+// Reports of entries left out of archive drives: the first ones at opening by name, then a
+// count; those found bad later, while the program runs, each by name.
+constexpr int namedAtOpening = 20;
+
+// Opens the drives that are files as ZIP archives; 0, or the exit code after saying why
+// one cannot be opened. Done in the process that runs the program, so reports come once.
+int openArchiveDrives(const ProgramInfo& program, front::HostOptions& options) {
+    for (front::HostOptions::Drive& drive : options.drives) {
+        std::error_code ec;
+        if (fs::is_directory(drive.hostPath, ec)) continue;
+        struct Reports {
+            int count = 0;
+            bool opened = false;
+        };
+        auto reports = std::make_shared<Reports>();
+        const std::string archiveName = drive.hostPath;
+        const char* programName = program.name;
+        std::string error;
+        drive.volume = pc::archive::openZip(drive.hostPath, error, [=](const std::string& name, const std::string& reason) {
+            if (++reports->count <= namedAtOpening || reports->opened)
+                std::fprintf(stderr, "%s: %s: left out %s: %s\n", programName, archiveName.c_str(), name.c_str(),
+                             reason.c_str());
+        });
+        if (!drive.volume) {
+            std::fprintf(stderr, "%s: drive %c: '%s' cannot be opened as a ZIP archive: %s\n", program.name,
+                         drive.letter, drive.hostPath.c_str(), error.c_str());
+            return 2;
+        }
+        if (reports->count > namedAtOpening)
+            std::fprintf(stderr, "%s: %s: left out %d more entries\n", program.name, archiveName.c_str(),
+                         reports->count - namedAtOpening);
+        reports->opened = true;
+    }
+    return 0;
 }
 
 // A program built without a window: the program with the window front end, NAME-window beside
@@ -78,8 +121,9 @@ void addRunningOptions(CLI::App& cli, Parsed& parsed) {
         ->type_name("FILE")
         ->group(run);
     cli.add_option("--drive", parsed.drives,
-                   "DOS drive L: is the host folder DIR (one a use, repeatable; C: is the current folder unless given)")
-        ->type_name("L=DIR")
+                   "DOS drive L: is the host folder DIR or the ZIP archive PACK.ZIP, read-only (one a use, "
+                   "repeatable; C: is the current folder unless given)")
+        ->type_name("L=DIR|ZIP")
         ->allow_extra_args(false)
         ->check([](const std::string& v) { return checkDrive(v); })
         ->group(run);
@@ -182,10 +226,12 @@ front::HostOptions hostOptionsOf(const Parsed& parsed) {
     return options;
 }
 
-// The program headless, in the window linked in, or in the window program beside this one.
-int runProgram(const ProgramInfo& program, const front::HostOptions& options, char** argv) {
+// The program headless, in the window linked in, or in the window program beside this one
+// (which opens the archives itself).
+int runProgram(const ProgramInfo& program, front::HostOptions options, char** argv) {
+    if (!options.headless && !program.runWindow) return startWindowProgram(program, argv);
+    if (int code = openArchiveDrives(program, options)) return code;
     if (options.headless) return front::runHeadlessFromOptions(program.name, program.entry, options);
-    if (!program.runWindow) return startWindowProgram(program, argv);
     std::string otherWays = std::string("--headless") + (program.extra ? std::string(" or ") + program.extra->option : "");
     return program.runWindow(program.name, program.entry, options, otherWays.c_str());
 }

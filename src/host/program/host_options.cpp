@@ -13,7 +13,7 @@ pc::BootConfig bootConfigFor(const HostOptions& options) {
     for (const auto& d : options.drives) {
         std::error_code ec;
         fs::path absolute = fs::absolute(d.hostPath, ec);
-        boot.dos.drives.push_back({d.letter, ec ? d.hostPath : absolute.lexically_normal().string()});
+        boot.dos.drives.push_back({d.letter, ec ? d.hostPath : absolute.lexically_normal().string(), d.volume});
         haveC = haveC || d.letter == 'C';
     }
     if (!haveC) {

@@ -1,6 +1,7 @@
 // The host side of a command line, as every front end takes it: drives, the script or
 // window settings, the recording, and the program's own arguments.
 #pragma once
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -22,7 +23,8 @@ struct HostOptions {
     std::string scriptPath;
     struct Drive {
         char letter;
-        std::string hostPath;
+        std::string hostPath;  // a folder, or an archive whose volume is opened
+        std::shared_ptr<pc::dos::Volume> volume = nullptr;
     };
     std::vector<Drive> drives;  // as given; C: is added as the current folder when absent
     int scale = 0;              // 0: the default
@@ -37,7 +39,8 @@ struct HostOptions {
 using WindowRun = int (*)(const char* programName, ProgramEntry entry, const HostOptions& options,
                           const char* otherWays);
 
-// Drives as given, made absolute; C: is the current folder unless given.
+// Drives as given, made absolute (an archive drive keeps its volume); C: is the current
+// folder unless given.
 pc::BootConfig bootConfigFor(const HostOptions& options);
 
 }  // namespace front

@@ -89,6 +89,10 @@ std::string startHint(const ListPreview& list, const std::string& demoPack) {
 }
 
 void hintAtStart(const front::HostOptions& options) {
+    for (const front::HostOptions::Drive& drive : options.drives) {
+        std::error_code ec;
+        if (drive.letter == 'C' && !fs::is_directory(drive.hostPath, ec)) return;  // an archive: the pack was chosen
+    }
     ListPreview list = previewList(options);
     std::string line = startHint(list, list.shown == 0 ? findDemoPack() : std::string());
     if (!line.empty()) std::fprintf(stderr, "%s\n", line.c_str());

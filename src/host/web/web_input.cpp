@@ -136,6 +136,13 @@ std::string storeDroppedFile(const std::string& folder, std::string_view name, c
         error = clean + " is larger than " + std::to_string(largestDroppedFile >> 20) + " MB";
         return {};
     }
+    // The page has no archive reader (emscripten cannot link Debian's libzip): an art pack
+    // is refused by its first bytes, as the desktop program would take it, rather than
+    // shown as text.
+    if (size >= 4 && data[0] == 'P' && data[1] == 'K' && ((data[2] == 3 && data[3] == 4) || (data[2] == 5 && data[3] == 6))) {
+        error = clean + " is a ZIP archive, which the page does not open: drop the files in it";
+        return {};
+    }
     std::error_code ec;
     fs::create_directories(folder, ec);
     fs::path path = fs::path(folder) / clean;

@@ -26,7 +26,8 @@ constexpr size_t largestDroppedFile = 16u << 20;
 std::string droppedFileName(std::string_view name);
 
 // Writes a dropped file into the folder (made when missing), replacing a file of that name.
-// Returns the name it was stored under, or empty with the reason in error.
+// Returns the name it was stored under, or empty with the reason in error (a ZIP archive
+// among them: the page opens none).
 std::string storeDroppedFile(const std::string& folder, std::string_view name, const uint8_t* data, size_t size,
                              std::string& error);
 

@@ -1,9 +1,10 @@
 // DOS services (interrupt 21h subset): files, directory search, memory blocks, drives
 // and directories, interrupt vectors, the environment and program end. Drives are host
-// folders; every path resolves inside its drive's folder. The functions here are the
+// folders or archives; every path resolves inside its drive. The functions here are the
 // services themselves; the interrupt 21h handler decodes registers and calls them.
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -56,9 +57,14 @@ struct FindData {
 #pragma pack(pop)
 static_assert(sizeof(FindData) == 43, "DTA layout");
 
+class Volume;
+
 struct DriveMapping {
     char letter;           // 'A'..'Z'
     std::string hostPath;  // the folder that is the drive's root
+    // What the drive holds when it is not a host folder (an archive); hostPath then only
+    // names it.
+    std::shared_ptr<Volume> volume = nullptr;
 };
 
 struct Config {
@@ -74,7 +80,9 @@ struct Config {
 void reset(const Config& config);
 
 // Files: handles are DOS handles (5 and up; 0-4 are the standard devices).
-uint16_t open(const char* path, uint8_t accessMode, uint16_t& handle);  // 3Dh; only read access opens
+// 3Dh; only read access opens: a write or read/write access gets accessDenied on every
+// drive, as on a read-only file.
+uint16_t open(const char* path, uint8_t accessMode, uint16_t& handle);
 uint16_t read(uint16_t handle, void* buffer, uint16_t count, uint16_t& bytesRead);  // 3Fh into host memory
 uint16_t readFar(uint16_t handle, FarPtr buffer, uint16_t count, uint16_t& bytesRead);  // 3Fh into DOS memory
 uint16_t seek(uint16_t handle, uint8_t origin, int32_t offset, uint32_t& position);  // 42h
@@ -127,7 +135,7 @@ size_t heapCost(size_t dosBytes);  // the bytes a block of dosBytes takes from t
 size_t heapFreeBytes();            // the bytes not yet taken (coreleft of the C runtime)
 
 // Host side: the host path of an existing file or folder a DOS path names, or empty
-// when there is none inside the drive's folder.
+// when there is none inside the drive's folder (or the drive is an archive).
 std::string hostPathFor(const char* dosPath);
 
 }  // namespace pc::dos

@@ -1,13 +1,8 @@
 // File handles (3Dh, 3Eh, 3Fh, 42h): the process's table of 20 handles, 0-4 being the
-// standard devices, each file a host descriptor opened read-only with its DOS position
-// and the bytes read ahead of it.
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
+// standard devices, each file the bytes its drive's volume opened for reading, with its
+// DOS position and the bytes read ahead of it.
 #include <algorithm>
 #include <array>
-#include <cerrno>
 #include <memory>
 #include <vector>
 
@@ -28,7 +23,7 @@ constexpr uint16_t firstFileHandle = 5;
 constexpr uint32_t readAheadBytes = 16 * 1024;
 
 struct OpenFile {
-    int fd = -1;
+    std::shared_ptr<FileBytes> bytes;  // none: the handle is free
     uint32_t position = 0;
     // The bytes from aheadStart last read ahead; aheadAtEnd when that read met the end.
     std::vector<uint8_t> ahead;
@@ -41,14 +36,14 @@ std::array<OpenFile, handleCount> handles;
 bool isDevice(uint16_t handle) { return handle < firstFileHandle; }
 
 OpenFile* fileFor(uint16_t handle) {
-    if (handle >= handleCount || isDevice(handle) || handles[handle].fd < 0) return nullptr;
+    if (handle >= handleCount || isDevice(handle) || !handles[handle].bytes) return nullptr;
     return &handles[handle];
 }
 
-// Gives a handle a new file (or none, fd -1), keeping the read-ahead buffer's storage: a
-// new allocation for every file opened cost page faults in each one's first read.
-void resetHandle(OpenFile& file, int fd) {
-    file.fd = fd;
+// Gives a handle a new file (or none), keeping the read-ahead buffer's storage: a new
+// allocation for every file opened cost page faults in each one's first read.
+void resetHandle(OpenFile& file, std::shared_ptr<FileBytes> bytes) {
+    file.bytes = std::move(bytes);
     file.position = 0;
     file.ahead.clear();
     file.aheadStart = 0;
@@ -57,21 +52,8 @@ void resetHandle(OpenFile& file, int fd) {
 
 int freeHandle() {
     for (uint16_t h = firstFileHandle; h < handleCount; ++h)
-        if (handles[h].fd < 0) return h;
+        if (!handles[h].bytes) return h;
     return -1;
-}
-
-// Reads at offset until the count is met or the file ends; -1 on a host error.
-ssize_t readAt(int fd, uint8_t* buffer, size_t count, off_t offset) {
-    size_t done = 0;
-    while (done < count) {
-        ssize_t n = pread(fd, buffer + done, count - done, offset + off_t(done));
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return -1;
-        if (n == 0) break;
-        done += size_t(n);
-    }
-    return ssize_t(done);
 }
 
 // Whether the read-ahead bytes hold what a read of count at the position returns.
@@ -88,13 +70,13 @@ uint16_t readHost(OpenFile& file, uint8_t* buffer, uint16_t count, uint16_t& byt
     uint32_t room = UINT32_MAX - file.position;
     if (count > room) count = uint16_t(room);
     if (count >= readAheadBytes) {
-        ssize_t n = readAt(file.fd, buffer, count, off_t(file.position));
+        int64_t n = file.bytes->readAt(buffer, count, file.position);
         if (n < 0) return accessDenied;
         bytesRead = uint16_t(n);
     } else {
         if (!aheadHolds(file, count)) {
             file.ahead.resize(readAheadBytes);
-            ssize_t n = readAt(file.fd, file.ahead.data(), readAheadBytes, off_t(file.position));
+            int64_t n = file.bytes->readAt(file.ahead.data(), readAheadBytes, file.position);
             if (n < 0) {
                 file.ahead.clear();
                 return accessDenied;
@@ -116,15 +98,12 @@ uint16_t readHost(OpenFile& file, uint8_t* buffer, uint16_t count, uint16_t& byt
 namespace detail {
 
 void resetFiles() {
-    for (OpenFile& f : handles) {
-        if (f.fd >= 0) ::close(f.fd);
-        f = OpenFile{};
-    }
+    for (OpenFile& f : handles) f = OpenFile{};
 }
 
 int openFileCount() {
     int count = 0;
-    for (const OpenFile& f : handles) count += f.fd >= 0;
+    for (const OpenFile& f : handles) count += f.bytes != nullptr;
     return count;
 }
 
@@ -138,29 +117,22 @@ uint16_t open(const char* path, uint8_t accessMode, uint16_t& handle) {
     if (slot < 0) return tooManyOpenFiles;
 
     DosPath parsed;
-    std::string hostFolder;
+    std::string folder;
     if (parsePath(path, parsed) != ok) return pathNotFound;
-    if (resolveFolder(parsed.drive, parsed.directories, hostFolder) != ok) return pathNotFound;
+    if (resolveFolder(parsed.drive, parsed.directories, folder) != ok) return pathNotFound;
     FcbName fcb;
     if (parsed.last == "." || parsed.last == ".." || !parseName(parsed.last, false, fcb)) return fileNotFound;
-    const std::string& root = *driveRoot(parsed.drive);
+    Volume& volume = *driveVolume(parsed.drive);
     FolderEntry entry;
-    Lookup lookup = lookupEntry(hostFolder, root, fcbToName(fcb), entry);
+    Lookup lookup = volume.lookup(folder, fcbToName(fcb), entry);
     if (lookup == Lookup::unreadable) return pathNotFound;
     if (lookup == Lookup::missing) return fileNotFound;
-    // The programs only read: every write access is refused.
+    // The programs only read: every write access is refused, on a folder as on an archive.
     if ((entry.attribute & attrDirectory) || access != 0) return accessDenied;
 
-    std::string host = canonicalPath(hostFolder + "/" + entry.hostName);
-    if (!insideRoot(host, root)) return fileNotFound;
-    int fd = ::open(host.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return errno == ENOENT ? fileNotFound : accessDenied;
-    struct stat info;
-    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        ::close(fd);
-        return accessDenied;
-    }
-    resetHandle(handles[slot], fd);
+    std::shared_ptr<FileBytes> bytes;
+    if (uint16_t error = volume.open(folder, entry, bytes); error != ok) return error;
+    resetHandle(handles[slot], std::move(bytes));
     handle = uint16_t(slot);
     return ok;
 }
@@ -207,9 +179,9 @@ uint16_t seek(uint16_t handle, uint8_t origin, int32_t offset, uint32_t& positio
         case seekStart: base = 0; break;
         case seekCurrent: base = file->position; break;
         case seekEnd: {
-            struct stat info;
-            if (fstat(file->fd, &info) != 0) return accessDenied;
-            base = info.st_size;
+            int64_t size = file->bytes->size();
+            if (size < 0) return accessDenied;
+            base = size;
             break;
         }
         default: return invalidFunction;
@@ -229,43 +201,29 @@ uint16_t close(uint16_t handle) {
     if (handle < handleCount && isDevice(handle)) return ok;  // the standard devices stay open
     OpenFile* file = fileFor(handle);
     if (!file) return invalidHandle;
-    ::close(file->fd);
-    resetHandle(*file, -1);
+    resetHandle(*file, nullptr);
     return ok;
 }
 
 namespace {
-// The open files of a snapshot, each a duplicate of its host descriptor, closed with it.
-struct SavedFiles {
-    std::array<OpenFile, handleCount> files;
-    SavedFiles() = default;
-    SavedFiles(const SavedFiles&) = delete;
-    SavedFiles& operator=(const SavedFiles&) = delete;
-    ~SavedFiles() {
-        for (OpenFile& f : files)
-            if (f.fd >= 0) ::close(f.fd);
-    }
-};
+// The open files of a snapshot: each handle's bytes (shared with the handle: reads take
+// their position from the handle) and its position.
+using SavedFiles = std::array<std::pair<std::shared_ptr<FileBytes>, uint32_t>, handleCount>;
 }  // namespace
 
 std::any saveFiles() {
     auto saved = std::make_shared<SavedFiles>();
-    for (uint16_t h = 0; h < handleCount; ++h) {
-        if (handles[h].fd < 0) continue;
-        saved->files[h].fd = ::dup(handles[h].fd);
-        saved->files[h].position = handles[h].position;
-    }
+    for (uint16_t h = 0; h < handleCount; ++h) (*saved)[h] = {handles[h].bytes, handles[h].position};
     return std::shared_ptr<const SavedFiles>(saved);
 }
 
 void restoreFiles(const std::any& saved) {
-    const auto& files = std::any_cast<const std::shared_ptr<const SavedFiles>&>(saved)->files;
+    const SavedFiles& files = *std::any_cast<const std::shared_ptr<const SavedFiles>&>(saved);
     detail::resetFiles();
-    for (uint16_t h = 0; h < handleCount; ++h)
-        if (files[h].fd >= 0) {
-            handles[h].fd = ::dup(files[h].fd);
-            handles[h].position = files[h].position;
-        }
+    for (uint16_t h = 0; h < handleCount; ++h) {
+        handles[h].bytes = files[h].first;
+        handles[h].position = files[h].second;
+    }
 }
 
 }  // namespace pc::dos

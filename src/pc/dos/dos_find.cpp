@@ -3,8 +3,6 @@
 // next entry and the folder searched (an index into a table of folders with the listing
 // taken by the last find first there). A checksum turns a DTA that was never filled
 // by find first into "no more files" instead of a wild search.
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cstring>
 #include <map>
@@ -19,12 +17,13 @@ namespace pc::dos {
 namespace {
 
 struct SearchedFolder {
-    std::string host;
     std::vector<FolderEntry> entries;  // "." and ".." first in a subdirectory, then by DOS name
 };
 
+// Folders by volume and the volume's key.
+using FolderKey = std::pair<const Volume*, std::string>;
 std::vector<SearchedFolder> folders;
-std::map<std::string, uint32_t> folderIndex;
+std::map<FolderKey, uint32_t> folderIndex;
 
 // Offsets in FindData::reserved.
 constexpr size_t stateDrive = 0;
@@ -51,19 +50,18 @@ bool attributesMatch(uint8_t entry, uint8_t search) {
     return (entry & (attrHidden | attrSystem | attrDirectory) & ~search) == 0;
 }
 
-uint32_t rememberFolder(const std::string& host, std::vector<FolderEntry> entries) {
-    auto [it, added] = folderIndex.emplace(host, uint32_t(folders.size()));
-    if (added) folders.push_back({host, {}});
+uint32_t rememberFolder(FolderKey key, std::vector<FolderEntry> entries) {
+    auto [it, added] = folderIndex.emplace(std::move(key), uint32_t(folders.size()));
+    if (added) folders.emplace_back();
     folders[it->second].entries = std::move(entries);
     return it->second;
 }
 
-FolderEntry dotEntry(const char* name, const std::string& host) {
+FolderEntry dotEntry(const char* name, Volume& volume, const std::string& folder) {
     FolderEntry e;
     e.dosName = name;
     e.attribute = attrDirectory;
-    struct stat info;
-    if (stat(host.c_str(), &info) == 0) dosTimeOf(int64_t(info.st_mtime), e.time, e.date);
+    volume.folderTime(folder, e.time, e.date);
     return e;
 }
 
@@ -108,22 +106,23 @@ void resetFind() {
 uint16_t findFirst(const char* pattern, uint8_t attributes, FindData& dta) {
     detail::enterService();
     DosPath parsed;
-    std::string host;
+    std::string folder;
     if (parsePath(pattern, parsed) != ok) return pathNotFound;
-    if (resolveFolder(parsed.drive, parsed.directories, host) != ok) return pathNotFound;
+    if (resolveFolder(parsed.drive, parsed.directories, folder) != ok) return pathNotFound;
     FcbName fcb;
     if (!parseName(parsed.last, true, fcb)) return fileNotFound;
     if (attributes == attrVolume) return noMoreFiles;  // drives carry no volume label
 
+    Volume& volume = *driveVolume(parsed.drive);
     std::vector<FolderEntry> listed, entries;
-    if (!listFolder(host, *driveRoot(parsed.drive), listed)) return pathNotFound;
+    if (!volume.list(folder, listed, Listing::details)) return pathNotFound;
     if (!parsed.directories.empty()) {
-        entries.push_back(dotEntry(".", host));
-        entries.push_back(dotEntry("..", host));
+        entries.push_back(dotEntry(".", volume, folder));
+        entries.push_back(dotEntry("..", volume, folder));
     }
     entries.insert(entries.end(), std::make_move_iterator(listed.begin()), std::make_move_iterator(listed.end()));
     if (entries.size() > 0xFFFF) entries.resize(0xFFFF);  // the entry index is a word
-    uint32_t folder = rememberFolder(host, std::move(entries));
+    uint32_t searched = rememberFolder({&volume, folder}, std::move(entries));
 
     std::memset(dta.reserved, 0, sizeof dta.reserved);
     uint8_t* state = dta.reserved;
@@ -131,7 +130,7 @@ uint16_t findFirst(const char* pattern, uint8_t attributes, FindData& dta) {
     std::copy(fcb.begin(), fcb.end(), state + statePattern);
     state[stateAttributes] = attributes;
     putWord(state + stateNext, 0);
-    for (int i = 0; i < 4; ++i) state[stateFolder + i] = uint8_t(folder >> (8 * i));
+    for (int i = 0; i < 4; ++i) state[stateFolder + i] = uint8_t(searched >> (8 * i));
     putWord(state + stateCheck, checksum(state));
     return searchFrom(dta);
 }

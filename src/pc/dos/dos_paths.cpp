@@ -1,6 +1,6 @@
 // Drives, current directories and the resolution of typed paths. Typed text is only
-// ever compared with the 8.3 names of listed entries; host paths are built from the
-// host names of those entries, so no typed text reaches the host file system.
+// ever compared with the 8.3 names of listed entries; the volume finds its folders from
+// those entries, so no typed text reaches the host file system.
 #include "pc/dos/dos_paths.h"
 
 #include <unistd.h>
@@ -19,7 +19,7 @@ namespace {
 
 struct Drive {
     bool mapped = false;
-    std::string root;  // canonical host folder; empty when it did not exist at reset
+    std::shared_ptr<Volume> volume;
     std::vector<std::string> current;
 };
 
@@ -75,7 +75,7 @@ void resetDrives(const Config& config) {
         Drive& d = drives[letter - 'A'];
         if (d.mapped) continue;  // the first mapping of a letter wins
         d.mapped = true;
-        d.root = m.hostPath.empty() ? std::string() : canonicalPath(m.hostPath);
+        d.volume = m.volume ? m.volume : folderVolume(m.hostPath);
     }
     current = (config.currentDrive & ~0x20) - 'A';
     if (mapped(current)) return;
@@ -130,22 +130,12 @@ uint16_t directoryPath(const DosPath& path, std::vector<std::string>& directorie
     return ok;
 }
 
-uint16_t resolveFolder(int drive, const std::vector<std::string>& directories, std::string& hostFolder) {
-    const std::string* root = driveRoot(drive);
-    if (!root || root->empty()) return pathNotFound;
-    std::string folder = *root;
-    FolderEntry entry;
-    for (const std::string& name : directories) {
-        if (lookupEntry(folder, *root, name, entry) != Lookup::found || !(entry.attribute & attrDirectory))
-            return pathNotFound;
-        folder += "/" + entry.hostName;
-    }
-    // Checked again as a whole: the folder may have changed since it was listed.
-    hostFolder = canonicalPath(folder);
-    return insideRoot(hostFolder, *root) ? uint16_t(ok) : uint16_t(pathNotFound);
+uint16_t resolveFolder(int drive, const std::vector<std::string>& directories, std::string& folder) {
+    Volume* volume = driveVolume(drive);
+    return volume ? volume->resolve(directories, folder) : uint16_t(pathNotFound);
 }
 
-const std::string* driveRoot(int drive) { return mapped(drive) ? &drives[drive].root : nullptr; }
+Volume* driveVolume(int drive) { return mapped(drive) ? drives[drive].volume.get() : nullptr; }
 
 uint8_t currentDrive() {
     detail::enterService();
@@ -177,20 +167,19 @@ uint16_t changeDirectory(const char* path) {
 std::string hostPathFor(const char* dosPath) {
     DosPath parsed;
     std::vector<std::string> directories;
-    std::string hostFolder;
+    std::string folder;
     if (parsePath(dosPath, parsed) != ok) return {};
+    Volume* volume = driveVolume(parsed.drive);
     // A file in an existing folder, else the whole path as a folder.
     FcbName fcb;
     if (!parsed.last.empty() && parsed.last != "." && parsed.last != ".." && parseName(parsed.last, false, fcb)) {
-        if (resolveFolder(parsed.drive, parsed.directories, hostFolder) != ok) return {};
+        if (volume->resolve(parsed.directories, folder) != ok) return {};
         FolderEntry entry;
-        if (lookupEntry(hostFolder, *driveRoot(parsed.drive), fcbToName(fcb), entry) != Lookup::found) return {};
-        std::string host = canonicalPath(hostFolder + "/" + entry.hostName);
-        return insideRoot(host, *driveRoot(parsed.drive)) ? host : std::string();
+        if (volume->lookup(folder, fcbToName(fcb), entry) != Lookup::found) return {};
+        return volume->hostPath(folder, &entry);
     }
-    if (directoryPath(parsed, directories) != ok || resolveFolder(parsed.drive, directories, hostFolder) != ok)
-        return {};
-    return hostFolder;
+    if (directoryPath(parsed, directories) != ok || volume->resolve(directories, folder) != ok) return {};
+    return volume->hostPath(folder, nullptr);
 }
 
 namespace {

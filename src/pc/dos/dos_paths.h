@@ -1,11 +1,11 @@
-// Drives and typed paths: each drive letter is a host folder with its own current
-// directory; a DOS path is taken apart by DOS rules and found again on the host one
-// 8.3 name at a time, never leaving the drive's folder.
+// Drives and typed paths: each drive letter is a volume (a host folder or an archive)
+// with its own current directory; a DOS path is taken apart by DOS rules and found again
+// in the volume one 8.3 name at a time, never leaving it.
 #pragma once
 #include <string>
 #include <vector>
 
-#include "pc/dos/dos_folder.h"
+#include "pc/dos/dos_volume.h"
 
 namespace pc::dos {
 
@@ -29,11 +29,11 @@ uint16_t parsePath(const char* path, DosPath& out);
 // included). pathNotFound when it does not form a valid directory path.
 uint16_t directoryPath(const DosPath& path, std::vector<std::string>& directories);
 
-// The canonical host folder of a drive's directories; pathNotFound when one does not
-// exist or the way leads outside the drive.
-uint16_t resolveFolder(int drive, const std::vector<std::string>& directories, std::string& hostFolder);
+// The volume's key of a drive's directories; pathNotFound when one does not exist, the
+// way leads outside the drive or the drive is not mapped.
+uint16_t resolveFolder(int drive, const std::vector<std::string>& directories, std::string& folder);
 
-// The root folder of a mapped drive (canonical), or nullptr for an unmapped one.
-const std::string* driveRoot(int drive);
+// The volume of a mapped drive, or nullptr for an unmapped one.
+Volume* driveVolume(int drive);
 
 }  // namespace pc::dos

@@ -17,8 +17,9 @@
 #include <vector>
 
 #include "host/headless/text_dump.h"
-#include "support/test_machine.h"
 #include "support/corpus.h"
+#include "support/test_machine.h"
+#include "support/zip_writer.h"
 
 namespace {
 
@@ -329,6 +330,33 @@ size_t occurrences(const std::string& text, const std::string& words) {
     size_t n = 0;
     for (size_t at = text.find(words); at != std::string::npos; at = text.find(words, at + 1)) ++n;
     return n;
+}
+
+TEST(CommandLine, AZipArchiveIsADrive) {
+    testsupport::TempFolder folder;
+    const std::string f = folder.path();
+    testsupport::ZipItem secret{"SECRET.ANS", "hidden art"};
+    secret.encrypted = true;
+    testsupport::writeBytes(f + "/PACK.ZIP", testsupport::makeZip({{"WELCOME.ANS", "\x1b[36mHello\r\n"},
+                                                                   {"Long Name.ans", "long"},
+                                                                   {"ART/X.ANS", "x"},
+                                                                   secret}));
+    folder.write("NOTZIP.ZIP", "plain text");
+    folder.write("list.script", "wait 1500ms\ntext " + f + "/list.txt\n");
+    Outcome o = run(vornview + " --headless --script " + f + "/list.script --drive C=" + f + "/PACK.ZIP '*.*'");
+    EXPECT_EQ(o.code, 0) << o.out;
+    EXPECT_EQ(o.out, "vornview: " + f + "/PACK.ZIP: left out SECRET.ANS: encrypted\n");
+    const std::string list = bytesOf(f + "/list.txt");
+    for (const char* name : {"[ART]", "WELCOME.ANS", "LONGNA~1.ANS"}) EXPECT_NE(list.find(name), std::string::npos) << list;
+    EXPECT_EQ(list.find("SECRET"), std::string::npos) << list;
+
+    Outcome bad = run(vornview + " --headless --script " + f + "/list.script --drive C=" + f + "/NOTZIP.ZIP");
+    EXPECT_EQ(bad.code, 2);
+    EXPECT_EQ(bad.out, "vornview: drive C: '" + f + "/NOTZIP.ZIP' cannot be opened as a ZIP archive: not a ZIP archive, "
+                       "or one damaged or cut short (no central directory found)\n");
+    Outcome missing = run(memberlist + " --headless --script " + f + "/list.script --drive D=" + f + "/NONE.ZIP");
+    EXPECT_EQ(missing.code, 2);
+    EXPECT_NE(missing.out.find("is neither a folder nor a ZIP archive"), std::string::npos) << missing.out;
 }
 
 // Each case: the arguments, the exit code, words the output holds once, words it holds

@@ -119,6 +119,12 @@ TEST_F(WebFilesInFolder, RefusesWithAReasonAndWritesNothingOutside) {
     EXPECT_FALSE(fs::exists(folder / "YOURS" / "BIG.ANS"));
     EXPECT_EQ(store("../ESCAPE.ANS", "x", error), "ESCAPE.ANS");
     EXPECT_FALSE(fs::exists(folder / "ESCAPE.ANS"));
+    // An art pack as shared: the page cannot open it and says what to do instead.
+    error.clear();
+    EXPECT_EQ(store("PACK.ZIP", std::string("PK\x03\x04", 4) + "rest of the archive", error), "");
+    EXPECT_EQ(error, "PACK.ZIP is a ZIP archive, which the page does not open: drop the files in it");
+    EXPECT_FALSE(fs::exists(folder / "YOURS" / "PACK.ZIP"));
+    EXPECT_EQ(store("PK.ANS", "PK", error), "PK.ANS");  // two bytes that only start like one
 }
 
 // Dropped files are named as the list shows them, and the list's masks say whether it shows them.

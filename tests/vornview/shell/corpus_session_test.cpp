@@ -5,7 +5,9 @@
 // back with the DOS arena, the open files, vectors 08h and 09h, the timer, the keyboard
 // buffer and the settings as they were before it; one view leaves things for the next
 // otherwise. One combination per file, taken in turn, so every file is opened and every
-// resolution meets both display modes and both Autoscroll states on many files.
+// resolution meets both display modes and both Autoscroll states on many files. The same
+// walk runs on a ZIP archive of the corpus, made by the test, as drive C:, and must go as it
+// goes on the folder.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -16,6 +18,7 @@
 
 #include "bgi/graphics.h"
 #include "host/headless/headless.h"
+#include "pc/archive/zip_volume.h"
 #include "pc/core/bios_data.h"
 #include "pc/core/memory.h"
 #include "pc/dos/arena.h"
@@ -29,6 +32,7 @@
 #include "vornview/shell/vornview.h"
 #include "vornview/store/line_store.h"
 #include "support/corpus.h"
+#include "support/zip_writer.h"
 
 namespace {
 
@@ -107,6 +111,7 @@ struct Robot {
     Phase phase = onList;
     int views = 0;
     std::set<std::string> done;  // directory + entry name
+    std::vector<std::string> order;  // the same, in the order they were entered
     std::vector<std::string> failures;
     std::vector<int> combinationsSeen = std::vector<int>(24, 0);
     ListState before;
@@ -172,6 +177,7 @@ struct Robot {
         if (at < want) return tap("Down");
         if (at > want) return tap("Up");
         done.insert(key(next));
+        order.push_back(key(next));
         if (shell::isDirectory(next)) return tap("Enter");  // a folder: the list of its entries
         chooseSettings();
         before = listState();
@@ -231,13 +237,13 @@ int robotMain(int argc, char** argv) {
     return shell::vornviewMain(argc, argv);
 }
 
-TEST(CorpusSession, EveryFileInOneRunLeavesTheListAsItFoundIt) {
-    SKIP_WITHOUT_CORPUS();
+// The whole walk with drive C: as given; the robot is left in `robot` for the checks.
+void walk(const pc::dos::DriveMapping& driveC) {
     robot = std::make_unique<Robot>();
     testsupport::TempFolder output;
     front::HeadlessOptions options;
     options.programName = "VORNVIEW";
-    options.boot.dos.drives = {{'C', VV_CORPUS_DIR}};
+    options.boot.dos.drives = {driveC};
     options.programArgs = {"*.*"};
     options.script = "wait 3600s\n";
     options.outputDir = output.path();
@@ -248,6 +254,30 @@ TEST(CorpusSession, EveryFileInOneRunLeavesTheListAsItFoundIt) {
     EXPECT_FALSE(result.programEnded) << "the browser ended on a key meant for a view";
     EXPECT_GT(robot->views, 180);
     for (int c = 0; c < 24; ++c) EXPECT_GT(robot->combinationsSeen[size_t(c)], 0) << "combination " << c;
+}
+
+TEST(CorpusSession, EveryFileInOneRunLeavesTheListAsItFoundIt) {
+    SKIP_WITHOUT_CORPUS();
+    walk({'C', VV_CORPUS_DIR});
+    robot.reset();
+}
+
+TEST(CorpusSession, TheCorpusAsAZipArchiveWalksAsTheFolder) {
+    SKIP_WITHOUT_CORPUS();
+    walk({'C', VV_CORPUS_DIR});
+    const std::vector<std::string> onFolder = robot->order;
+    const int viewsOnFolder = robot->views;
+    testsupport::TempFolder packs;
+    const std::string zip = packs.path() + "/CORPUS.ZIP";
+    testsupport::zipFolder(VV_CORPUS_DIR, zip);
+    std::string error;
+    auto volume = pc::archive::openZip(zip, error, [](const std::string& name, const std::string& reason) {
+        ADD_FAILURE() << name << " left out: " << reason;
+    });
+    ASSERT_TRUE(volume) << error;
+    walk({'C', zip, volume});
+    EXPECT_EQ(robot->views, viewsOnFolder);
+    EXPECT_EQ(robot->order, onFolder);
     robot.reset();
 }
 
