@@ -9,8 +9,8 @@
 #include <fstream>
 
 #include "host/render/batch.h"
-#include "support/test_machine.h"
 #include "support/corpus.h"
+#include "support/test_machine.h"
 
 namespace {
 

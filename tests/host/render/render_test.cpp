@@ -9,8 +9,8 @@
 
 #include "host/render/render.h"
 #include "render_fixture.h"
-#include "support/test_machine.h"
 #include "support/corpus.h"
+#include "support/test_machine.h"
 
 namespace rendertest {
 namespace {

@@ -8,11 +8,11 @@
 #include "pc/boot/boot.h"
 #include "pc/conio/conio.h"
 #include "pc/vga/vga.h"
+#include "support/corpus.h"
 #include "support/golden.h"
 #include "vornview/ansi/reader_fixture.h"
 #include "vornview/kit/screen_kit.h"
 #include "vornview/kit/shell_state.h"
-#include "support/corpus.h"
 
 namespace {
 

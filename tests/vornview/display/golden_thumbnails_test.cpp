@@ -8,9 +8,9 @@
 
 #include "pc/boot/boot.h"
 #include "pc/vga/vga.h"
+#include "support/corpus.h"
 #include "support/golden.h"
 #include "vornview/ansi/reader_fixture.h"
-#include "support/corpus.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "graphic_fixture.h"
-#include "support/golden.h"
 #include "support/corpus.h"
+#include "support/golden.h"
 
 namespace {
 

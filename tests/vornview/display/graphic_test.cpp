@@ -8,9 +8,9 @@
 
 #include "graphic_fixture.h"
 #include "pc/core/ports.h"
+#include "support/corpus.h"
 #include "vornview/display/display_start.h"
 #include "vornview/store/raster_tables.h"
-#include "support/corpus.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include "pc/core/machine.h"
 #include "pc/keyboard/keyboard.h"
 #include "pc/vga/vga.h"
-#include "viewer_fixture.h"
 #include "support/corpus.h"
+#include "viewer_fixture.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 
 #include "pc/core/machine.h"
 #include "pc/vga/vga.h"
+#include "support/corpus.h"
 #include "support/golden.h"
 #include "viewer_fixture.h"
-#include "support/corpus.h"
 
 namespace {
 

@@ -8,10 +8,10 @@
 #include <string>
 
 #include "host/headless/headless.h"
+#include "support/corpus.h"
 #include "support/test_machine.h"
 #include "viewer_fixture.h"
 #include "vornview/shell/vornview.h"
-#include "support/corpus.h"
 
 namespace {
 

@@ -25,14 +25,14 @@
 #include "pc/dos/dos_internal.h"
 #include "pc/keyboard/keyboard.h"
 #include "pc/timer/pit.h"
+#include "support/corpus.h"
 #include "support/test_machine.h"
+#include "support/zip_writer.h"
 #include "vornview/bin/text_display.h"
 #include "vornview/kit/settings.h"
 #include "vornview/shell/file_list.h"
 #include "vornview/shell/vornview.h"
 #include "vornview/store/line_store.h"
-#include "support/corpus.h"
-#include "support/zip_writer.h"
 
 namespace {
 
