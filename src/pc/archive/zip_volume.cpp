@@ -16,6 +16,7 @@
 #include <map>
 
 #include "pc/dos/dos.h"
+#include "pc/dos/dos_folder.h"
 #include "pc/dos/dos_names.h"
 
 namespace pc::archive {
@@ -52,18 +53,7 @@ struct Node {
 // the local time gives back the fields the archive holds.
 void dosTimeFromLocal(time_t seconds, uint16_t& time, uint16_t& date) {
     std::tm tm{};
-    if (!localtime_r(&seconds, &tm) || tm.tm_year < 80) {
-        time = 0;
-        date = (1 << 5) | 1;  // 1 January 1980, the earliest DOS date
-        return;
-    }
-    if (tm.tm_year > 80 + 127) {
-        time = uint16_t((23 << 11) | (59 << 5) | 29);
-        date = uint16_t((127 << 9) | (12 << 5) | 31);
-        return;
-    }
-    time = uint16_t((tm.tm_hour << 11) | (tm.tm_min << 5) | (tm.tm_sec / 2));
-    date = uint16_t(((tm.tm_year - 80) << 9) | ((tm.tm_mon + 1) << 5) | tm.tm_mday);
+    dos::dosTimeOfFields(localtime_r(&seconds, &tm), time, date);
 }
 
 std::string errorText(int code) {

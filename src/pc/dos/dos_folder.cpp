@@ -183,22 +183,26 @@ const FolderEntry* findEntry(const std::vector<FolderEntry>& entries, const std:
     return (it != entries.end() && it->dosName == dosName) ? &*it : nullptr;
 }
 
-void dosTimeOf(int64_t seconds, uint16_t& time, uint16_t& date) {
-    // Universal time rather than the host's zone, so every host lists the same values.
-    std::time_t t = std::time_t(seconds);
-    std::tm tm{};
-    if (!gmtime_r(&t, &tm) || tm.tm_year < 80) {
+void dosTimeOfFields(const std::tm* tm, uint16_t& time, uint16_t& date) {
+    if (!tm || tm->tm_year < 80) {
         time = 0;
         date = (1 << 5) | 1;  // 1 January 1980, the earliest DOS date
         return;
     }
-    if (tm.tm_year > 80 + 127) {
+    if (tm->tm_year > 80 + 127) {
         time = uint16_t((23 << 11) | (59 << 5) | 29);
         date = uint16_t((127 << 9) | (12 << 5) | 31);
         return;
     }
-    time = uint16_t((tm.tm_hour << 11) | (tm.tm_min << 5) | (tm.tm_sec / 2));
-    date = uint16_t(((tm.tm_year - 80) << 9) | ((tm.tm_mon + 1) << 5) | tm.tm_mday);
+    time = uint16_t((tm->tm_hour << 11) | (tm->tm_min << 5) | (tm->tm_sec / 2));
+    date = uint16_t(((tm->tm_year - 80) << 9) | ((tm->tm_mon + 1) << 5) | tm->tm_mday);
+}
+
+void dosTimeOf(int64_t seconds, uint16_t& time, uint16_t& date) {
+    // Universal time rather than the host's zone, so every host lists the same values.
+    std::time_t t = std::time_t(seconds);
+    std::tm tm{};
+    dosTimeOfFields(gmtime_r(&t, &tm), time, date);
 }
 
 }  // namespace pc::dos

@@ -3,6 +3,7 @@
 // folder is ever listed or opened.
 #pragma once
 #include <cstdint>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -43,5 +44,8 @@ const FolderEntry* findEntry(const std::vector<FolderEntry>& entries, const std:
 
 // A host modification time as the DOS time and date words.
 void dosTimeOf(int64_t seconds, uint16_t& time, uint16_t& date);
+// Broken-down time fields as the DOS time and date words, clamped to the years DOS
+// holds (1980 to 2107); none gives the earliest.
+void dosTimeOfFields(const std::tm* tm, uint16_t& time, uint16_t& date);
 
 }  // namespace pc::dos
