@@ -1,5 +1,7 @@
-// Host file work of the render: the checks on the file, its DOS name, and the SAUCE record
-// at its end read straight from the host file.
+// Host file work of the render: the checks on the file, its DOS name, and its bytes (the
+// signature at its start, the SAUCE record at its end, the whole of a picture of cells)
+// read from the host file or the archive entry; archives opened and walked as the drive
+// they make.
 #include "host/render/art_files.h"
 
 #include <unistd.h>
@@ -8,11 +10,12 @@
 #include <cctype>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
-#include <vector>
+#include <map>
 
 #include "host/textart/sauce_info.h"
 #include "host/textart/terminal_canvas.h"
+#include "pc/archive/zip_volume.h"
+#include "pc/dos/dos.h"
 #include "pc/dos/dos_names.h"
 
 namespace render {
@@ -43,9 +46,20 @@ bool dosNameOf(const fs::path& file, std::string& dosName) {
     return false;
 }
 
+// Up to `count` bytes of the file from `offset` (fewer at its end); empty when the host
+// cannot give them.
+std::vector<uint8_t> bytesAt(pc::dos::FileBytes& file, uint64_t offset, size_t count) {
+    std::vector<uint8_t> bytes(count);
+    const int64_t got = file.readAt(bytes.data(), count, offset);
+    bytes.resize(got > 0 ? size_t(got) : 0);
+    return bytes;
+}
+
+uint64_t sizeOf(pc::dos::FileBytes& file) { return uint64_t(std::max<int64_t>(file.size(), 0)); }
+
 // What a file plainly is when it starts with another kind's signature: a picture, an
 // archive, a program or a document is refused rather than rendered as text art.
-const char* foreignKind(const fs::path& file) {
+const char* foreignKind(const std::vector<uint8_t>& head) {
     struct Signature {
         const char* bytes;
         size_t length;
@@ -57,48 +71,30 @@ const char* foreignKind(const fs::path& file) {
         {"PK\x03\x04", 4, "a ZIP archive"},       {"PK\x05\x06", 4, "a ZIP archive"},
         {"\x7F" "ELF", 4, "an ELF program"},       {"%PDF-", 5, "a PDF document"},
     };
-    char head[8] = {};
-    std::ifstream in(file, std::ios::binary);
-    in.read(head, sizeof head);
-    const auto got = size_t(in.gcount());
     for (const Signature& s : signatures)
-        if (got >= s.length && std::equal(s.bytes, s.bytes + s.length, head)) return s.kind;
+        if (head.size() >= s.length && std::equal(s.bytes, s.bytes + s.length, head.begin(),
+                                                  [](char a, uint8_t b) { return uint8_t(a) == b; }))
+            return s.kind;
     return nullptr;
 }
 
-// The file's first bytes and its SAUCE record, read from the host file.
-bool readHeadAndSauce(const fs::path& path, std::vector<uint8_t>& head, textart::SauceInfo& sauce) {
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
-    if (!in) return false;
-    const auto size = size_t(std::max<std::streamoff>(0, in.tellg()));
-    head.assign(std::min<size_t>(size, 16), 0);
-    in.seekg(0);
-    in.read(reinterpret_cast<char*>(head.data()), std::streamsize(head.size()));
-    std::vector<uint8_t> tail(std::min<size_t>(size, 128), 0);
-    in.seekg(std::streamoff(size - tail.size()));
-    in.read(reinterpret_cast<char*>(tail.data()), std::streamsize(tail.size()));
-    if (!in) return false;
-    sauce = textart::readSauceInfo(tail.data(), tail.size());
-    return true;
-}
-
-// The whole file, for the formats read on the host.
-bool readWhole(const fs::path& path, std::vector<uint8_t>& bytes) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad();
-}
-
-// The file's format and how it is shown; a picture of cells is read here.
-bool readFormat(const fs::path& path, ArtFile& file, std::string& error) {
-    std::vector<uint8_t> head;
-    textart::SauceInfo sauce;
-    if (!readHeadAndSauce(path, head, sauce)) {
+// The file's format and how it is shown, from its name and bytes; a picture of cells is
+// read here. False with the reason when the file is plainly not art or its reader refuses it.
+bool readFormat(const std::string& name, ArtFile& file, std::string& error) {
+    pc::dos::FileBytes& bytes = *file.bytes;
+    const uint64_t size = sizeOf(bytes);
+    const std::vector<uint8_t> head = bytesAt(bytes, 0, size_t(std::min<uint64_t>(size, 16)));
+    const std::vector<uint8_t> tail = bytesAt(bytes, size - std::min<uint64_t>(size, 128), size_t(std::min<uint64_t>(size, 128)));
+    if (head.empty()) {
         error = "cannot read the file";
         return false;
     }
-    file.format = textart::formatOf(path.filename().string(), head.data(), head.size(), sauce);
+    if (const char* kind = foreignKind(head)) {
+        error = std::string(kind) + ", not art: nothing rendered";
+        return false;
+    }
+    const textart::SauceInfo sauce = textart::readSauceInfo(tail.data(), tail.size());
+    file.format = textart::formatOf(name, head.data(), head.size(), sauce);
     using textart::Format;
     switch (file.format) {
     case Format::Rip: file.kind = ArtKind::Rip; return true;
@@ -112,27 +108,35 @@ bool readFormat(const fs::path& path, ArtFile& file, std::string& error) {
     }
     file.kind = ArtKind::Screen;
     file.nineDots = sauce.present && ((sauce.flags >> 1) & 3) == 2;
-    std::vector<uint8_t> bytes;
-    if (!readWhole(path, bytes)) {
+    const std::vector<uint8_t> whole = bytesAt(bytes, 0, size_t(size));
+    if (whole.size() != size) {
         error = "cannot read the file";
         return false;
     }
-    const size_t end = textart::readSauceInfo(bytes.data(), bytes.size()).contentEnd;
+    const size_t end = textart::readSauceInfo(whole.data(), whole.size()).contentEnd;
     switch (file.format) {
-    case Format::XBin: return textart::readXBin(bytes.data(), end, file.screen, error);
-    case Format::Artworx: return textart::readArtworx(bytes.data(), end, file.screen, error);
-    case Format::IceDraw: return textart::readIceDraw(bytes.data(), end, file.screen, error);
-    case Format::Pcboard: file.screen = textart::readPcboard(bytes.data(), end); break;
-    default: file.screen = textart::readAvatar(bytes.data(), end); break;
+    case Format::XBin: return textart::readXBin(whole.data(), end, file.screen, error);
+    case Format::Artworx: return textart::readArtworx(whole.data(), end, file.screen, error);
+    case Format::IceDraw: return textart::readIceDraw(whole.data(), end, file.screen, error);
+    case Format::Pcboard: file.screen = textart::readPcboard(whole.data(), end); break;
+    default: file.screen = textart::readAvatar(whole.data(), end); break;
     }
     // Streams of codes were shown on a terminal: blinking unless the record hints iCE colours.
     file.screen.iceColours = sauce.present && (sauce.flags & 1);
     return true;
 }
 
-}  // namespace
+// A host file through the drive its folder makes, as the viewer will open it.
+bool openHostFile(ArtFile& file) {
+    std::shared_ptr<pc::dos::Volume> volume = pc::dos::folderVolume(file.folder);
+    std::string key;
+    pc::dos::FolderEntry entry;
+    return volume->resolve({}, key) == pc::dos::ok &&
+           volume->lookup(key, file.dosName, entry) == pc::dos::Lookup::found &&
+           volume->open(key, entry, file.bytes) == pc::dos::ok && file.bytes;
+}
 
-bool findArtFile(const std::string& hostPath, ArtFile& file, std::string& error) {
+bool findHostFile(const std::string& hostPath, ArtFile& file, std::string& error) {
     std::error_code ec;
     fs::path path = fs::absolute(hostPath, ec);
     if (ec || !fs::is_regular_file(path, ec)) {
@@ -147,43 +151,161 @@ bool findArtFile(const std::string& hostPath, ArtFile& file, std::string& error)
         error = "the file is empty";
         return false;
     }
-    if (const char* kind = foreignKind(path)) {
-        error = std::string(kind) + ", not art: nothing rendered";
-        return false;
-    }
     file.hostPath = path.string();
     file.folder = path.parent_path().string();
-    if (!readFormat(path, file, error)) return false;
     if (!dosNameOf(path, file.dosName)) {
         error = "cannot list the file's folder";
         return false;
     }
-    return true;
+    if (!openHostFile(file)) {
+        error = "cannot read the file";
+        return false;
+    }
+    return readFormat(path.filename().string(), file, error);
 }
 
-uint64_t binPictureBytes(const std::string& hostPath) {
-    std::ifstream in(hostPath, std::ios::binary | std::ios::ate);
-    if (!in) return 0;
-    const auto size = uint64_t(std::max<std::streamoff>(0, in.tellg()));
-    auto bytesAt = [&](uint64_t offset, size_t count) {
-        std::string bytes(count, '\0');
-        in.seekg(std::streamoff(offset));
-        in.read(&bytes[0], std::streamsize(count));
-        return in ? bytes : std::string();
+// The archive as a drive, with the reasons of the entries it left out, by name.
+struct OpenedArchive {
+    std::shared_ptr<pc::dos::Volume> volume;
+    std::shared_ptr<std::map<std::string, std::string>> leftOut = std::make_shared<std::map<std::string, std::string>>();
+};
+
+bool openArchive(const std::string& path, OpenedArchive& archive, std::string& error) {
+    auto leftOut = archive.leftOut;
+    archive.volume = pc::archive::openZip(path, error, [leftOut](const std::string& name, const std::string& reason) {
+        leftOut->emplace(name, reason);
+    });
+    if (!archive.volume) error = "cannot open the archive: " + error;
+    return archive.volume != nullptr;
+}
+
+// The entry of a folder with a host name, or nullptr.
+const pc::dos::FolderEntry* entryNamed(const std::vector<pc::dos::FolderEntry>& entries, const std::string& name) {
+    for (const pc::dos::FolderEntry& e : entries)
+        if (e.hostName == name) return &e;
+    return nullptr;
+}
+
+// The entry's path split at '/'.
+std::vector<std::string> pathParts(const std::string& entry) {
+    std::vector<std::string> parts;
+    for (size_t at = 0, next; at <= entry.size(); at = next + 1) {
+        next = std::min(entry.find('/', at), entry.size());
+        parts.push_back(entry.substr(at, next - at));
+    }
+    return parts;
+}
+
+bool findArchiveEntry(const ArtSource& source, ArtFile& file, std::string& error) {
+    OpenedArchive archive;
+    if (!openArchive(source.path, archive, error)) return false;
+    auto leftOutReason = [&]() -> bool {
+        auto it = archive.leftOut->find(source.entry);
+        if (it == archive.leftOut->end()) return false;
+        error = "left out of the archive: " + it->second;
+        return true;
+    };
+    // Down the entry's folders from the root, by their DOS names.
+    const std::vector<std::string> parts = pathParts(source.entry);
+    std::vector<std::string> directories;
+    std::string folder;
+    std::vector<pc::dos::FolderEntry> entries;
+    const pc::dos::FolderEntry* found = nullptr;
+    for (size_t i = 0; i < parts.size(); ++i) {
+        const bool last = i + 1 == parts.size();
+        if (archive.volume->resolve(directories, folder) != pc::dos::ok ||
+            !archive.volume->list(folder, entries, pc::dos::Listing::details) ||
+            !(found = entryNamed(entries, parts[i])) || bool(found->attribute & pc::dos::attrDirectory) == last) {
+            if (!leftOutReason()) error = "no such file in the archive";
+            return false;
+        }
+        if (!last) directories.push_back(found->dosName);
+    }
+    if (found->size == 0) {
+        error = "the file is empty";
+        return false;
+    }
+    if (archive.volume->open(folder, *found, file.bytes) != pc::dos::ok || !file.bytes) {
+        if (!leftOutReason()) error = "cannot read the file";
+        return false;
+    }
+    std::error_code ec;
+    file.hostPath = fs::absolute(source.path, ec).string();
+    file.archive = archive.volume;
+    file.dosName.clear();
+    for (const std::string& d : directories) file.dosName += "\\" + d;
+    file.dosName += (directories.empty() ? "" : "\\") + found->dosName;
+    return readFormat(parts.back(), file, error);
+}
+
+}  // namespace
+
+bool isZipArchive(const std::string& hostPath) {
+    std::ifstream in(hostPath, std::ios::binary);
+    char magic[4] = {};
+    in.read(magic, 4);
+    return in && magic[0] == 'P' && magic[1] == 'K' &&
+           ((magic[2] == 3 && magic[3] == 4) || (magic[2] == 5 && magic[3] == 6));
+}
+
+bool findArtFile(const ArtSource& source, ArtFile& file, std::string& error) {
+    return source.entry.empty() ? findHostFile(source.path, file, error) : findArchiveEntry(source, file, error);
+}
+
+uint64_t binPictureBytes(const ArtFile& file) {
+    if (!file.bytes) return 0;
+    pc::dos::FileBytes& bytes = *file.bytes;
+    const uint64_t size = sizeOf(bytes);
+    auto textAt = [&](uint64_t offset, size_t count) {
+        const std::vector<uint8_t> got = bytesAt(bytes, offset, count);
+        return got.size() == count ? std::string(got.begin(), got.end()) : std::string();
     };
     uint64_t end = size;
     if (size >= 128) {
-        std::string record = bytesAt(size - 128, 128);
+        const std::string record = textAt(size - 128, 128);
         if (record.compare(0, 5, "SAUCE") == 0) {
             end = size - 128;
             // Byte 104: the number of 64-byte comment lines, after "COMNT" before the record.
             const uint64_t commentBytes = 5 + 64 * uint64_t(uint8_t(record[104]));
-            if (record[104] != 0 && end >= commentBytes && bytesAt(end - commentBytes, 5) == "COMNT")
+            if (record[104] != 0 && end >= commentBytes && textAt(end - commentBytes, 5) == "COMNT")
                 end -= commentBytes;
         }
     }
-    if (end > 0 && bytesAt(end - 1, 1) == "\x1a") --end;
+    if (end > 0 && textAt(end - 1, 1) == "\x1a") --end;
     return end;
+}
+
+bool listArchive(const std::string& archivePath, ArchiveListing& listing, std::string& error) {
+    OpenedArchive archive;
+    if (!openArchive(archivePath, archive, error)) return false;
+    // Folders by their DOS names (to resolve) and their path in the archive (to name files).
+    struct Folder {
+        std::vector<std::string> directories;
+        std::string path;
+    };
+    std::vector<Folder> todo{{}};
+    std::vector<pc::dos::FolderEntry> entries;
+    while (!todo.empty()) {
+        Folder at = std::move(todo.back());
+        todo.pop_back();
+        std::string key;
+        if (archive.volume->resolve(at.directories, key) != pc::dos::ok ||
+            !archive.volume->list(key, entries, pc::dos::Listing::details))
+            continue;
+        for (const pc::dos::FolderEntry& e : entries) {
+            std::string path = at.path + e.hostName;
+            if (!(e.attribute & pc::dos::attrDirectory)) {
+                listing.files.push_back(path);
+                continue;
+            }
+            Folder below{at.directories, path + "/"};
+            below.directories.push_back(e.dosName);
+            todo.push_back(std::move(below));
+        }
+    }
+    std::sort(listing.files.begin(), listing.files.end());
+    listing.leftOut.assign(archive.leftOut->begin(), archive.leftOut->end());
+    return true;
 }
 
 }  // namespace render

@@ -1,6 +1,7 @@
 // Each file is rendered by a forked worker, so a file that crashes or hangs its worker is
-// reported and the batch goes on; the parent only walks folders, starts workers and
-// collects their one-line answers through pipes. SIGINT and SIGTERM reach the parent's
+// reported and the batch goes on; the parent only walks folders (and archives), starts
+// workers and collects their one-line answers through pipes. A worker on an archive entry
+// opens the archive itself: the parent's handle on it is not shared across processes. SIGINT and SIGTERM reach the parent's
 // wait through a pipe of their own, so an interrupted batch cleans up after its workers.
 #include "host/render/batch.h"
 
@@ -19,6 +20,8 @@
 #include <filesystem>
 #include <map>
 
+#include "host/render/art_files.h"
+
 namespace render {
 
 // Every art file a pack holds: ANSI and its kin, plain text, RIP, binary text and the
@@ -35,7 +38,8 @@ namespace fs = std::filesystem;
 constexpr unsigned workerSeconds = 120;
 
 struct Work {
-    std::string file;
+    ArtSource source;
+    std::string file;  // as reports name it
     std::string output;
 };
 
@@ -50,6 +54,35 @@ bool selected(const std::vector<std::string>& masks, const std::string& name) {
     for (const std::string& mask : masks)
         if (maskMatches(mask, name)) return true;
     return false;
+}
+
+// Every file of an archive, whatever its folder, into OUTBASE/<path in the archive>.png. An
+// entry the archive leaves out fails when a mask selects it, else it is skipped.
+void walkArchive(const std::string& archive, const fs::path& outputBase, const std::vector<std::string>& masks,
+                 std::vector<Work>& work, BatchReport& report) {
+    ArchiveListing listing;
+    std::string error;
+    if (!listArchive(archive, listing, error)) {
+        report.failed.push_back({archive, error});
+        return;
+    }
+    for (const auto& [entry, reason] : listing.leftOut) {
+        const std::string name = ArtSource{archive, entry}.name();
+        if (selected(masks, fs::path(entry).filename().string()))
+            report.failed.push_back({name, "left out of the archive: " + reason});
+        else
+            report.skipped.push_back({name, "left out of the archive: " + reason});
+    }
+    for (const std::string& entry : listing.files) {
+        const ArtSource source{archive, entry};
+        const std::string name = fs::path(entry).filename().string();
+        if (!selected(masks, name)) {
+            report.skipped.push_back({source.name(), "no mask selects it"});
+            continue;
+        }
+        work.push_back({source, source.name(), (outputBase / entry).string() + ".png"});
+        ++report.selected[int(kindOf(name))];
+    }
 }
 
 void walk(const fs::path& folder, const fs::path& skipFolder, const BatchOptions& options,
@@ -81,11 +114,18 @@ void walk(const fs::path& folder, const fs::path& skipFolder, const BatchOptions
             walk(entry.path(), skipFolder, options, masks, work, report);
             continue;
         }
+        // With -r an archive is walked as a folder, its pictures in a folder of its name.
+        if (options.recursive && isArchiveName(name)) {
+            const std::string output = outputPathFor(options.inputDir, options.outputDir, entry.path().string());
+            walkArchive(entry.path().string(), output.substr(0, output.size() - 4), masks, work, report);
+            continue;
+        }
         if (!selected(masks, name)) {
             report.skipped.push_back({entry.path().string(), "no mask selects it"});
             continue;
         }
-        work.push_back({entry.path().string(), outputPathFor(options.inputDir, options.outputDir, entry.path().string())});
+        work.push_back({ArtSource{entry.path().string(), ""}, entry.path().string(),
+                        outputPathFor(options.inputDir, options.outputDir, entry.path().string())});
         ++report.selected[int(kindOf(name))];
     }
 }
@@ -195,7 +235,7 @@ private:
     if (!folder.empty() && !fs::create_directories(folder, ec) && ec)
         error = "cannot create the folder '" + folder.string() + "': " + ec.message();
     else
-        ok = renderToPng(work.file, work.output, options, error, &cut);
+        ok = renderToPng(work.source, work.output, options, error, &cut);
     std::string answer = ok ? (cut.empty() ? "ok" : "ok\n" + cut) : error;
     ssize_t written = ::write(pipe, answer.data(), answer.size());
     (void)written;
@@ -216,11 +256,11 @@ std::string reasonForStatus(int status, const std::string& answer) {
 }
 
 
-// The input folder exists; else the reason is reported.
+// The input folder (or archive) exists; else the reason is reported.
 bool usableInput(const BatchOptions& options, BatchReport& report) {
     std::error_code ec;
-    if (!fs::is_directory(options.inputDir, ec)) {
-        report.failed.push_back({options.inputDir, "not a folder"});
+    if (!fs::is_directory(options.inputDir, ec) && !isZipArchive(options.inputDir)) {
+        report.failed.push_back({options.inputDir, "neither a folder nor a ZIP archive"});
         return false;
     }
     return true;
@@ -379,6 +419,8 @@ bool maskMatches(const std::string& mask, const std::string& name) {
     return m == mask.size();
 }
 
+bool isArchiveName(const std::string& name) { return name.size() > 4 && maskMatches("*.zip", name); }
+
 std::string outputPathFor(const std::string& inputDir, const std::string& outputDir, const std::string& file) {
     fs::path relative = fs::path(file).lexically_relative(inputDir);
     if (relative.empty() || *relative.begin() == "..") relative = fs::path(file).filename();
@@ -390,7 +432,11 @@ int runBatch(const BatchOptions& options, BatchReport& report) {
     InterruptWatch interrupt;
     const std::vector<std::string>& masks = options.masks.empty() ? defaultMasks : options.masks;
     std::vector<Work> work;
-    walk(options.inputDir, fs::path(options.outputDir), options, masks, work, report);
+    std::error_code ec;
+    if (fs::is_directory(options.inputDir, ec))
+        walk(options.inputDir, fs::path(options.outputDir), options, masks, work, report);
+    else
+        walkArchive(options.inputDir, options.outputDir, masks, work, report);
     if (!work.empty() && !makeOutputFolder(options, report)) return 1;
 
     const int jobs = options.jobs > 0 ? options.jobs : int(std::max(1L, ::sysconf(_SC_NPROCESSORS_ONLN)));

@@ -1,5 +1,6 @@
-// Rendering a folder of art files: worker processes (the emulated PC is one per process),
-// a progress bar on standard error and a summary of what was rendered, skipped and failed.
+// Rendering a folder (or a ZIP archive) of art files: worker processes (the emulated PC is
+// one per process), a progress bar on standard error and a summary of what was rendered,
+// skipped and failed.
 #pragma once
 #include <string>
 #include <vector>
@@ -9,9 +10,9 @@
 namespace render {
 
 struct BatchOptions {
-    std::string inputDir;
+    std::string inputDir;  // a folder, or a ZIP archive (every file of it, in its folders)
     std::string outputDir;
-    bool recursive = false;
+    bool recursive = false;  // also the folders below, and the archives (*.zip) there as folders
     std::vector<std::string> masks;  // empty: defaultMasks
     int jobs = 0;                    // 0: one per core
     bool quiet = false;              // no progress and no summary
@@ -22,6 +23,9 @@ extern const std::vector<std::string> defaultMasks;
 
 // DOS-style mask match, case-insensitive: `*` any run, `?` one character.
 bool maskMatches(const std::string& mask, const std::string& name);
+
+// Whether a name is an archive's, for the batch: *.zip, in any case.
+bool isArchiveName(const std::string& name);
 
 // Where the picture of a file goes: OUTDIR/<path below the input folder>/<name>.png.
 std::string outputPathFor(const std::string& inputDir, const std::string& outputDir, const std::string& file);
@@ -40,9 +44,10 @@ struct BatchReport {
 // The exit code of a batch stopped by SIGINT or SIGTERM.
 constexpr int interruptedExitCode = 130;
 
-// Renders every selected file; returns 0 when all rendered, 1 when some failed, nothing
-// was selected or the output folder cannot be made (report.stopped), 2 when the input is no
-// folder (message in report.failed), interruptedExitCode when SIGINT or SIGTERM came: the
+// Renders every selected file; returns 0 when all rendered, 1 when some failed (an entry
+// an archive left out, when a mask selects it, included), nothing was selected or the
+// output folder cannot be made (report.stopped), 2 when the input is neither a folder nor
+// a ZIP archive (message in report.failed), interruptedExitCode when SIGINT or SIGTERM came: the
 // workers are stopped, their unfinished pictures removed, and the progress line ended.
 // Output folders are made only for pictures to write.
 int runBatch(const BatchOptions& options, BatchReport& report);

@@ -1,6 +1,7 @@
-// One art file to a picture: a PC is booted with the file's folder as drive C:, the viewer
-// of the file's kind runs on it in virtual time (run_viewer.cpp), and the screens it shows
-// are drawn into the picture (render_job.cpp, ansi_capture.cpp, bin_capture.cpp).
+// One art file to a picture: a PC is booted with the file's folder (or its archive) as
+// drive C:, the viewer of the file's kind runs on it in virtual time (run_viewer.cpp), and
+// the screens it shows are drawn into the picture (render_job.cpp, ansi_capture.cpp,
+// bin_capture.cpp, screen_capture.cpp).
 #include "host/render/render.h"
 
 #include <exception>
@@ -18,9 +19,9 @@ namespace {
 // A viewer that has not shown its picture after this much virtual time never will.
 constexpr pc::Nanos renderTimeLimit = 30 * 60 * pc::nsPerSecond;
 
-void bootOn(const std::string& folder) {
+void bootOn(const ArtFile& file) {
     pc::BootConfig boot;
-    boot.dos.drives.push_back({'C', folder});
+    boot.dos.drives.push_back({'C', file.archive ? file.hostPath : file.folder, file.archive});
     boot.dos.currentDrive = 'C';
     // Mode 03h without clearing video memory (bit 7): every viewer sets its own mode and
     // clears the screen itself, so the boot's clear would only cost time.
@@ -55,21 +56,20 @@ void runJob(Job& current) {
 
 }  // namespace
 
-bool renderPicture(const std::string& hostPath, const RenderOptions& options, const PictureSink& sink,
+bool renderPicture(const ArtSource& source, const RenderOptions& options, const PictureSink& sink,
                    std::string& error, std::string* cut) {
     ArtFile file;
-    if (!findArtFile(hostPath, file, error)) return false;
+    if (!findArtFile(source, file, error)) return false;
     Job current;
     current.kind = file.kind;
     current.options = options;
     current.sink = &sink;
-    current.hostPath = file.hostPath;
-    current.dosName = file.dosName;
+    current.file = &file;
     current.screen = std::move(file.screen);
     current.screenNineDots = file.nineDots && !options.eightDot;
     if (options.colourOption == 1) current.screen.iceColours = true;  // --colour ice
     if (!options.keepBlank) textart::trimBlankRows(current.screen);
-    bootOn(file.folder);
+    bootOn(file);
     runJob(current);
     if (!current.error.empty()) {
         error = current.error;

@@ -46,22 +46,38 @@ struct PictureSink {
     std::function<bool(const uint8_t* indices)> row;
 };
 
-// Renders the host file; false with a reason when it cannot be read, is plainly not art
-// (a picture, an archive, a program or a document by its signature) or shows no picture.
+// An art file: a host file, or an entry of a ZIP archive.
+struct ArtSource {
+    std::string path;   // the host file, or the archive
+    std::string entry;  // the entry's path in the archive ('/' between folders); empty for a host file
+    // How messages name it: the path, or the archive's path and the entry's ("PACK.ZIP/ART/X.ANS").
+    std::string name() const { return entry.empty() ? path : path + "/" + entry; }
+};
+
+// Renders the file; false with a reason when it cannot be read, is plainly not art (a
+// picture, an archive, a program or a document by its signature) or shows no picture. A
+// host file's folder is drive C:; for an archive entry the archive (opened for this render) is.
 // A picture the viewer could only show in part is still rendered; `cut` (when given) then
 // says so ("cut at 1,768 of 6,600 rows: DOS memory is full"), else it is left empty.
-bool renderPicture(const std::string& hostPath, const RenderOptions& options, const PictureSink& sink,
+bool renderPicture(const ArtSource& source, const RenderOptions& options, const PictureSink& sink,
                    std::string& error, std::string* cut = nullptr);
+inline bool renderPicture(const std::string& hostPath, const RenderOptions& options, const PictureSink& sink,
+                          std::string& error, std::string* cut = nullptr) {
+    return renderPicture(ArtSource{hostPath, ""}, options, sink, error, cut);
+}
 
 // Renders into a palette PNG (4-bit for 16 colours, 8-bit for 256). The file is written
 // under a temporary name beside pngPath and renamed when complete, so pngPath never holds
 // a partial picture.
-bool renderToPng(const std::string& hostPath, const std::string& pngPath, const RenderOptions& options,
+bool renderToPng(const ArtSource& source, const std::string& pngPath, const RenderOptions& options,
                  std::string& error, std::string* cut = nullptr);
+inline bool renderToPng(const std::string& hostPath, const std::string& pngPath, const RenderOptions& options,
+                        std::string& error, std::string* cut = nullptr) {
+    return renderToPng(ArtSource{hostPath, ""}, pngPath, options, error, cut);
+}
 
-// The bytes of a BIN file that hold the picture: the file without its SAUCE record, the
-// comment block before it and the end-of-file byte before those.
-uint64_t binPictureBytes(const std::string& hostPath);
+// Whether a host file is a ZIP archive (it starts as one does).
+bool isZipArchive(const std::string& hostPath);
 
 // A count with thousands separators: 6600 -> "6,600".
 std::string withThousands(long long count);

@@ -6,6 +6,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "host/render/art_files.h"
 #include "host/render/render.h"
 #include "host/textart/text_screen.h"
 
@@ -16,8 +17,7 @@ struct Job {
     ArtKind kind = ArtKind::Ansi;
     RenderOptions options;
     const PictureSink* sink = nullptr;
-    std::string hostPath;
-    std::string dosName;
+    const ArtFile* file = nullptr;  // what is rendered
     std::string error;
     bool begun = false;  // the sink has the header
     bool done = false;   // every row went to the sink

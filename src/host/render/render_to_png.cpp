@@ -16,7 +16,7 @@ std::string temporaryPathFor(const std::string& pngPath, long pid) {
     return (target.parent_path() / ("." + target.filename().string() + ".part" + std::to_string(pid))).string();
 }
 
-bool renderToPng(const std::string& hostPath, const std::string& pngPath, const RenderOptions& options,
+bool renderToPng(const ArtSource& source, const std::string& pngPath, const RenderOptions& options,
                  std::string& error, std::string* cut) {
     fs::path target(pngPath);
     std::string temporary = temporaryPathFor(pngPath, long(::getpid()));
@@ -31,7 +31,7 @@ bool renderToPng(const std::string& hostPath, const std::string& pngPath, const 
         writeError = writer.failure();
         return false;
     };
-    if (!renderPicture(hostPath, options, sink, error, cut)) {
+    if (!renderPicture(source, options, sink, error, cut)) {
         if (!writeError.empty()) error = "cannot write '" + pngPath + "': " + writeError;
         writer.abandon();
         return false;

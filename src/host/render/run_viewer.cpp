@@ -87,7 +87,7 @@ void viewBin(uint16_t handle) {
     }
     if (job->options.binWidth > 0)
         halfWidth = bin::halfWidthFromAnswer(std::to_string(job->options.binWidth).c_str());
-    job->binBytes = binPictureBytes(job->hostPath);
+    job->binBytes = binPictureBytes(*job->file);
     shell::seekToStart(handle);
     if (halfWidth == 0)
         fail("the picture is 0 columns wide (give --width)");
@@ -141,7 +141,7 @@ void viewFile(uint16_t handle) {
 void runViewer() {
     setViewerSettings();
     uint16_t handle = 0;
-    if (pc::dos::open(job->dosName.c_str(), 0, handle) != pc::dos::ok) {
+    if (pc::dos::open(job->file->dosName.c_str(), 0, handle) != pc::dos::ok) {
         fail("cannot open the file");
         return;
     }

@@ -41,11 +41,11 @@ void addOptions(CLI::App& cli) {
     for (const char* w : render::colourWords) colours += std::string(colours.empty() ? "" : ", ") + w;
     for (const std::string& m : render::defaultMasks) masks += (masks.empty() ? "" : " ") + m;
     cli.add_option("--render", args.renderPath,
-                   "render an art file, or every selected file of a folder, to PNG: ANSI and plain text (ANS ASC "
+                   "render an art file, or every selected file of a folder or a ZIP archive, to PNG: ANSI and plain text (ANS ASC "
                    "NFO DIZ TXT ICE CIA VOR), RIP, BIN, XBin (XB), ArtWorx (ADF), iCE Draw (IDF), PCBoard (PCB), "
                    "Avatar (AVT); TundraDraw (TND) files go through the ANSI viewer for now; a SAUCE record's "
                    "type decides over the extension")
-        ->type_name("FILE|DIR")
+        ->type_name("FILE|DIR|ZIP")
         ->group(group);
     auto& o = args.options;
     o.push_back(cli.add_option("-o,--output", args.outputPath,
@@ -170,11 +170,18 @@ int run(const char* programName) {
     options.binWidth = args.width;
     options.keepBlank = args.keepBlank;
     std::error_code ec;
-    if (fs::is_directory(args.renderPath, ec)) {
+    const bool folder = fs::is_directory(args.renderPath, ec);
+    // A ZIP archive is a pack by its name; another file that starts like one is refused as
+    // not art, as a single file.
+    if (folder || render::isArchiveName(fs::path(args.renderPath).filename().string())) {
         if (args.outputPath.empty()) {
-            std::fprintf(stderr, "%s: --render FOLDER needs -o OUTDIR (--help lists the options)\n", programName);
+            std::fprintf(stderr, "%s: --render %s needs -o OUTDIR (--help lists the options)\n", programName,
+                         folder ? "FOLDER" : "ARCHIVE");
             return 2;
         }
+        if (!folder && args.recursive)
+            std::fprintf(stderr, "%s: note: -r does nothing for an archive (every folder of it is rendered)\n",
+                         programName);
         return runBatch(programName, options);
     }
     int kinds[3] = {0, 0, 0};
@@ -200,11 +207,13 @@ ExtraMode* renderMode() {
                           "\n"
                           "Rendering: the whole picture, page after page as the viewer shows it, stitched into\n"
                           "one palette PNG (4-bit for 16 colours, 8-bit for 256); SAUCE hints apply as in the\n"
-                          "viewer; files that are plainly not art (PNG, GIF, JPEG, ZIP, ELF, PDF) are refused.\n"
+                          "viewer; a ZIP archive is rendered as a folder, every folder of it; files that are\n"
+                          "plainly not art (PNG, GIF, JPEG, ELF, PDF) are refused.\n"
                           "Exit codes: 0 all rendered, 1 some failed, nothing to render or a folder that\n"
                           "cannot be made, 2 bad command line, 130 a batch stopped by Ctrl+C or SIGTERM.\n"
                           "  vornview --render PICTURE.ANS -o PICTURE.png --resolution 80x50 --colour ice\n"
-                          "  vornview --render ART -o PNG -r -j 4          # a collection, in parallel\n"};
+                          "  vornview --render ART -o PNG -r -j 4          # a collection, in parallel\n"
+                          "  vornview --render PACK.ZIP -o PNG             # every file of an art pack\n"};
     return &mode;
 }
 

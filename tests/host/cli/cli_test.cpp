@@ -357,6 +357,20 @@ TEST(CommandLine, AZipArchiveIsADrive) {
     Outcome missing = run(memberlist + " --headless --script " + f + "/list.script --drive D=" + f + "/NONE.ZIP");
     EXPECT_EQ(missing.code, 2);
     EXPECT_NE(missing.out.find("is neither a folder nor a ZIP archive"), std::string::npos) << missing.out;
+
+    // The same archive rendered: every file of it, the left-out entry failed by name.
+    Outcome pack = run(vornview + " --render " + f + "/PACK.ZIP -o " + f + "/png -j 2");
+    EXPECT_EQ(pack.code, 1) << pack.out;
+    EXPECT_NE(pack.out.find("rendered 3, skipped 0, failed 1"), std::string::npos) << pack.out;
+    EXPECT_NE(pack.out.find("failed  " + f + "/PACK.ZIP/SECRET.ANS: left out of the archive: encrypted"),
+              std::string::npos) << pack.out;
+    for (const char* png : {"/png/WELCOME.ANS.png", "/png/Long Name.ans.png", "/png/ART/X.ANS.png"})
+        EXPECT_TRUE(std::filesystem::exists(f + png)) << png;
+    EXPECT_EQ(run(vornview + " --render " + f + "/PACK.ZIP").out,
+              "vornview: --render ARCHIVE needs -o OUTDIR (--help lists the options)\n");
+    Outcome notZip = run(vornview + " --render " + f + "/NOTZIP.ZIP -o " + f + "/nz");
+    EXPECT_EQ(notZip.code, 2);
+    EXPECT_NE(notZip.out.find("neither a folder nor a ZIP archive"), std::string::npos) << notZip.out;
 }
 
 // Each case: the arguments, the exit code, words the output holds once, words it holds

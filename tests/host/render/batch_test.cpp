@@ -1,5 +1,6 @@
 // Rendering a folder: what the masks select, a broken, an unreadable and a foreign file
-// among good ones, recursion, and where the pictures go.
+// among good ones, recursion, and where the pictures go; the same for a ZIP archive, alone
+// or among folders, and the whole corpus as an archive against the folder.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -11,6 +12,7 @@
 #include "host/render/batch.h"
 #include "support/corpus.h"
 #include "support/test_machine.h"
+#include "support/zip_writer.h"
 
 namespace {
 
@@ -111,6 +113,89 @@ TEST(Batch, OutputFolderInsideTheInputIsNotWalked) {
     EXPECT_EQ(render::runBatch(options, second), 0);
     EXPECT_EQ(first.rendered, 1);
     EXPECT_EQ(second.rendered, 1);
+}
+
+std::vector<testsupport::ZipItem> packItems() {
+    testsupport::ZipItem secret{"SECRET.ANS", "\x1b[31msecret\r\n"};
+    secret.encrypted = true;
+    testsupport::ZipItem readme{"README.DOC", "encrypted notes"};
+    readme.encrypted = true;
+    return {{"A.ANS", "\x1b[33mA\r\n"}, {"ART/NEW/B.ANS", "\x1b[34mB\r\n"}, {"NOTES.DOC", "not art"},
+            {"EMPTY.ANS", ""}, secret, readme};
+}
+
+TEST(BatchArchive, EveryFileOfTheArchiveGoesToItsFolder) {
+    testsupport::TempFolder in, out;
+    testsupport::writeBytes(in.path() + "/PACK.ZIP", testsupport::makeZip(packItems()));
+    render::BatchOptions options;
+    options.inputDir = in.path() + "/PACK.ZIP";
+    options.outputDir = out.path() + "/png";
+    options.quiet = true;
+    render::BatchReport report;
+    EXPECT_EQ(render::runBatch(options, report), 1);
+    EXPECT_EQ(report.rendered, 2);
+    EXPECT_TRUE(fs::exists(options.outputDir + "/A.ANS.png"));
+    EXPECT_TRUE(fs::exists(options.outputDir + "/ART/NEW/B.ANS.png"));  // every folder, without -r
+    EXPECT_TRUE(listed(report.failed, "EMPTY.ANS", "empty"));
+    EXPECT_TRUE(listed(report.failed, "SECRET.ANS", "left out of the archive: encrypted"));
+    EXPECT_TRUE(listed(report.skipped, "README.DOC", "left out of the archive: encrypted"));
+    EXPECT_TRUE(listed(report.skipped, "NOTES.DOC", "no mask"));
+    ASSERT_EQ(report.failed.size(), 2u);
+    EXPECT_EQ(report.failed[0].first, in.path() + "/PACK.ZIP/SECRET.ANS");  // named inside the archive
+}
+
+TEST(BatchArchive, ArchivesAmongFoldersAreWalkedWithRecursion) {
+    testsupport::TempFolder in, out;
+    in.write("TOP.ANS", "\x1b[35mtop\r\n");
+    std::vector<testsupport::ZipItem> items = packItems();
+    items.resize(2);
+    in.makeFolder("packs");
+    testsupport::writeBytes(in.path() + "/packs/Pack One.zip", testsupport::makeZip(items));
+    render::BatchOptions options;
+    options.inputDir = in.path();
+    options.outputDir = out.path();
+    options.quiet = true;
+    render::BatchReport flat;
+    EXPECT_EQ(render::runBatch(options, flat), 0);
+    EXPECT_EQ(flat.rendered, 1);
+    options.recursive = true;
+    render::BatchReport deep;
+    EXPECT_EQ(render::runBatch(options, deep), 0);
+    EXPECT_EQ(deep.rendered, 3);
+    EXPECT_TRUE(fs::exists(out.path() + "/packs/Pack One.zip/A.ANS.png"));
+    EXPECT_TRUE(fs::exists(out.path() + "/packs/Pack One.zip/ART/NEW/B.ANS.png"));
+}
+
+// The acceptance of archives: the corpus zipped renders, file for file, to the very PNGs of
+// the folder.
+TEST(BatchArchive, TheCorpusAsAZipRendersToTheFoldersPictures) {
+    SKIP_WITHOUT_CORPUS();
+    testsupport::TempFolder packs, out;
+    testsupport::zipFolder(VV_CORPUS_DIR, packs.path() + "/CORPUS.ZIP");
+    render::BatchOptions options;
+    options.outputDir = out.path() + "/folder";
+    options.inputDir = VV_CORPUS_DIR;
+    options.recursive = true;
+    options.quiet = true;
+    render::BatchReport fromFolder, fromArchive;
+    const int folderCode = render::runBatch(options, fromFolder);
+    options.inputDir = packs.path() + "/CORPUS.ZIP";
+    options.outputDir = out.path() + "/archive";
+    EXPECT_EQ(render::runBatch(options, fromArchive), folderCode);
+    EXPECT_GT(fromFolder.rendered, 150);
+    EXPECT_EQ(fromArchive.rendered, fromFolder.rendered);
+    EXPECT_EQ(fromArchive.failed.size(), fromFolder.failed.size());
+    EXPECT_EQ(fromArchive.cut.size(), fromFolder.cut.size());
+    size_t compared = 0;
+    for (const auto& e : fs::recursive_directory_iterator(out.path() + "/folder")) {
+        if (!e.is_regular_file()) continue;
+        const fs::path relative = e.path().lexically_relative(out.path() + "/folder");
+        const std::string other = (fs::path(out.path()) / "archive" / relative).string();
+        ASSERT_TRUE(fs::exists(other)) << relative;
+        EXPECT_TRUE(bytesOf(e.path().string()) == bytesOf(other)) << relative;
+        ++compared;
+    }
+    EXPECT_EQ(compared, size_t(fromFolder.rendered));
 }
 
 TEST(Batch, MissingInputIsAUsageError) {

@@ -104,7 +104,7 @@ int indexOf(uint16_t segment) {
 
 }  // namespace
 
-Picture renderOf(const std::string& path, const render::RenderOptions& options) {
+Picture renderOf(const render::ArtSource& source, const render::RenderOptions& options) {
     Picture p;
     render::PictureSink sink;
     sink.begin = [&](const render::PictureHeader& header) {
@@ -118,7 +118,7 @@ Picture renderOf(const std::string& path, const render::RenderOptions& options) 
         for (int x = 0; x < p.width; ++x) p.rgb.push_back(p.palette.at(indices[x]));
         return true;
     };
-    p.ok = render::renderPicture(path, options, sink, p.error);
+    p.ok = render::renderPicture(source, options, sink, p.error);
     return p;
 }
 

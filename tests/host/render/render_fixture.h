@@ -26,7 +26,10 @@ struct Picture {
     bool ok = false;
 };
 
-Picture renderOf(const std::string& path, const render::RenderOptions& options);
+Picture renderOf(const render::ArtSource& source, const render::RenderOptions& options);
+inline Picture renderOf(const std::string& path, const render::RenderOptions& options) {
+    return renderOf(render::ArtSource{path, ""}, options);
+}
 
 // Screens of a viewer run: each frame captured while the viewer waited for a key, with
 // the index of the store's top line then (ANSI) or -1.

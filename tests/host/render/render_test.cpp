@@ -11,6 +11,7 @@
 #include "render_fixture.h"
 #include "support/corpus.h"
 #include "support/test_machine.h"
+#include "support/zip_writer.h"
 
 namespace rendertest {
 namespace {
@@ -418,6 +419,54 @@ TEST(RenderNames, LongHostNamesOpenUnderTheirDosAlias) {
     ASSERT_TRUE(p.ok) << p.error;
     EXPECT_EQ(p.height, 16);
     EXPECT_NE(std::count(p.rgb.begin(), p.rgb.end(), 0xAA0000u), 0) << "red: the first file's text";
+}
+
+// Files of each kind, with a long name, a SAUCE record with comments and a folder, from the
+// folder they were zipped from and from the archive: the same pictures.
+TEST(RenderArchive, AnEntryRendersAsTheFileItWasMadeFrom) {
+    testsupport::TempFolder folder, packs;
+    std::string body;
+    for (int i = 0; i < 3 * 80; ++i) body += std::string("\xdb") + char(0x01 + i % 15);
+    folder.write("BIN/COMMENTS.BIN", body + "\x1a" + "COMNT" + std::string(128, ' ') + withSauce("", 40, 0, 2).substr(1));
+    folder.write("a long picture name.ans", withSauce(blinkingBody(), 1, 0, 1));
+    folder.write("another long name.ans", "\x1b[32mOther\r\n");
+    std::ifstream rip(VV_SOURCE_DIR "/demo/RIP/SHAPES.RIP", std::ios::binary);
+    folder.write("RIP/SHAPES.RIP", std::string(std::istreambuf_iterator<char>(rip), {}));
+    const std::string zip = packs.path() + "/PACK.ZIP";
+    testsupport::zipFolder(folder.path(), zip);
+    for (const char* entry : {"BIN/COMMENTS.BIN", "a long picture name.ans", "RIP/SHAPES.RIP"}) {
+        SCOPED_TRACE(entry);
+        Picture fromFolder = renderOf(folder.path() + "/" + entry, render::RenderOptions{});
+        Picture fromArchive = renderOf(render::ArtSource{zip, entry}, render::RenderOptions{});
+        ASSERT_TRUE(fromFolder.ok) << fromFolder.error;
+        ASSERT_TRUE(fromArchive.ok) << fromArchive.error;
+        EXPECT_EQ(fromArchive.width, fromFolder.width);
+        EXPECT_EQ(fromArchive.height, fromFolder.height);
+        EXPECT_TRUE(fromArchive.rgb == fromFolder.rgb);
+    }
+    EXPECT_EQ(renderOf(render::ArtSource{zip, "BIN/COMMENTS.BIN"}, render::RenderOptions{}).height, 3 * 16);
+}
+
+TEST(RenderArchive, EntriesThatCannotBeRenderedSayWhy) {
+    testsupport::TempFolder packs;
+    testsupport::ZipItem secret{"SECRET.ANS", "hidden"};
+    secret.encrypted = true;
+    const std::string zip = packs.path() + "/PACK.ZIP";
+    testsupport::writeBytes(zip, testsupport::makeZip({{"EMPTY.ANS", ""}, {"ART/A.ANS", "a"}, secret}));
+    packs.write("NOTZIP.ZIP", "plain text");
+    struct Case {
+        render::ArtSource source;
+        const char* reason;
+    };
+    for (const Case& c : {Case{{zip, "EMPTY.ANS"}, "the file is empty"}, Case{{zip, "NONE.ANS"}, "no such file in the archive"},
+                          Case{{zip, "ART"}, "no such file in the archive"},
+                          Case{{zip, "A.ANS/ART"}, "no such file in the archive"},
+                          Case{{zip, "SECRET.ANS"}, "left out of the archive: encrypted"},
+                          Case{{packs.path() + "/NOTZIP.ZIP", "A.ANS"}, "cannot open the archive: not a ZIP archive"}}) {
+        Picture p = renderOf(c.source, render::RenderOptions{});
+        EXPECT_FALSE(p.ok) << c.source.name();
+        EXPECT_NE(p.error.find(c.reason), std::string::npos) << c.source.name() << ": " << p.error;
+    }
 }
 
 TEST(RenderPng, FailedRenderLeavesNoFileAndGoodOneIsComplete) {
