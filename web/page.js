@@ -1,6 +1,7 @@
 // The page around the programs: loads vornview or memberlist (?program=memberlist), resumes
 // the machine when its sleep ends, draws a changed frame as the sleep ends, passes
-// keys while the canvas has focus, and puts dropped or picked files into C:\YOURS\.
+// keys while the canvas has focus, and puts dropped or picked files into C:\YOURS\ (an
+// art pack's ZIP archive unpacked into a folder of its name there: zip_reader.js).
 // With ?script the program waits for vvPage.runScript(TEXT), which runs a headless script in
 // virtual time as fast as the page can, as the native headless runner would (for tests).
 'use strict';
@@ -204,17 +205,28 @@
     if (program !== 'vornview' || !ready) return;
     // Files are named as the list names them (8.3, upper case); those its masks leave out
     // are said apart.
-    const listed = [], unlisted = [], refused = [];
+    const listed = [], unlisted = [], refused = [], packs = [];
     let masks = '';
-    for (const file of files) {
-      const bytes = new Uint8Array(await file.arrayBuffer());
+    // One file into the machine's C:\YOURS\ by `add` (vv_add_file or vv_add_entry):
+    // 1 shown by the list, 2 stored but not shown, 0 refused; the message names it.
+    const store = (bytes, add) => {
       const data = Module._malloc(Math.max(bytes.length, 1));
       Module.HEAPU8.set(bytes, data);
-      const result = withString(file.name, (name) => Module._vv_add_file(name, data, bytes.length));
+      const result = add(data, bytes.length);
       Module._free(data);
-      const message = Module.UTF8ToString(Module._vv_message());
+      if (result === 2) masks = Module.UTF8ToString(Module._vv_masks());
+      return { result, message: Module.UTF8ToString(Module._vv_message()) };
+    };
+    for (const file of files) {
+      const bytes = new Uint8Array(await file.arrayBuffer());
+      if (window.vvZip && vvZip.isZip(bytes)) {
+        packs.push(await addArchive(file.name, bytes, store));
+        continue;
+      }
+      const { result, message } = store(bytes, (data, size) =>
+        withString(file.name, (name) => Module._vv_add_file(name, data, size)));
       if (result === 1) listed.push(message);
-      else if (result === 2) { unlisted.push(message); masks = Module.UTF8ToString(Module._vv_masks()); }
+      else if (result === 2) unlisted.push(message);
       else refused.push('Not added: ' + message + '.');
     }
     const said = [];
@@ -223,9 +235,39 @@
       said.push((listed.length ? 'Not' : 'In C:\\YOURS\\ but not') + ' shown by the list (not art it selects, ' + masks +
         '): ' + unlisted.join(', ') + '.');
     }
+    for (const pack of packs) said.push(pack.said);
     if (said.length || refused.length) say(said.concat(refused).join(' '));
-    page.filesAdded = (page.filesAdded || 0) + listed.length + unlisted.length;
+    page.filesAdded = (page.filesAdded || 0) + listed.length + unlisted.length +
+      packs.reduce((sum, pack) => sum + pack.stored, 0);
     canvas.focus();
+  }
+
+  // An art pack dropped as it is shared: its files unpacked into C:\YOURS\<its name>\ in
+  // their folders, what was left out named with the reason.
+  async function addArchive(archiveName, bytes, store) {
+    const unpacked = await vvZip.unpackZip(bytes);
+    if (unpacked.error) return { stored: 0, said: 'Not added: ' + archiveName + ': ' + unpacked.error + '.' };
+    let shown = 0, hidden = 0, folder = '';
+    const leftOut = unpacked.leftOut.map((entry) => entry.path + ' (' + entry.reason + ')');
+    for (const entry of unpacked.files) {
+      const { result, message } = store(entry.data, (data, size) =>
+        withString(archiveName, (archive) => withString(entry.path, (path) => Module._vv_add_entry(archive, path, data, size))));
+      if (result === 0) { leftOut.push(entry.path + ' (' + message + ')'); continue; }
+      if (result === 1) shown++; else hidden++;
+      folder = folder || message.split('\\')[0];
+    }
+    const parts = [];
+    if (shown + hidden) {
+      parts.push(archiveName + ' unpacked into C:\\YOURS\\' + folder + '\\: ' + (shown + hidden) + ' files' +
+        (hidden ? ', ' + hidden + ' of them not shown by the list (not art it selects)' : '') + '.');
+    } else {
+      parts.push(archiveName + ': no file could be unpacked.');
+    }
+    if (leftOut.length) {
+      const named = leftOut.slice(0, 5).join(', ') + (leftOut.length > 5 ? ' and ' + (leftOut.length - 5) + ' more' : '');
+      parts.push('Left out of ' + archiveName + ': ' + named + '.');
+    }
+    return { stored: shown + hidden, said: parts.join(' ') };
   }
 
   const picker = document.getElementById('files');

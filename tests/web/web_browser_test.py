@@ -16,6 +16,7 @@ import sys
 import tempfile
 import time
 import traceback
+import zipfile
 import zlib
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -276,6 +277,42 @@ class Check:
         print(("FAIL " if self.failures and self.failures[-1].startswith("dropped-names") else "ok   ") +
               "dropped-names", flush=True)
 
+    def dropped_archive(self):
+        """A dropped ZIP archive is unpacked into C:\\YOURS\\<its name>\\, in its folders; an
+        encrypted entry and one whose name climbs out are left out and named."""
+        self.load("")
+        self.browser.wait_for("vvPage.firstFrameMs", what="the list screen")
+        pack = os.path.join(self.work, "pack.zip")
+        with zipfile.ZipFile(pack, "w") as z:
+            z.writestr(zipfile.ZipInfo("A.ANS"), "\x1b[33mA\r\n" * 40, compress_type=zipfile.ZIP_DEFLATED)
+            z.writestr(zipfile.ZipInfo("ART/B.ANS"), "\x1b[34mB\r\n", compress_type=zipfile.ZIP_STORED)
+            z.writestr(zipfile.ZipInfo("NOTES.DOC"), "not art\n", compress_type=zipfile.ZIP_DEFLATED)
+            z.writestr(zipfile.ZipInfo("SECRET.ANS"), "hidden", compress_type=zipfile.ZIP_STORED)
+            z.writestr(zipfile.ZipInfo("../ESCAPE.ANS"), "out", compress_type=zipfile.ZIP_STORED)
+        # SECRET.ANS marked encrypted, in its local header and in the central directory.
+        data = bytearray(open(pack, "rb").read())
+        with zipfile.ZipFile(pack) as z:
+            secret = z.getinfo("SECRET.ANS")
+        data[secret.header_offset + 6] |= 1
+        at = data.find(b"PK\x05\x06")
+        start = int.from_bytes(data[at + 16:at + 20], "little")
+        while data[start:start + 4] == b"PK\x01\x02":
+            length = int.from_bytes(data[start + 28:start + 30], "little")
+            if data[start + 46:start + 46 + length] == b"SECRET.ANS":
+                data[start + 8] |= 1
+            start += 46 + length + int.from_bytes(data[start + 30:start + 32], "little") + \
+                int.from_bytes(data[start + 32:start + 34], "little")
+        open(pack, "wb").write(bytes(data))
+        self.browser.set_files("#files", [pack])
+        self.browser.wait_for("vvPage.filesAdded === 3", what="the pack's files to arrive")
+        said = self.browser.evaluate("document.getElementById('status').textContent")
+        expected = ('pack.zip unpacked into C:\\YOURS\\PACK\\: 3 files, 1 of them not shown by the list (not art '
+                    'it selects). Left out of pack.zip: SECRET.ANS (encrypted), ../ESCAPE.ANS (a name with "..").')
+        if said != expected:
+            self.failures.append("dropped-archive: the page says %r, not %r" % (said, expected))
+        print(("FAIL " if self.failures and self.failures[-1].startswith("dropped-archive") else "ok   ") +
+              "dropped-archive", flush=True)
+
     def close(self):
         self.browser.close()
         self.server.close()
@@ -307,6 +344,7 @@ def main():
         check.live_keys()
         check.live_sprites()
         check.dropped_names()
+        check.dropped_archive()
     except Exception:
         traceback.print_exc()
         return 1

@@ -382,6 +382,28 @@ EMSCRIPTEN_KEEPALIVE int vv_add_file(const char* name, const uint8_t* data, uint
     return listed.listed ? 1 : 2;
 }
 
+// A file of an archive dropped onto the page (page.js unpacked and checked it), into
+// C:\YOURS\<the archive's name>\ and the entry's folders. Returns as vv_add_file() does;
+// vv_message() holds its DOS path below C:\YOURS\, or the reason it was not stored.
+EMSCRIPTEN_KEEPALIVE int vv_add_entry(const char* archive, const char* entry, const uint8_t* data, uint32_t size) {
+    front::WebState& s = front::state;
+    std::string error;
+    std::string stored = front::storeArchiveEntry(s.droppedFolder, archive ? archive : "", entry ? entry : "", data,
+                                                  size, error);
+    if (stored.empty()) {
+        s.message = error;
+        return 0;
+    }
+    std::vector<std::string> masks = s.listMasks ? s.listMasks() : std::vector<std::string>();
+    const size_t slash = stored.rfind('/');
+    front::ListedName listed =
+        front::listedName(s.droppedFolder + "/" + stored.substr(0, slash), stored.substr(slash + 1), masks);
+    s.message = front::dosPathOf(s.droppedFolder, stored);
+    s.masks.clear();
+    for (const std::string& mask : masks) s.masks += (s.masks.empty() ? "" : " ") + mask;
+    return listed.listed ? 1 : 2;
+}
+
 EMSCRIPTEN_KEEPALIVE const char* vv_message() { return front::state.message.c_str(); }
 
 EMSCRIPTEN_KEEPALIVE const char* vv_masks() { return front::state.masks.c_str(); }

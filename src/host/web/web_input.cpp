@@ -4,6 +4,8 @@
 
 #include <SDL_scancode.h>
 
+#include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <utility>
@@ -136,11 +138,10 @@ std::string storeDroppedFile(const std::string& folder, std::string_view name, c
         error = clean + " is larger than " + std::to_string(largestDroppedFile >> 20) + " MB";
         return {};
     }
-    // The page has no archive reader (emscripten cannot link Debian's libzip): an art pack
-    // is refused by its first bytes, as the desktop program would take it, rather than
-    // shown as text.
+    // The page unpacks an archive dropped onto it (page.js); one inside it is refused by its
+    // first bytes rather than shown as text.
     if (size >= 4 && data[0] == 'P' && data[1] == 'K' && ((data[2] == 3 && data[3] == 4) || (data[2] == 5 && data[3] == 6))) {
-        error = clean + " is a ZIP archive, which the page does not open: drop the files in it";
+        error = clean + " is a ZIP archive inside the archive, which the page does not open";
         return {};
     }
     std::error_code ec;
@@ -157,6 +158,51 @@ std::string storeDroppedFile(const std::string& folder, std::string_view name, c
         return {};
     }
     return clean;
+}
+
+std::string storeArchiveEntry(const std::string& root, std::string_view archiveName, std::string_view entryPath,
+                              const uint8_t* data, size_t size, std::string& error) {
+    std::string_view stem = archiveName;
+    auto lower = [](char c) { return char(std::tolower(static_cast<unsigned char>(c))); };
+    if (stem.size() > 4 && lower(stem[stem.size() - 3]) == 'z' && lower(stem[stem.size() - 2]) == 'i' &&
+        lower(stem[stem.size() - 1]) == 'p' && stem[stem.size() - 4] == '.')
+        stem.remove_suffix(4);
+    std::vector<std::string> parts{droppedFileName(stem)};
+    for (size_t at = 0, next; at <= entryPath.size(); at = next + 1) {
+        next = std::min(entryPath.find_first_of("/\\", at), entryPath.size());
+        std::string_view part = entryPath.substr(at, next - at);
+        // No part may climb out or stand for nothing: "..", ".", an empty one (a leading '/').
+        parts.push_back(part == ".." || part == "." ? std::string() : droppedFileName(part));
+    }
+    for (const std::string& part : parts)
+        if (part.empty()) {
+            error = std::string(entryPath) + " has a name that leads outside the archive";
+            return {};
+        }
+    std::string folder = root, stored;
+    for (size_t i = 0; i + 1 < parts.size(); ++i) {
+        folder += "/" + parts[i];
+        stored += parts[i] + "/";
+    }
+    std::error_code ec;
+    if (std::filesystem::exists(folder, ec) && !std::filesystem::is_directory(folder, ec)) {
+        error = stored.substr(0, stored.size() - 1) + " is a file, not a folder, on drive C:";
+        return {};
+    }
+    const std::string name = storeDroppedFile(folder, parts.back(), data, size, error);
+    return name.empty() ? std::string() : stored + name;
+}
+
+std::string dosPathOf(const std::string& root, const std::string& storedPath) {
+    std::string folder = root, dosPath;
+    for (size_t at = 0, next; at < storedPath.size(); at = next + 1) {
+        next = std::min(storedPath.find('/', at), storedPath.size());
+        const std::string part = storedPath.substr(at, next - at);
+        const ListedName listed = listedName(folder, part, {});
+        dosPath += (dosPath.empty() ? "" : "\\") + (listed.dosName.empty() ? part : listed.dosName);
+        folder += "/" + part;
+    }
+    return dosPath;
 }
 
 ListedName listedName(const std::string& folder, const std::string& hostName, const std::vector<std::string>& masks) {

@@ -27,9 +27,20 @@ std::string droppedFileName(std::string_view name);
 
 // Writes a dropped file into the folder (made when missing), replacing a file of that name.
 // Returns the name it was stored under, or empty with the reason in error (a ZIP archive
-// among them: the page opens none).
+// among them: archives are unpacked by the page before their files come here).
 std::string storeDroppedFile(const std::string& folder, std::string_view name, const uint8_t* data, size_t size,
                              std::string& error);
+
+// Writes a file of an archive dropped onto the page into root/<the archive's name without
+// .zip>/<the entry's folders>/<its name>, each part cleaned as droppedFileName() cleans a
+// name. Returns the stored path below root ('/' between parts), or empty with the reason:
+// a part that is "..", "." or empty (a name that would lead outside), or what
+// storeDroppedFile() refuses.
+std::string storeArchiveEntry(const std::string& root, std::string_view archiveName, std::string_view entryPath,
+                              const uint8_t* data, size_t size, std::string& error);
+
+// The path DOS shows for a stored path below root: each part's DOS name ("PACK\ART\B.ANS").
+std::string dosPathOf(const std::string& root, const std::string& storedPath);
 
 // How the list shows a stored file: its DOS name in its folder (the host name upper-cased, or
 // the alias the folder gives it; empty when the file is not there) and whether one of the

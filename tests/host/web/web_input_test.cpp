@@ -119,12 +119,49 @@ TEST_F(WebFilesInFolder, RefusesWithAReasonAndWritesNothingOutside) {
     EXPECT_FALSE(fs::exists(folder / "YOURS" / "BIG.ANS"));
     EXPECT_EQ(store("../ESCAPE.ANS", "x", error), "ESCAPE.ANS");
     EXPECT_FALSE(fs::exists(folder / "ESCAPE.ANS"));
-    // An art pack as shared: the page cannot open it and says what to do instead.
+    // The page unpacks a dropped archive itself; one inside it is not opened.
     error.clear();
     EXPECT_EQ(store("PACK.ZIP", std::string("PK\x03\x04", 4) + "rest of the archive", error), "");
-    EXPECT_EQ(error, "PACK.ZIP is a ZIP archive, which the page does not open: drop the files in it");
+    EXPECT_EQ(error, "PACK.ZIP is a ZIP archive inside the archive, which the page does not open");
     EXPECT_FALSE(fs::exists(folder / "YOURS" / "PACK.ZIP"));
     EXPECT_EQ(store("PK.ANS", "PK", error), "PK.ANS");  // two bytes that only start like one
+}
+
+// A dropped archive's files go to a folder of the archive's name, in their own folders; a
+// name that would climb out or stands for nothing is refused and nothing is written.
+TEST_F(WebFilesInFolder, ArchiveEntriesStayInTheArchivesFolder) {
+    const std::string root = (folder / "YOURS").string();
+    struct Case {
+        const char* archive;
+        const char* entry;
+        const char* stored;  // empty: refused
+    };
+    const Case cases[] = {
+        {"pack.zip", "A.ANS", "pack/A.ANS"},
+        {"Pack Two.ZIP", "ART/NEW/B.ANS", "Pack Two/ART/NEW/B.ANS"},
+        {"pack.zip", "ART\\C.ANS", "pack/ART/C.ANS"},
+        {"pack", "D.ANS", "pack/D.ANS"},
+        {"pack.zip", "we*ird/E?.ANS", "pack/we_ird/E_.ANS"},
+        {"pack.zip", "../ESCAPE.ANS", ""},
+        {"pack.zip", "ART/../../ESCAPE.ANS", ""},
+        {"pack.zip", "/ABSOLUTE.ANS", ""},
+        {"pack.zip", "ART/./F.ANS", ""},
+        {"pack.zip", "ART//G.ANS", ""},
+        {"..", "H.ANS", ""},
+        {"pack.zip", "A.ANS/I.ANS", ""},  // A.ANS is a file by now
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        const std::string stored =
+            front::storeArchiveEntry(root, c.archive, c.entry, reinterpret_cast<const uint8_t*>("art"), 3, error);
+        EXPECT_EQ(stored, c.stored) << c.archive << " " << c.entry;
+        EXPECT_EQ(error.empty(), *c.stored != 0) << c.entry << ": " << error;
+        if (*c.stored) EXPECT_TRUE(fs::is_regular_file(folder / "YOURS" / c.stored)) << c.stored;
+    }
+    EXPECT_FALSE(fs::exists(folder / "ESCAPE.ANS"));
+    EXPECT_FALSE(fs::exists(folder / "ABSOLUTE.ANS"));
+    EXPECT_FALSE(fs::exists("/ABSOLUTE.ANS"));
+    EXPECT_EQ(front::dosPathOf(root, "Pack Two/ART/NEW/B.ANS"), "PACKTW~1\\ART\\NEW\\B.ANS");
 }
 
 // Dropped files are named as the list shows them, and the list's masks say whether it shows them.
