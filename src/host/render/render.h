@@ -24,6 +24,7 @@ struct RenderOptions {
     bool eightDot = false;   // text modes in 8-dot cells instead of 9
     int binWidth = 0;        // BIN columns; 0: the SAUCE width, else 80
     bool keepBlank = false;  // ANSI: keep the wholly blank lines at the picture's end
+    bool trueColour = false;  // ANSI read on the host into 24-bit cells (colour_render.h)
 };
 
 // Option words of the command line: 80x25 80x50 320x200 320wide 640x480 640wide, and
@@ -53,7 +54,8 @@ struct PictureSink {
 bool renderPicture(const std::string& hostPath, const RenderOptions& options, const PictureSink& sink,
                    std::string& error, std::string* cut = nullptr);
 
-// Renders into a palette PNG (4-bit for 16 colours, 8-bit for 256). The file is written
+// Renders into a palette PNG (4-bit for 16 colours, 8-bit for 256), or an RGB PNG for the
+// pictures drawn in 24-bit colour (colour_render.h: TND, ANSI with trueColour). The file is written
 // under a temporary name beside pngPath and renamed when complete, so pngPath never holds
 // a partial picture.
 bool renderToPng(const std::string& hostPath, const std::string& pngPath, const RenderOptions& options,

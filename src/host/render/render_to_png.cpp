@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "host/render/colour_render.h"
 #include "host/render/palette_png.h"
 #include "host/render/render.h"
 
@@ -18,6 +19,7 @@ std::string temporaryPathFor(const std::string& pngPath, long pid) {
 
 bool renderToPng(const std::string& hostPath, const std::string& pngPath, const RenderOptions& options,
                  std::string& error, std::string* cut) {
+    if (drawsInColour(hostPath, options)) return renderColourToPng(hostPath, pngPath, options, error, cut);
     fs::path target(pngPath);
     std::string temporary = temporaryPathFor(pngPath, long(::getpid()));
     PalettePngWriter writer;
