@@ -43,7 +43,7 @@ void trimBlankRows(ColourScreen& screen) {
         for (size_t x = 0; x < size_t(screen.width); ++x) {
             const ColourCell& cell = screen.cells[row + x];
             const bool blankGlyph = cell.character == 0x00 || cell.character == 0x20 || cell.character == 0xFF;
-            if (!blankGlyph || cell.background != 0) return;
+            if ((!blankGlyph && cell.foreground != cell.background) || cell.background != 0) return;
         }
         --screen.height;
         screen.cells.resize(row);

@@ -51,8 +51,8 @@ struct ColourAnsiOptions {
 // stops at the end-of-file byte 1Ah; `size` is the content without SAUCE.
 ColourScreen readColourAnsi(const uint8_t* data, size_t size, const ColourAnsiOptions& options);
 
-// Drops the rows at the picture's end that show nothing (every cell a blank glyph, space,
-// NUL or FFh, on black), keeping one row at least.
+// Drops the rows at the picture's end that show nothing (every cell black, its glyph blank,
+// space, NUL or FFh, or drawn in black), keeping one row at least.
 void trimBlankRows(ColourScreen& screen);
 
 }  // namespace textart
