@@ -97,7 +97,8 @@ bool renderColourPicture(const std::string& hostPath, const RenderOptions& optio
     } else {
         textart::ColourAnsiOptions read;
         read.width = ansiWidth(sauce);
-        read.iceColours = options.colourOption == colourIce || (options.colourOption <= 0 && sauceAsksIce(sauce));
+        // Bit 7 blinks only under the Normal option: the others show a bright background.
+        read.iceColours = options.colourOption >= colourIce || (options.colourOption <= 0 && sauceAsksIce(sauce));
         read.asciiColours = options.colourOption == colourAscii;
         read.grey = grey;
         screen = textart::readColourAnsi(bytes.data(), sauce.contentEnd, read);

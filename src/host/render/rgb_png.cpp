@@ -78,20 +78,24 @@ bool RgbPngWriter::open(const std::string& path, int width, int height, std::str
         abandon();
         return false;
     }
+    rowsLeft_ = height;
     return true;
 }
 
 bool RgbPngWriter::writeRow(const uint8_t* rgb) {
-    if (!png_ || !failure_.empty()) return false;
+    if (!png_ || !failure_.empty() || rowsLeft_ == 0) return false;
     errno = 0;
-    if (writeOneRow(asPng(png_), rgb)) return true;
+    if (writeOneRow(asPng(png_), rgb)) {
+        --rowsLeft_;
+        return true;
+    }
     failure_ = systemReason();
     return false;
 }
 
 bool RgbPngWriter::finish(std::string& error) {
-    if (!png_ || !failure_.empty()) {
-        error = failure_.empty() ? "write error" : failure_;
+    if (!png_ || !failure_.empty() || rowsLeft_ != 0) {
+        error = !failure_.empty() ? failure_ : rowsLeft_ != 0 ? "the picture is incomplete" : "write error";
         abandon();
         return false;
     }

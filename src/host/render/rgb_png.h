@@ -18,7 +18,7 @@ public:
     bool open(const std::string& path, int width, int height, std::string& error);
     // One row of `width` pixels, three bytes each (red, green, blue), top row first.
     bool writeRow(const uint8_t* rgb);
-    // Ends the image after all rows; false when anything failed on the way.
+    // Ends the image after all rows; false when anything failed on the way or rows are missing.
     bool finish(std::string& error);
     // Drops an unfinished file.
     void abandon();
@@ -31,6 +31,7 @@ private:
     FILE* file_ = nullptr;
     std::string path_;
     std::string failure_;
+    int rowsLeft_ = 0;
 };
 
 }  // namespace render
