@@ -9,9 +9,11 @@ share of cells that agree, and with -v the first differing cells (row, column).
 
 Usage: bench/colour_compare.py VORNVIEW FILE... [--dots 8|9] [--truecolour] [--against viewer]
        [-v] [--ours-option OPT]... [--ansilove-option OPT]...
+Installs Debian's ansilove when it is missing, as bench/render_compare.sh does; never for CI.
 """
 import argparse
 import os
+import shutil
 import struct
 import subprocess
 import sys
@@ -97,6 +99,10 @@ def main():
     parser.add_argument("--ansilove-option", action="append", default=[])
     parser.add_argument("-v", action="store_true")
     args = parser.parse_args()
+    if args.against == "ansilove" and not shutil.which("ansilove"):
+        sudo = [] if os.geteuid() == 0 else ["sudo"]
+        if subprocess.run(sudo + ["apt-get", "install", "-y", "ansilove"], stdout=subprocess.DEVNULL).returncode:
+            sys.exit("colour_compare: cannot install ansilove (Debian package ansilove)")
     worst = 100.0
     with tempfile.TemporaryDirectory() as work:
         for path in args.files:
@@ -120,10 +126,17 @@ def main():
             differ = sorted(keys - set(agree))
             share = 100.0 * len(agree) / max(1, len(keys))
             worst = min(worst, share)
+            # A cell whose dots differ in the same colours differs in its glyph's drawing.
+            glyph = [k for k in differ if k in a and k in b and
+                     {d for row in a[k] for d in row} == {d for row in b[k] for d in row}]
             print(f"{name}: ours {cols_a}x{rows_a}, {args.against} {cols_b}x{rows_b} cells; "
-                  f"{len(agree)} of {len(keys)} agree ({share:.2f} %)")
+                  f"{len(agree)} of {len(keys)} agree ({share:.2f} %); of those that differ, "
+                  f"{len(glyph)} in the glyph's dots only, {len(differ) - len(glyph)} in colour or size")
             if args.v and differ:
                 print("  differ at (row, column):", " ".join(f"{r},{c}" for r, c in differ[:40]))
+                colour = sorted(set(differ) - set(glyph))
+                if colour:
+                    print("  in colour or size:", " ".join(f"{r},{c}" for r, c in colour[:40]))
     print(f"lowest: {worst:.2f} %")
     return 0
 

@@ -1,5 +1,5 @@
 // RGB PNG files (8 bits a channel) written a row at a time, for pictures whose colours a
-// palette cannot hold: compressed for speed, as the palette writer does.
+// palette cannot hold, compressed at a fast level.
 #pragma once
 #include <cstdint>
 #include <cstdio>
