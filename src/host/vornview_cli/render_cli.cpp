@@ -115,6 +115,8 @@ void noteIdleOptions(const char* programName, const int (&kinds)[3], bool single
     note("--colour", !args.colour.empty() && rip, "for RIP files (they set their own palette)");
     note("--keep-blank", args.keepBlank && (rip || bin) && (singleFile || !ansi),
          "for RIP and BIN files (it keeps the blank lines at the end of ANSI files)");
+    note("--truecolour", args.trueColour && (rip || bin) && (singleFile || !ansi),
+         "for RIP and BIN files (it reads ANSI and text files)");
     for (const char* batchOnly : {"-j", "-r", "--mask"})
         note(batchOnly, singleFile && count(batchOnly), "for a single file (it is for a folder)");
 }
