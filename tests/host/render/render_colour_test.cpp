@@ -153,6 +153,28 @@ TEST(RenderColour, DrawnHereAreTundraFilesAndAnsiWhenAsked) {
     }
 }
 
+TEST(RenderColour, AnsiTakesTheSauceWidthOfAWiderPicture) {
+    testsupport::TempFolder folder;
+    // The record's first type word (bytes 96-97) is the width in columns.
+    auto withWidth = [](uint16_t columns) {
+        std::string record = sauce(1, 0, 0, 0);
+        record[1 + 96] = char(columns & 0xFF);
+        record[1 + 97] = char(columns >> 8);
+        return std::string(170, 'x') + record;
+    };
+    folder.write("WIDE.ANS", withWidth(160));
+    folder.write("NARROW.ANS", withWidth(40));
+    render::RenderOptions options;
+    options.trueColour = true;
+    Picture wide = colourRenderOf(folder.path() + "/WIDE.ANS", options);
+    ASSERT_TRUE(wide.ok) << wide.error;
+    EXPECT_EQ(wide.width, 160 * 9);
+    EXPECT_EQ(wide.height, 2 * 16);
+    Picture narrow = colourRenderOf(folder.path() + "/NARROW.ANS", options);
+    EXPECT_EQ(narrow.width, 80 * 9);  // the screen's 80 columns, as the viewer shows it
+    EXPECT_EQ(narrow.height, 3 * 16);
+}
+
 // The viewer's rules at work: colours, bold, blink, moves above the top, below and back,
 // positions, erasing to the end of the line, a tab, saving the cursor, the wrap, a clear
 // that starts the picture again, line-drawing characters, never-written cells and blank
