@@ -71,7 +71,7 @@ void addOptions(CLI::App& cli) {
     o.push_back(cli.add_flag("--8dot", args.eightDot, "text modes in 8-dot cells (default: 9-dot VGA cells; XB, ADF and IDF are in 8-dot cells unless SAUCE asks for 9)")
                     ->group(group));
     o.push_back(cli.add_flag("--keep-blank", args.keepBlank,
-                             "keep the wholly blank lines at the end of an ANSI, XB, ADF, IDF, PCB or AVT picture (default: left out)")
+                             "keep the wholly blank lines at the end of an ANSI, XB, ADF, IDF, PCB, AVT or TND picture (default: left out)")
                     ->group(group));
     o.push_back(cli.add_flag("--truecolour,--truecolor", args.trueColour,
                              "ANSI and text files read on the host into 24-bit cells and drawn from the ROM font "
