@@ -59,6 +59,11 @@ bool renderPicture(const std::string& hostPath, const RenderOptions& options, co
                    std::string& error, std::string* cut) {
     ArtFile file;
     if (!findArtFile(hostPath, file, error)) return false;
+    // Pictures in 24-bit colour have no palette: colour_render.h draws them.
+    if (file.format == textart::Format::Tundra || (options.trueColour && file.format == textart::Format::Ansi)) {
+        error = "a picture in 24-bit colour, drawn on the host (renderColourPicture), not into a palette";
+        return false;
+    }
     Job current;
     current.kind = file.kind;
     current.options = options;

@@ -48,7 +48,8 @@ struct PictureSink {
 };
 
 // Renders the host file; false with a reason when it cannot be read, is plainly not art
-// (a picture, an archive, a program or a document by its signature) or shows no picture.
+// (a picture, an archive, a program or a document by its signature), shows no picture or is
+// a picture in 24-bit colour (TND, ANSI with trueColour: colour_render.h draws those).
 // A picture the viewer could only show in part is still rendered; `cut` (when given) then
 // says so ("cut at 1,768 of 6,600 rows: DOS memory is full"), else it is left empty.
 bool renderPicture(const std::string& hostPath, const RenderOptions& options, const PictureSink& sink,

@@ -125,6 +125,9 @@ TEST(RenderColour, TundraFilesInTheirColoursWithTheOptionsThatActOnThem) {
     ASSERT_TRUE(g.ok) << g.error;
     EXPECT_EQ(g.rgb[0], textart::greyOf(0x654321));
 
+    // The palette render refuses what has no palette.
+    EXPECT_FALSE(renderOf(folder.path() + "/T.TND", render::RenderOptions()).ok);
+
     // The signature decides over the name; a name without the signature is no picture.
     EXPECT_TRUE(render::drawsInColour(folder.path() + "/SIGNED.ANS", render::RenderOptions()));
     EXPECT_EQ(colourRenderOf(folder.path() + "/SIGNED.ANS", render::RenderOptions()).rgb, p.rgb);
