@@ -59,7 +59,16 @@ void runJob(Job& current) {
 bool renderPicture(const ArtSource& source, const RenderOptions& options, const PictureSink& sink,
                    std::string& error, std::string* cut) {
     ArtFile file;
-    if (!findArtFile(source, file, error)) return false;
+    return findArtFile(source, file, error) && renderArtFile(file, options, sink, error, cut);
+}
+
+bool renderArtFile(ArtFile& file, const RenderOptions& options, const PictureSink& sink, std::string& error,
+                   std::string* cut) {
+    // Pictures in 24-bit colour have no palette: colour_render.h draws them.
+    if (file.format == textart::Format::Tundra || (options.trueColour && file.format == textart::Format::Ansi)) {
+        error = "a picture in 24-bit colour, drawn on the host (renderColourPicture), not into a palette";
+        return false;
+    }
     Job current;
     current.kind = file.kind;
     current.options = options;

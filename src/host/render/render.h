@@ -24,6 +24,7 @@ struct RenderOptions {
     bool eightDot = false;   // text modes in 8-dot cells instead of 9
     int binWidth = 0;        // BIN columns; 0: the SAUCE width, else 80
     bool keepBlank = false;  // ANSI: keep the wholly blank lines at the picture's end
+    bool trueColour = false;  // ANSI read on the host into 24-bit cells (colour_render.h)
 };
 
 // Option words of the command line: 80x25 80x50 320x200 320wide 640x480 640wide, and
@@ -55,8 +56,9 @@ struct ArtSource {
 };
 
 // Renders the file; false with a reason when it cannot be read, is plainly not art (a
-// picture, an archive, a program or a document by its signature) or shows no picture. A
-// host file's folder is drive C:; for an archive entry the archive (opened for this render) is.
+// picture, an archive, a program or a document by its signature), shows no picture or is a
+// picture in 24-bit colour (TND, ANSI with trueColour: colour_render.h draws those). A host
+// file's folder is drive C:; for an archive entry the archive (opened for this render) is.
 // A picture the viewer could only show in part is still rendered; `cut` (when given) then
 // says so ("cut at 1,768 of 6,600 rows: DOS memory is full"), else it is left empty.
 bool renderPicture(const ArtSource& source, const RenderOptions& options, const PictureSink& sink,
@@ -66,7 +68,8 @@ inline bool renderPicture(const std::string& hostPath, const RenderOptions& opti
     return renderPicture(ArtSource{hostPath, ""}, options, sink, error, cut);
 }
 
-// Renders into a palette PNG (4-bit for 16 colours, 8-bit for 256). The file is written
+// Renders into a palette PNG (4-bit for 16 colours, 8-bit for 256), or an RGB PNG for the
+// pictures drawn in 24-bit colour (colour_render.h: TND, ANSI with trueColour). The file is written
 // under a temporary name beside pngPath and renamed when complete, so pngPath never holds
 // a partial picture.
 bool renderToPng(const ArtSource& source, const std::string& pngPath, const RenderOptions& options,

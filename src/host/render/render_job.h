@@ -37,6 +37,10 @@ struct Job {
     bool screenNineDots = false;  // Screen: shown in 9-dot cells (the SAUCE record asks for them)
 };
 
+// renderPicture() of a file already found: its cells are taken over into the job.
+bool renderArtFile(ArtFile& file, const RenderOptions& options, const PictureSink& sink, std::string& error,
+                   std::string* cut);
+
 // The render running now; nullptr between renders.
 extern Job* job;
 

@@ -4,8 +4,11 @@
 
 #include <filesystem>
 
+#include "host/render/art_files.h"
+#include "host/render/colour_render.h"
 #include "host/render/palette_png.h"
 #include "host/render/render.h"
+#include "host/render/render_job.h"
 
 namespace render {
 
@@ -18,6 +21,9 @@ std::string temporaryPathFor(const std::string& pngPath, long pid) {
 
 bool renderToPng(const ArtSource& source, const std::string& pngPath, const RenderOptions& options,
                  std::string& error, std::string* cut) {
+    ArtFile file;
+    if (!findArtFile(source, file, error)) return false;
+    if (drawsInColour(file, options)) return renderColourToPng(file, pngPath, options, error, cut);
     fs::path target(pngPath);
     std::string temporary = temporaryPathFor(pngPath, long(::getpid()));
     PalettePngWriter writer;
@@ -31,7 +37,7 @@ bool renderToPng(const ArtSource& source, const std::string& pngPath, const Rend
         writeError = writer.failure();
         return false;
     };
-    if (!renderPicture(source, options, sink, error, cut)) {
+    if (!renderArtFile(file, options, sink, error, cut)) {
         if (!writeError.empty()) error = "cannot write '" + pngPath + "': " + writeError;
         writer.abandon();
         return false;

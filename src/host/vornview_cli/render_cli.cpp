@@ -20,6 +20,7 @@ struct RenderArgs {
     std::string colour;
     bool eightDot = false;
     bool keepBlank = false;
+    bool trueColour = false;
     int width = 0;
     bool recursive = false;
     std::vector<std::string> masks;
@@ -43,8 +44,8 @@ void addOptions(CLI::App& cli) {
     cli.add_option("--render", args.renderPath,
                    "render an art file, or every selected file of a folder or a ZIP archive, to PNG: ANSI and plain text (ANS ASC "
                    "NFO DIZ TXT ICE CIA VOR), RIP, BIN, XBin (XB), ArtWorx (ADF), iCE Draw (IDF), PCBoard (PCB), "
-                   "Avatar (AVT); TundraDraw (TND) files go through the ANSI viewer for now; a SAUCE record's "
-                   "type decides over the extension")
+                   "Avatar (AVT), TundraDraw (TND, in 24-bit colour); a SAUCE record's type decides over the "
+                   "extension")
         ->type_name("FILE|DIR|ZIP")
         ->group(group);
     auto& o = args.options;
@@ -70,7 +71,13 @@ void addOptions(CLI::App& cli) {
     o.push_back(cli.add_flag("--8dot", args.eightDot, "text modes in 8-dot cells (default: 9-dot VGA cells; XB, ADF and IDF are in 8-dot cells unless SAUCE asks for 9)")
                     ->group(group));
     o.push_back(cli.add_flag("--keep-blank", args.keepBlank,
-                             "keep the wholly blank lines at the end of an ANSI, XB, ADF, IDF, PCB or AVT picture (default: left out)")
+                             "keep the wholly blank lines at the end of an ANSI, XB, ADF, IDF, PCB, AVT or TND picture (default: left out)")
+                    ->group(group));
+    o.push_back(cli.add_flag("--truecolour,--truecolor", args.trueColour,
+                             "ANSI and text files read on the host into 24-bit cells and drawn from the ROM font "
+                             "into an RGB PNG: 256-colour (ESC[38;5;N m, 48;5;N) and 24-bit colours (ESC[38;2;R;G;B m, "
+                             "48;2;..., ESC[0;R;G;B t background, ESC[1;R;G;B t foreground) as the file gives them; "
+                             "a file without them looks as the viewer shows it (80x25 or 80x50 only)")
                     ->group(group));
     o.push_back(cli.add_option("--width", args.width, "columns of BIN files, even (default: the SAUCE width, else 80)")
                     ->type_name("N")
@@ -108,6 +115,8 @@ void noteIdleOptions(const char* programName, const int (&kinds)[3], bool single
     note("--colour", !args.colour.empty() && rip, "for RIP files (they set their own palette)");
     note("--keep-blank", args.keepBlank && (rip || bin) && (singleFile || !ansi),
          "for RIP and BIN files (it keeps the blank lines at the end of ANSI files)");
+    note("--truecolour", args.trueColour && (rip || bin) && (singleFile || !ansi),
+         "for RIP and BIN files (it reads ANSI and text files)");
     for (const char* batchOnly : {"-j", "-r", "--mask"})
         note(batchOnly, singleFile && count(batchOnly), "for a single file (it is for a folder)");
 }
@@ -169,6 +178,12 @@ int run(const char* programName) {
     options.eightDot = args.eightDot;
     options.binWidth = args.width;
     options.keepBlank = args.keepBlank;
+    options.trueColour = args.trueColour;
+    if (options.trueColour && options.resolution > 1) {
+        std::fprintf(stderr, "%s: --truecolour draws text cells: --resolution 80x25 or 80x50 (--help lists the options)\n",
+                     programName);
+        return 2;
+    }
     std::error_code ec;
     const bool folder = fs::is_directory(args.renderPath, ec);
     // A ZIP archive is a pack by its name; another file that starts like one is refused as
@@ -209,11 +224,14 @@ ExtraMode* renderMode() {
                           "one palette PNG (4-bit for 16 colours, 8-bit for 256); SAUCE hints apply as in the\n"
                           "viewer; a ZIP archive is rendered as a folder, every folder of it; files that are\n"
                           "plainly not art (PNG, GIF, JPEG, ELF, PDF) are refused.\n"
+                          "TundraDraw files, and ANSI files with --truecolour, are drawn in 24-bit colour into an\n"
+                          "RGB PNG.\n"
                           "Exit codes: 0 all rendered, 1 some failed, nothing to render or a folder that\n"
                           "cannot be made, 2 bad command line, 130 a batch stopped by Ctrl+C or SIGTERM.\n"
                           "  vornview --render PICTURE.ANS -o PICTURE.png --resolution 80x50 --colour ice\n"
                           "  vornview --render ART -o PNG -r -j 4          # a collection, in parallel\n"
-                          "  vornview --render PACK.ZIP -o PNG             # every file of an art pack\n"};
+                          "  vornview --render PACK.ZIP -o PNG             # every file of an art pack\n"
+                          "  vornview --render NEW.ANS -o NEW.png --truecolour   # 256 and 24-bit colours\n"};
     return &mode;
 }
 

@@ -61,6 +61,7 @@ TEST(CommandLine, HelpListsEveryOptionOfBothPrograms) {
     for (const char* option : {"MASK", "--render", "--output", "--resolution", "--colour", "--8dot", "--width",
                                "--recursive", "--mask", "--jobs", "--quiet"})
         EXPECT_NE(v.out.find(option), std::string::npos) << option;
+    EXPECT_NE(v.out.find("--truecolour"), std::string::npos);
     EXPECT_EQ(m.out.find("--render"), std::string::npos);
     // The same look: a usage line, then the same groups in the same order.
     for (const std::string* out : {&v.out, &m.out}) {
@@ -85,6 +86,8 @@ TEST(CommandLine, BadUsageExitsWithTwo) {
     }
     EXPECT_EQ(run(memberlist + " --render x.ans").code, 2);
     EXPECT_EQ(run(memberlist + " extra").code, 2);
+    // 24-bit cells are drawn as text cells: no graphic resolution.
+    EXPECT_EQ(run(vornview + " --render x.ans --truecolour --resolution 320x200").code, 2);
 }
 
 TEST(CommandLine, WindowRunsNeedTheWindowProgramBesideVornview) {

@@ -1,0 +1,309 @@
+// Pictures drawn on the host in 24-bit colour: every dot of a few cells against the ROM font
+// and the VGA's ninth-dot rule, TundraDraw files with the options that act on them, ANSI
+// files without the newer sequences drawn dot for dot as the viewer shows them, and golden
+// pictures of the corpus's TundraDraw files and of the 24-bit fixtures.
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <string>
+#include <vector>
+
+#include "host/render/colour_render.h"
+#include "pc/video/romfont.h"
+#include "render_fixture.h"
+#include "support/corpus.h"
+#include "support/golden.h"
+#include "support/test_machine.h"
+
+namespace rendertest {
+namespace {
+
+using namespace std::string_literals;
+
+Picture colourRenderOf(const std::string& path, const render::RenderOptions& options) {
+    Picture p;
+    render::RgbSink sink;
+    sink.begin = [&](int width, int height) {
+        p.width = width;
+        p.height = height;
+        return true;
+    };
+    sink.row = [&](const uint8_t* rgb) {
+        for (int x = 0; x < p.width; ++x) p.rgb.push_back(uint32_t(rgb[3 * x]) << 16 | uint32_t(rgb[3 * x + 1]) << 8 | rgb[3 * x + 2]);
+        return true;
+    };
+    p.ok = render::renderColourPicture(render::ArtSource{path, ""}, options, sink, p.error);
+    if (p.ok) {
+        EXPECT_EQ(p.rgb.size(), size_t(p.width) * size_t(p.height)) << path;
+    }
+    return p;
+}
+
+std::string word(uint32_t v) { return {char(v >> 24), char(v >> 16), char(v >> 8), char(v)}; }
+
+// A SAUCE record of character data: file type, the fourth type word's low byte (the viewer's
+// 50-line hint), byte 104 (the comment count, bit 0 the viewer's iCE hint) and the flags.
+std::string sauce(uint8_t fileType, uint8_t lineHint, uint8_t comments, uint8_t flags) {
+    std::string record = "SAUCE00" + std::string(87, ' ');
+    record += std::string{1, char(fileType)} + std::string(6, '\0') + std::string{char(lineHint), 0};
+    record += std::string{char(comments), char(flags)} + std::string(22, '\0');
+    return "\x1A" + record;
+}
+
+TEST(RenderColour, EachDotFromTheRomFontAndTheNinthByTheVgasRule) {
+    textart::ColourScreen screen;
+    screen.width = 4;
+    screen.height = 1;
+    // A line-drawing character (ninth dot repeats the eighth), one outside C0h-DFh (ninth
+    // dot background), a letter and a full block.
+    const uint8_t characters[4] = {0xC4, 0xB3, 'A', 0xDB};
+    for (int i = 0; i < 4; ++i) screen.cells.push_back({characters[i], 0x102030u * uint32_t(i + 1), 0x0A0B0Cu * uint32_t(i + 1)});
+    for (int fontHeight : {16, 8})
+        for (bool nineDots : {true, false}) {
+            SCOPED_TRACE(std::to_string(fontHeight) + " lines, " + (nineDots ? "9" : "8") + " dots");
+            std::vector<std::vector<uint8_t>> rows;
+            int width = 0, height = 0;
+            render::RgbSink sink;
+            sink.begin = [&](int w, int h) {
+                width = w;
+                height = h;
+                return true;
+            };
+            sink.row = [&](const uint8_t* rgb) {
+                rows.emplace_back(rgb, rgb + width * 3);
+                return true;
+            };
+            ASSERT_TRUE(render::drawColourScreen(screen, {fontHeight, nineDots}, sink));
+            const int dots = nineDots ? 9 : 8;
+            ASSERT_EQ(width, 4 * dots);
+            ASSERT_EQ(height, fontHeight);
+            ASSERT_EQ(rows.size(), size_t(fontHeight));
+            for (int y = 0; y < fontHeight; ++y)
+                for (int x = 0; x < width; ++x) {
+                    const textart::ColourCell& cell = screen.cells[size_t(x / dots)];
+                    const uint8_t bits = pc::romfont::glyph(fontHeight, cell.character)[y];
+                    const int dot = x % dots;
+                    const bool lineGraphic = cell.character >= 0xC0 && cell.character <= 0xDF;
+                    const bool lit = dot < 8 ? (bits >> (7 - dot)) & 1 : lineGraphic && (bits & 1);
+                    const uint32_t want = lit ? cell.foreground : cell.background;
+                    const uint8_t* got = &rows[size_t(y)][size_t(x) * 3];
+                    ASSERT_EQ(uint32_t(got[0] << 16 | got[1] << 8 | got[2]), want) << "dot " << x << "," << y;
+                }
+        }
+}
+
+TEST(RenderColour, TundraFilesInTheirColoursWithTheOptionsThatActOnThem) {
+    testsupport::TempFolder folder;
+    // 'A' in its colours at the top left, and a space on black three rows below.
+    const std::string cells = "\x06" "A"s + word(0x123456) + word(0x654321) + "\x01"s + word(3) + word(0) + "\x04 "s + word(0);
+    folder.write("T.TND", "\x18TUNDRA24" + cells);
+    folder.write("NINE.TND", "\x18TUNDRA24" + cells + sauce(8, 0, 0, 0x04));
+    folder.write("SIGNED.ANS", "\x18TUNDRA24" + cells);
+    folder.write("FALSE.TND", "plain text");
+    Picture p = colourRenderOf(folder.path() + "/T.TND", render::RenderOptions());
+    ASSERT_TRUE(p.ok) << p.error;
+    EXPECT_EQ(p.width, 640);  // the editor's 8-dot cells
+    EXPECT_EQ(p.height, 16);  // the rows below, blank, left out
+    const uint8_t* glyph = pc::romfont::glyph(16, 'A');
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 8; ++x)
+            ASSERT_EQ(p.rgb[size_t(y * 640 + x)], (glyph[y] >> (7 - x)) & 1 ? 0x123456u : 0x654321u) << x << "," << y;
+
+    render::RenderOptions keep;
+    keep.keepBlank = true;
+    EXPECT_EQ(colourRenderOf(folder.path() + "/T.TND", keep).height, 64);
+    EXPECT_EQ(colourRenderOf(folder.path() + "/NINE.TND", render::RenderOptions()).width, 720);
+    render::RenderOptions eight;
+    eight.eightDot = true;
+    EXPECT_EQ(colourRenderOf(folder.path() + "/NINE.TND", eight).width, 640);
+    render::RenderOptions fifty;
+    fifty.resolution = 1;
+    EXPECT_EQ(colourRenderOf(folder.path() + "/T.TND", fifty).height, 8);
+    render::RenderOptions grey;
+    grey.colourOption = 3;
+    Picture g = colourRenderOf(folder.path() + "/T.TND", grey);
+    ASSERT_TRUE(g.ok) << g.error;
+    EXPECT_EQ(g.rgb[0], textart::greyOf(0x654321));
+
+    // The palette render refuses what has no palette.
+    EXPECT_FALSE(renderOf(folder.path() + "/T.TND", render::RenderOptions()).ok);
+
+    // The signature decides over the name; a name without the signature is no picture.
+    EXPECT_TRUE(render::drawsInColour(folder.path() + "/SIGNED.ANS", render::RenderOptions()));
+    EXPECT_EQ(colourRenderOf(folder.path() + "/SIGNED.ANS", render::RenderOptions()).rgb, p.rgb);
+    Picture bad = colourRenderOf(folder.path() + "/FALSE.TND", render::RenderOptions());
+    EXPECT_FALSE(bad.ok);
+    EXPECT_NE(bad.error.find("TUNDRA24"), std::string::npos) << bad.error;
+}
+
+TEST(RenderColour, DrawnHereAreTundraFilesAndAnsiWhenAsked) {
+    testsupport::TempFolder folder;
+    folder.write("A.ANS", "text");
+    folder.write("A.NFO", "text");
+    folder.write("A.TND", "\x18TUNDRA24x");
+    folder.write("A.RIP", "!|*");
+    folder.write("A.BIN", "a\x07");
+    render::RenderOptions trueColour;
+    trueColour.trueColour = true;
+    struct Case {
+        const char* name;
+        bool plain, asked;
+    };
+    for (const Case& c : {Case{"A.ANS", false, true}, Case{"A.NFO", false, true}, Case{"A.TND", true, true},
+                          Case{"A.RIP", false, false}, Case{"A.BIN", false, false}, Case{"MISSING.TND", false, false}}) {
+        EXPECT_EQ(render::drawsInColour(folder.path() + "/" + c.name, render::RenderOptions()), c.plain) << c.name;
+        EXPECT_EQ(render::drawsInColour(folder.path() + "/" + c.name, trueColour), c.asked) << c.name;
+    }
+}
+
+TEST(RenderColour, AnsiTakesTheSauceWidthOfAWiderPicture) {
+    testsupport::TempFolder folder;
+    // The record's first type word (bytes 96-97) is the width in columns.
+    auto withWidth = [](uint16_t columns) {
+        std::string record = sauce(1, 0, 0, 0);
+        record[1 + 96] = char(columns & 0xFF);
+        record[1 + 97] = char(columns >> 8);
+        return std::string(170, 'x') + record;
+    };
+    folder.write("WIDE.ANS", withWidth(160));
+    folder.write("NARROW.ANS", withWidth(40));
+    render::RenderOptions options;
+    options.trueColour = true;
+    Picture wide = colourRenderOf(folder.path() + "/WIDE.ANS", options);
+    ASSERT_TRUE(wide.ok) << wide.error;
+    EXPECT_EQ(wide.width, 160 * 9);
+    EXPECT_EQ(wide.height, 2 * 16);
+    Picture narrow = colourRenderOf(folder.path() + "/NARROW.ANS", options);
+    EXPECT_EQ(narrow.width, 80 * 9);  // the screen's 80 columns, as the viewer shows it
+    EXPECT_EQ(narrow.height, 3 * 16);
+}
+
+// The viewer's rules at work: colours, bold, blink, moves above the top, below and back,
+// positions, erasing to the end of the line, a tab, saving the cursor, the wrap, a clear
+// that starts the picture again, line-drawing characters, never-written cells and blank
+// lines at the end.
+const std::string viewerRules =
+    "gone\x1b[2J\x1b[1;33mbold\x1b[0m \x1b[5;31;44mblink\x1b[0m\x1b[2A up\x1b[3Bdown\x1b[10Dback\r\n"
+    "\xda\xc4\xc4\xbf\xb3\xc5\x1b[7;5H\x1b[42mgreen\x1b[K\x1b[0m\tT\x1b[s\r\n" +
+    std::string(85, '\xb1') + "\x1b[u!\x1b[1;37;41mend\x1b[0m\r\n\r\n\r\n";
+
+TEST(RenderColour, WithoutTheNewSequencesTrueColourIsTheViewersPicture) {
+    testsupport::TempFolder folder;
+    folder.write("RULES.ANS", viewerRules);
+    folder.write("HINTS.ANS", viewerRules + sauce(1, 50, 1, 0));
+    struct Case {
+        const char* file;
+        uint8_t resolution;
+        int colourOption;
+        bool eightDot, keepBlank;
+    };
+    const Case cases[] = {
+        {"RULES.ANS", 0, -1, false, false}, {"RULES.ANS", 0, 1, true, false}, {"RULES.ANS", 1, 2, false, true},
+        {"RULES.ANS", 0, 3, false, false},  {"HINTS.ANS", 0, -1, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + " resolution " + std::to_string(c.resolution) + " colour " +
+                     std::to_string(c.colourOption));
+        render::RenderOptions options;
+        options.resolution = c.resolution;
+        options.colourOption = c.colourOption;
+        options.eightDot = c.eightDot;
+        options.keepBlank = c.keepBlank;
+        Picture viewer = renderOf(folder.path() + "/" + c.file, options);
+        options.trueColour = true;
+        Picture host = colourRenderOf(folder.path() + "/" + c.file, options);
+        ASSERT_TRUE(viewer.ok) << viewer.error;
+        ASSERT_TRUE(host.ok) << host.error;
+        ASSERT_EQ(host.width, viewer.width);
+        ASSERT_EQ(host.height, viewer.height);
+        EXPECT_EQ(differingPixels(host, viewer), 0u);
+        for (size_t i = 0; i < host.rgb.size(); ++i)
+            if (host.rgb[i] != viewer.rgb[i]) {
+                ADD_FAILURE() << "first at dot " << i % size_t(host.width) << "," << i / size_t(host.width) << std::hex
+                              << ": " << host.rgb[i] << ", the viewer's " << viewer.rgb[i];
+                break;
+            }
+    }
+}
+
+class CorpusAgreement : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(CorpusAgreement, TrueColourDrawsTheViewersPicture) {
+    if (!testsupport::haveCorpus("ansi")) GTEST_SKIP() << "no ANSI corpus";
+    const std::string path = testsupport::corpusPath("ansi") + "/" + GetParam();
+    Picture viewer = renderOf(path, render::RenderOptions());
+    render::RenderOptions options;
+    options.trueColour = true;
+    Picture host = colourRenderOf(path, options);
+    ASSERT_TRUE(viewer.ok) << viewer.error;
+    ASSERT_TRUE(host.ok) << host.error;
+    ASSERT_EQ(host.width, viewer.width);
+    ASSERT_EQ(host.height, viewer.height);
+    EXPECT_EQ(differingPixels(host, viewer), 0u);
+}
+
+// Blinking, cursor saving, clearing and moving, a picture with an iCE hint and a tall one.
+INSTANTIATE_TEST_SUITE_P(Corpus, CorpusAgreement,
+                         ::testing::Values("BLINK.ANS", "SAVEREST.ANS", "CLRSCR2.ANS", "MOVE.ANS", "CPBUG2.ANS",
+                                           "PALETTE.ANS"),
+                         [](const ::testing::TestParamInfo<std::string>& info) {
+                             std::string name = info.param;
+                             for (char& c : name)
+                                 if (!isalnum(static_cast<unsigned char>(c))) c = '_';
+                             return name;
+                         });
+
+TEST(RenderColour, PngFilesAreRgbForColourPicturesOnly) {
+    testsupport::TempFolder folder;
+    folder.write("A.ANS", "\x1b[38;2;1;2;3mtext");
+    folder.write("A.TND", "\x18TUNDRA24x");
+    auto formatOf = [](const std::string& path) {
+        png_image image{};
+        image.version = PNG_IMAGE_VERSION;
+        if (!png_image_begin_read_from_file(&image, path.c_str())) return uint32_t(~0u);
+        const uint32_t format = image.format;
+        png_image_free(&image);
+        return format;
+    };
+    std::string error;
+    render::RenderOptions trueColour;
+    trueColour.trueColour = true;
+    ASSERT_TRUE(render::renderToPng(folder.path() + "/A.TND", folder.path() + "/tnd.png", render::RenderOptions(), error))
+        << error;
+    EXPECT_EQ(formatOf(folder.path() + "/tnd.png"), uint32_t(PNG_FORMAT_RGB));
+    ASSERT_TRUE(render::renderToPng(folder.path() + "/A.ANS", folder.path() + "/rgb.png", trueColour, error)) << error;
+    EXPECT_EQ(formatOf(folder.path() + "/rgb.png"), uint32_t(PNG_FORMAT_RGB));
+    ASSERT_TRUE(render::renderToPng(folder.path() + "/A.ANS", folder.path() + "/palette.png", render::RenderOptions(),
+                                    error))
+        << error;
+    EXPECT_NE(formatOf(folder.path() + "/palette.png") & PNG_FORMAT_FLAG_COLORMAP, 0u);
+    EXPECT_FALSE(render::renderToPng(folder.path() + "/A.TND", folder.path() + "/none/x.png", trueColour, error));
+    EXPECT_NE(error.find("cannot write"), std::string::npos) << error;
+}
+
+TEST(RenderColour, GoldenPictures) {
+    struct Golden {
+        std::string path, name;
+        bool trueColour;
+    };
+    std::vector<Golden> goldens = {{std::string(VV_TEST_DATA_DIR) + "/TRUE-T.ANS", "colour-TRUE-T.ANS", true},
+                                   {std::string(VV_TEST_DATA_DIR) + "/TRUE-SGR.ANS", "colour-TRUE-SGR.ANS", true}};
+    if (testsupport::haveCorpus("other"))
+        for (const char* name : {"BS-ALOVE.TND", "ZV_STEVE.TND"})
+            goldens.push_back({testsupport::corpusPath("other") + "/" + name, "colour-"s + name, false});
+    for (const Golden& golden : goldens) {
+        render::RenderOptions options;
+        options.trueColour = golden.trueColour;
+        Picture p = colourRenderOf(golden.path, options);
+        ASSERT_TRUE(p.ok) << golden.name << ": " << p.error;
+        pc::vga::Frame frame;
+        frame.width = p.width;
+        frame.height = p.height;
+        frame.pixels = p.rgb;
+        testsupport::expectGoldenFrame(std::string(VV_TEST_DIR) + "/golden", golden.name, frame);
+    }
+    if (!testsupport::haveCorpus("other")) GTEST_SKIP() << "no corpus: the TundraDraw goldens were not checked";
+}
+
+}  // namespace
+}  // namespace rendertest
