@@ -98,6 +98,7 @@ bool readFormat(const fs::path& path, ArtFile& file, std::string& error) {
         error = "cannot read the file";
         return false;
     }
+    file.sauce = sauce;
     file.format = textart::formatOf(path.filename().string(), head.data(), head.size(), sauce);
     using textart::Format;
     switch (file.format) {

@@ -18,11 +18,14 @@ void fail(const std::string& reason) {
     job->done = true;
 }
 
-bool beginPicture(int width, int height, const std::vector<uint32_t>& palette) {
+bool beginPicture(int width, int height, const std::vector<uint32_t>& palette, int screenWidth,
+                  int screenHeight) {
     PictureHeader header;
     header.width = width;
     header.height = height;
     header.palette = palette;
+    header.screenWidth = screenWidth ? screenWidth : pc::vga::frameWidth();
+    header.screenHeight = screenHeight ? screenHeight : pc::vga::frameHeight();
     if (!job->sink->begin(header)) {
         fail("the picture could not be written");
         return false;

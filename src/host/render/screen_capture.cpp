@@ -99,6 +99,7 @@ void showTextScreen() {
     if (screen.iceColours) videoService(0x1003, 0x0000);
     if (!screen.palette.empty() && !loadPalette(screen.palette)) return fail("DOS memory is full");
     if (!screen.font.empty() && !loadFont(screen)) return fail("DOS memory is full");
+    if (screen.font.empty()) loadHintedFont(job->hints, true);
     videoService(0x0100, 0, 0x2000);  // no cursor
     const int rows = pc::peekb(pc::bda::segment, pc::bda::screenRowsMinus1) + 1;
     const int tiles = (screen.width + screenColumns - 1) / screenColumns;

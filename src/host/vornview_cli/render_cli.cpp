@@ -7,6 +7,7 @@
 
 #include "host/render/batch.h"
 #include "host/render/render.h"
+#include "host/vornview_cli/display_options.h"
 
 namespace app {
 namespace {
@@ -67,7 +68,7 @@ void addOptions(CLI::App& cli) {
                         return render::parseColour(v, c) ? std::string() : "unknown colour option '" + v + "'";
                     })
                     ->group(group));
-    o.push_back(cli.add_flag("--8dot", args.eightDot, "text modes in 8-dot cells (default: 9-dot VGA cells; XB, ADF and IDF are in 8-dot cells unless SAUCE asks for 9)")
+    o.push_back(cli.add_flag("--8dot", args.eightDot, "text modes in 8-dot cells (default: 9-dot VGA cells unless SAUCE asks for 8; XB, ADF and IDF are in 8-dot cells unless SAUCE asks for 9)")
                     ->group(group));
     o.push_back(cli.add_flag("--keep-blank", args.keepBlank,
                              "keep the wholly blank lines at the end of an ANSI, XB, ADF, IDF, PCB or AVT picture (default: left out)")
@@ -81,6 +82,8 @@ void addOptions(CLI::App& cli) {
                                    : std::string();
                     })
                     ->group(group));
+    addDisplayOptions(cli, group, o);
+    addInfoOption(cli, group);
     o.push_back(cli.add_flag("-r,--recursive", args.recursive, "batch: walk the folders below too")->group(group));
     o.push_back(cli.add_option("--mask", args.masks,
                                "batch: render the files this mask selects (one a use, repeatable; default " + masks +
@@ -164,7 +167,16 @@ int runBatch(const char* programName, const render::RenderOptions& options) {
 
 int run(const char* programName) {
     render::RenderOptions options;
+    if (infoChosen()) {
+        if (!args.renderPath.empty()) {
+            std::fprintf(stderr, "%s: --info and --render do not go together\n", programName);
+            return 2;
+        }
+        return runInfo(programName);
+    }
     if (!args.resolution.empty()) render::parseResolution(args.resolution, options.resolution);
+    options.resolutionGiven = !args.resolution.empty();
+    applyDisplayOptions(options);
     if (!args.colour.empty()) render::parseColour(args.colour, options.colourOption);
     options.eightDot = args.eightDot;
     options.binWidth = args.width;
@@ -196,7 +208,8 @@ int run(const char* programName) {
 }  // namespace
 
 ExtraMode* renderMode() {
-    static ExtraMode mode{addOptions, [] { return !args.renderPath.empty(); }, strayOption, run, "--render",
+    static ExtraMode mode{addOptions, [] { return !args.renderPath.empty() || infoChosen(); }, strayOption, run,
+                          "--render",
                           "\n"
                           "Rendering: the whole picture, page after page as the viewer shows it, stitched into\n"
                           "one palette PNG (4-bit for 16 colours, 8-bit for 256); SAUCE hints apply as in the\n"
@@ -204,7 +217,10 @@ ExtraMode* renderMode() {
                           "Exit codes: 0 all rendered, 1 some failed, nothing to render or a folder that\n"
                           "cannot be made, 2 bad command line, 130 a batch stopped by Ctrl+C or SIGTERM.\n"
                           "  vornview --render PICTURE.ANS -o PICTURE.png --resolution 80x50 --colour ice\n"
-                          "  vornview --render ART -o PNG -r -j 4          # a collection, in parallel\n"};
+                          "  vornview --render ART -o PNG -r -j 4          # a collection, in parallel\n"
+                          "  vornview --render PICTURE.ANS --codepage 850 --scale 2 --aspect\n"
+                          "  vornview --info PICTURE.ANS                   # its SAUCE record\n",
+                          takeRenderScale, renderScaleHelp};
     return &mode;
 }
 
