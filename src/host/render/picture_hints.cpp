@@ -36,11 +36,11 @@ DisplayHints displayHints(const textart::SauceInfo& sauce, const RenderOptions& 
             hints.font = codepage::findCodePage(437);
         }
     }
-    const textart::LetterSpacing spacing =
-        recordHints ? textart::letterSpacing(sauce.flags) : textart::LetterSpacing::Unset;
-    hints.nineDot = spacing == textart::LetterSpacing::NineDots && !options.eightDot;
-    hints.eightDot = options.eightDot || spacing == textart::LetterSpacing::EightDots;
-    const bool recordStretch = recordHints && textart::aspectHint(sauce.flags) == textart::AspectHint::Stretch;
+    const bool flags = sauce.present && textart::takesDisplayFlags(sauce.dataType, sauce.fileType);
+    const textart::LetterSpacing spacing = flags ? textart::letterSpacing(sauce.flags) : textart::LetterSpacing::Unset;
+    hints.nineDot = options.nineDot || (spacing == textart::LetterSpacing::NineDots && !options.eightDot);
+    hints.eightDot = options.eightDot || (spacing == textart::LetterSpacing::EightDots && !options.nineDot);
+    const bool recordStretch = flags && textart::aspectHint(sauce.flags) == textart::AspectHint::Stretch;
     hints.stretch = options.aspect > 0 || (options.aspect < 0 && recordStretch);
     return hints;
 }

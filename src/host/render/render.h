@@ -31,6 +31,7 @@ struct RenderOptions {
     int scale = 1;
     int aspect = -1;
     bool resolutionGiven = false;  // `resolution` was chosen (else a 50-row SAUCE font may choose it)
+    bool nineDot = false;          // 9-dot cells even where the SAUCE record asks for 8
 };
 
 // Option words of the command line: 80x25 80x50 320x200 320wide 640x480 640wide, and

@@ -62,6 +62,11 @@ bool takesDisplayHints(uint8_t dataType, uint8_t fileType) {
     return (dataType == 1 && fileType <= 2) || dataType == 5;
 }
 
+bool takesDisplayFlags(uint8_t dataType, uint8_t fileType) {
+    return takesDisplayHints(dataType, fileType) || (dataType == 1 && (fileType == 4 || fileType == 5)) ||
+           dataType == 6;
+}
+
 namespace {
 
 template <size_t N>

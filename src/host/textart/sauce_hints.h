@@ -28,8 +28,10 @@ LetterSpacing letterSpacing(uint8_t flags);
 enum class AspectHint : uint8_t { Unset, Stretch, Square };
 AspectHint aspectHint(uint8_t flags);
 
-// The flags and hints apply to character pictures (ASCII, ANSI, ANSiMation) and binary text.
+// The font names a hint for character pictures (ASCII, ANSI, ANSiMation) and binary text;
+// the flags also for PCBoard, Avatar and XBin pictures, whose editors write them too.
 bool takesDisplayHints(uint8_t dataType, uint8_t fileType);
+bool takesDisplayFlags(uint8_t dataType, uint8_t fileType);
 
 // "Character", "BinaryText", ...; "ANSi", "ZIP", ... ("type N" for an unknown one, empty for
 // the types whose file type is no kind: none, binary text, XBin, executable).

@@ -16,7 +16,7 @@ namespace {
 struct DisplayArgs {
     int codePage = 0;
     int scale = 1;
-    bool aspect = false, noAspect = false;
+    bool aspect = false, noAspect = false, nineDot = false;
     std::string infoPath;
 };
 
@@ -38,6 +38,10 @@ void addDisplayOptions(CLI::App& cli, const char* group, std::vector<CLI::Option
                                                codepage::codePageList() + ")";
                           })
                           ->group(group));
+    options.push_back(cli.add_flag("--9dot", display.nineDot,
+                                   "text modes in 9-dot cells even where the SAUCE record asks for 8")
+                          ->excludes("--8dot")
+                          ->group(group));
     CLI::Option* aspect = cli.add_flag("--aspect", display.aspect,
                                        "stretch the picture to 4:3 as a CRT showed its mode (640 x 400 as 640 x 480, "
                                        "720 x 400 as 720 x 540; default: when the SAUCE record asks for it)")
@@ -54,6 +58,7 @@ void applyDisplayOptions(render::RenderOptions& options) {
     options.codePage = display.codePage;
     options.scale = display.scale;
     options.aspect = display.aspect ? 1 : display.noAspect ? 0 : -1;
+    options.nineDot = display.nineDot;
 }
 
 void takeRenderScale(int scale) { display.scale = scale; }
@@ -175,7 +180,7 @@ bool describeFile(const std::string& path, const render::RenderOptions& options,
         line("type", textart::dataTypeName(sauce.dataType) + (fileType.empty() ? "" : ", " + fileType));
         line("size", render::withThousands(sauce.fileSize) + " bytes");
         line("picture", sizeText(sauce));
-        if (textart::takesDisplayHints(sauce.dataType, sauce.fileType)) line("flags", flagsText(sauce));
+        if (textart::takesDisplayFlags(sauce.dataType, sauce.fileType)) line("flags", flagsText(sauce));
         line("font", fontText(sauce));
         line("comments", sauce.comments ? std::to_string(sauce.comments) + (sauce.comments == 1 ? " line" : " lines") : "");
         for (const std::string& comment : sauce.commentLines) text += "    " + comment + "\n";

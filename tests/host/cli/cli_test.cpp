@@ -76,7 +76,9 @@ TEST(CommandLine, BadUsageExitsWithTwo) {
          {std::string("--bogus"), std::string("--scale 9"), std::string("--speed 1000"), std::string("--headless"),
           std::string("--script x.txt"), std::string("--drive C=/nonexistent/folder"),
           std::string("--drive C=") + folder.path() + " --drive c=" + folder.path(),
-          std::string("--resolution 80x25"), std::string("--render x.ans --scale 2"),
+          std::string("--resolution 80x25"), std::string("--render x.ans --scale 9"),
+          std::string("--render x.ans --codepage 123"), std::string("--render x.ans --aspect --no-aspect"),
+          std::string("--render x.ans --8dot --9dot"), std::string("--info x.ans --render x.ans"),
           std::string("--render x.ans --resolution 100x100"), std::string("--render x.ans --colour blue"),
           std::string("--render ") + folder.path(), std::string("--headless --script s.txt --speed 2")}) {
         Outcome o = run(vornview + " " + args);
