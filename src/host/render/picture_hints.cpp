@@ -23,6 +23,7 @@ DisplayHints displayHints(const textart::SauceInfo& sauce, const RenderOptions& 
     if (font.ibm) {
         hints.codePage = font.codePage;
         hints.charHeight = font.charHeight;
+        hints.scanLines = font.ega ? 350 : 400;
         hints.fiftyRows = font.rows > 25 && !options.resolutionGiven;
         if (font.graphics) hints.notes = "IBM VGA25G's 8x19 font is shown in 8x16";
     }

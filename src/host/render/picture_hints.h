@@ -14,6 +14,7 @@ struct DisplayHints {
     int codePage = 437;
     const codepage::CodePageFont* font = nullptr;  // the page's font (437's too)
     int charHeight = 16;      // pictures of cells without a font of their own: 16, 14 or 8 lines
+    int scanLines = 400;      // ... in the 400 lines of a VGA font or the 350 of an EGA one
     bool fiftyRows = false;   // ANSI: the record asks for 50 rows (VGA50, EGA43) and no --resolution
     bool eightDot = false;    // text modes in 8-dot cells (--8dot, or the record's letter spacing)
     bool nineDot = false;     // the record asks for 9-dot cells

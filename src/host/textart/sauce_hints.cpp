@@ -12,14 +12,14 @@ FontHint fontHint(const std::string& name) {
     struct Face {
         const char* name;
         int charHeight, rows;
-        bool graphics;
+        bool graphics, ega;
     };
     // Longest first, so that "IBM VGA50" is not read as "IBM VGA" with a page of "50".
-    static const Face faces[] = {{"IBM VGA25G", 16, 25, true},
-                                 {"IBM VGA50", 8, 50, false},
-                                 {"IBM EGA43", 8, 43, false},
-                                 {"IBM VGA", 16, 25, false},
-                                 {"IBM EGA", 14, 25, false}};
+    static const Face faces[] = {{"IBM VGA25G", 16, 25, true, false},
+                                 {"IBM VGA50", 8, 50, false, false},
+                                 {"IBM EGA43", 8, 43, false, true},
+                                 {"IBM VGA", 16, 25, false, false},
+                                 {"IBM EGA", 14, 25, false, true}};
     for (const Face& face : faces) {
         const std::string prefix = face.name;
         if (name.compare(0, prefix.size(), prefix) != 0) continue;
@@ -37,6 +37,7 @@ FontHint fontHint(const std::string& name) {
         hint.charHeight = face.charHeight;
         hint.rows = face.rows;
         hint.graphics = face.graphics;
+        hint.ega = face.ega;
         return hint;
     }
     return hint;
@@ -59,12 +60,11 @@ AspectHint aspectHint(uint8_t flags) {
 }
 
 bool takesDisplayHints(uint8_t dataType, uint8_t fileType) {
-    return (dataType == 1 && fileType <= 2) || dataType == 5;
+    return (dataType == 1 && (fileType <= 2 || fileType == 4 || fileType == 5)) || dataType == 5;
 }
 
 bool takesDisplayFlags(uint8_t dataType, uint8_t fileType) {
-    return takesDisplayHints(dataType, fileType) || (dataType == 1 && (fileType == 4 || fileType == 5)) ||
-           dataType == 6;
+    return takesDisplayHints(dataType, fileType) || dataType == 6;
 }
 
 namespace {

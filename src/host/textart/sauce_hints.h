@@ -16,6 +16,7 @@ struct FontHint {
     int charHeight = 16;    // 16 VGA, 14 EGA, 8 for 50 (VGA50) or 43 (EGA43) rows
     int rows = 25;
     bool graphics = false;  // VGA25G: 25 rows of 19 lines in 640 x 480
+    bool ega = false;       // EGA, EGA43: the EGA's 350 lines
 };
 FontHint fontHint(const std::string& name);
 
@@ -28,8 +29,8 @@ LetterSpacing letterSpacing(uint8_t flags);
 enum class AspectHint : uint8_t { Unset, Stretch, Square };
 AspectHint aspectHint(uint8_t flags);
 
-// The font names a hint for character pictures (ASCII, ANSI, ANSiMation) and binary text;
-// the flags also for PCBoard, Avatar and XBin pictures, whose editors write them too.
+// The font names a hint for character pictures (ASCII, ANSI, ANSiMation, and PCBoard and
+// Avatar, whose editors write it too) and binary text; the flags also for XBin pictures.
 bool takesDisplayHints(uint8_t dataType, uint8_t fileType);
 bool takesDisplayFlags(uint8_t dataType, uint8_t fileType);
 
