@@ -1,8 +1,9 @@
 #include "host/vornview_cli/display_options.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
-#include <iterator>
 
 #include "host/codepage/codepage_fonts.h"
 #include "host/render/art_files.h"
@@ -153,13 +154,20 @@ std::string renderText(const render::ArtFile& file, const render::RenderOptions&
 
 bool describeFile(const std::string& path, const render::RenderOptions& options, std::string& text,
                   std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = "cannot read the file";
+    // Only the file's end: the record and the most comment lines it can count.
+    constexpr size_t tailBytes = 128 + 5 + 255 * 64 + 1;
+    std::error_code ec;
+    const bool regular = std::filesystem::is_regular_file(path, ec);
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    if (!regular || !in) {
+        error = regular || !std::filesystem::exists(path, ec) ? "cannot read the file" : "not a regular file";
         return false;
     }
-    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) {
+    const auto size = size_t(std::max<std::streamoff>(0, in.tellg()));
+    std::vector<uint8_t> bytes(std::min(size, tailBytes));
+    in.seekg(std::streamoff(size - bytes.size()));
+    in.read(reinterpret_cast<char*>(bytes.data()), std::streamsize(bytes.size()));
+    if (!in) {
         error = "cannot read the file";
         return false;
     }

@@ -109,6 +109,7 @@ void noteIdleOptions(const char* programName, const int (&kinds)[3], bool single
     note("--width", args.width && (ansi || rip), "for ANSI and RIP files (it gives the columns of BIN files)");
     note("--resolution", !args.resolution.empty() && rip, "for RIP files (always 640 x 350)");
     note("--colour", !args.colour.empty() && rip, "for RIP files (they set their own palette)");
+    note("--codepage", count("--codepage") && rip, "for RIP files (they draw with BGI's fonts)");
     note("--keep-blank", args.keepBlank && (rip || bin) && (singleFile || !ansi),
          "for RIP and BIN files (it keeps the blank lines at the end of ANSI files)");
     for (const char* batchOnly : {"-j", "-r", "--mask"})
@@ -213,7 +214,8 @@ ExtraMode* renderMode() {
                           "\n"
                           "Rendering: the whole picture, page after page as the viewer shows it, stitched into\n"
                           "one palette PNG (4-bit for 16 colours, 8-bit for 256); SAUCE hints apply as in the\n"
-                          "viewer; files that are plainly not art (PNG, GIF, JPEG, ZIP, ELF, PDF) are refused.\n"
+                          "viewer, and its font (code page), letter spacing and aspect ratio too; files that\n"
+                          "are plainly not art (PNG, GIF, JPEG, ZIP, ELF, PDF) are refused.\n"
                           "Exit codes: 0 all rendered, 1 some failed, nothing to render or a folder that\n"
                           "cannot be made, 2 bad command line, 130 a batch stopped by Ctrl+C or SIGTERM.\n"
                           "  vornview --render PICTURE.ANS -o PICTURE.png --resolution 80x50 --colour ice\n"
