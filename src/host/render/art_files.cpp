@@ -112,7 +112,6 @@ bool readFormat(const fs::path& path, ArtFile& file, std::string& error) {
     default: file.kind = ArtKind::Ansi; return true;
     }
     file.kind = ArtKind::Screen;
-    file.nineDots = sauce.present && ((sauce.flags >> 1) & 3) == 2;
     std::vector<uint8_t> bytes;
     if (!readWhole(path, bytes)) {
         error = "cannot read the file";

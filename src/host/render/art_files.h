@@ -17,7 +17,6 @@ struct ArtFile {
     ArtKind kind = ArtKind::Ansi;
     textart::Format format = textart::Format::Ansi;
     textart::TextScreen screen;  // Screen: the cells, font and palette the file holds
-    bool nineDots = false;        // Screen: the SAUCE record asks for 9-dot letter spacing
     textart::SauceInfo sauce;     // the file's SAUCE record (present false when it has none)
 };
 

@@ -83,7 +83,8 @@ bool renderPicture(const std::string& hostPath, const RenderOptions& options, co
     current.kind = file.kind;
     current.options = options;
     current.hints = displayHints(file.sauce, options);
-    if (current.hints.fiftyRows && file.kind == ArtKind::Ansi) current.options.resolution = 1;  // 80x50
+    const bool viewerText = file.kind == ArtKind::Ansi || file.kind == ArtKind::Bin;
+    if (current.hints.fiftyRows && viewerText) current.options.resolution = 1;  // 80x50
     current.options.eightDot = current.hints.eightDot;
     std::unique_ptr<RowScaler> scaler;
     const PictureSink picture = scaledSink(sink, options.scale, current.hints.stretch, scaler);

@@ -142,7 +142,8 @@ std::string renderText(const render::ArtFile& file, const render::RenderOptions&
         text += "; font of code page " + std::to_string(hints.codePage);
     if (file.kind == render::ArtKind::Screen && !ownFont && hints.charHeight != 16)
         text += " in 8x" + std::to_string(hints.charHeight);
-    if (hints.fiftyRows && file.kind == render::ArtKind::Ansi) text += ", 80 x 50";
+    const bool viewerText = file.kind == render::ArtKind::Ansi || file.kind == render::ArtKind::Bin;
+    if (hints.fiftyRows && viewerText) text += ", 80 x 50";
     const bool nine = file.kind == render::ArtKind::Screen ? hints.nineDot : !hints.eightDot;
     text += nine ? ", 9-dot cells" : ", 8-dot cells";
     text += hints.stretch ? ", stretched to 4:3" : ", square pixels";

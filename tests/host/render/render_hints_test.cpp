@@ -115,6 +115,16 @@ TEST(RenderHints, OptionsDecideOverTheRecord) {
     const Picture fifty = renderOf(folder.path() + "/FIFTY.ANS", given);
     ASSERT_TRUE(fifty.ok);
     EXPECT_EQ(fifty.height, 32);
+    // A binary-text picture of 3 rows whose record names a 50-row font: the viewer's 80 x 50.
+    std::string record(128, '\0');
+    record.replace(0, 7, "SAUCE00");
+    record[94] = 5;
+    record[95] = 40;
+    record.replace(106, 9, "IBM VGA50");
+    folder.write("FIFTY.BIN", std::string(3 * 160, '\x1E') + "\x1A" + record);
+    const Picture bin = renderOf(folder.path() + "/FIFTY.BIN", render::RenderOptions());
+    ASSERT_TRUE(bin.ok) << bin.error;
+    EXPECT_EQ(bin.height, 3 * 8);
 }
 
 TEST(RenderHints, CodePageReachesEveryKindOfPicture) {
