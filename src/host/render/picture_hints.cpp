@@ -1,3 +1,4 @@
+// The display hints of a render from the SAUCE record and the options, and the font load.
 #include "host/render/picture_hints.h"
 
 #include "host/textart/sauce_hints.h"

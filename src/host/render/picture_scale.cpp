@@ -1,3 +1,4 @@
+// Nearest-neighbour enlargement of the picture rows, and the 4:3 stretch of a display mode.
 #include "host/render/picture_scale.h"
 
 #include <cstring>

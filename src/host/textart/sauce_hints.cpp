@@ -1,3 +1,4 @@
+// The SAUCE record's font name, flags and type numbers read for the display and for people.
 #include "host/textart/sauce_hints.h"
 
 #include <cctype>

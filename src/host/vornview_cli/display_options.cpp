@@ -1,3 +1,4 @@
+// --codepage, --9dot, --aspect, --no-aspect, the render's --scale, and --info's description of a file.
 #include "host/vornview_cli/display_options.h"
 
 #include <algorithm>
