@@ -24,7 +24,7 @@ while IFS= read -r line; do
     count=$((count + 1))
     words=" $line "
     window=1
-    for option in --headless --render --help --version "man " printf; do
+    for option in --headless --render --info --help --version "man " printf; do
         case $words in *"$option"*) window=0 ;; esac
     done
     if [ $window = 1 ]; then

@@ -132,11 +132,11 @@ void addRunningOptions(CLI::App& cli, Parsed& parsed) {
         ->group(run);
 }
 
-void addWindowOptions(CLI::App& cli, Parsed& parsed) {
+void addWindowOptions(CLI::App& cli, Parsed& parsed, const ExtraMode* extra) {
     const char* window = "Window";
     cli.add_option("--scale", parsed.scale,
                    "window of N x 320 x 240 pixels, 1 to " + std::to_string(front::largestWindowScale) + " (default " +
-                       std::to_string(front::defaultWindowScale) + ")")
+                       std::to_string(front::defaultWindowScale) + ")" + (extra ? extra->scaleHelp : ""))
         ->type_name("N")
         ->check(CLI::Range(1, front::largestWindowScale))
         ->group(window);
@@ -194,9 +194,11 @@ int runExtraMode(const ProgramInfo& program, const Parsed& parsed, const CLI::Ap
     if (!parsed.argument.empty())
         return usageError(program, "'" + parsed.argument + "': a file mask is not an argument of " +
                                        program.extra->option + " (use --mask with " + program.extra->option + ")");
-    if (parsed.headless || !parsed.scriptPath.empty() || !parsed.drives.empty() || parsed.scale ||
+    const bool strayScale = parsed.scale && !program.extra->takeScale;
+    if (parsed.headless || !parsed.scriptPath.empty() || !parsed.drives.empty() || strayScale ||
         parsed.fullscreen || cli.count("--speed") || !parsed.recordPath.empty() || !parsed.argument.empty())
         return usageError(program, std::string(program.extra->option) + " takes none of the running and window options");
+    if (parsed.scale) program.extra->takeScale(parsed.scale);
     return program.extra->run(program.name);
 }
 
@@ -245,7 +247,7 @@ int runCommandLine(const ProgramInfo& program, int argc, char** argv) {
     cli.set_version_flag("--version", versionLine(program.name),
                          "print the program's name and version, this build's release and its year, and exit");
     addRunningOptions(cli, parsed);
-    addWindowOptions(cli, parsed);
+    addWindowOptions(cli, parsed, program.extra);
     if (program.extra) program.extra->addOptions(cli);
     if (program.argumentName) cli.add_option(program.argumentName, parsed.argument, program.argumentHelp);
     cli.footer(std::string("\n") + scriptHelp + (program.extra ? program.extra->help : ""));

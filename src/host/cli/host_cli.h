@@ -20,6 +20,10 @@ struct ExtraMode {
     std::function<int(const char* programName)> run;
     const char* option = "";  // the option that chooses it
     const char* help = "";    // appended to --help's closing text
+    // The window's --scale, when the mode takes it too (the render's PNG enlarged N times),
+    // and what --help adds to the option's line.
+    std::function<void(int scale)> takeScale;
+    const char* scaleHelp = "";
 };
 
 struct ProgramInfo {

@@ -73,6 +73,7 @@ void ansiPageShown() {
         indexStoreLines();
         waitForRetrace();
     }
+    loadHintedFont(job->hints, false);
     waitForVisibleBlink();
     if (!job->begun) {
         job->rowsPerLine = job->pageLines ? pc::vga::frameHeight() / job->pageLines : 0;

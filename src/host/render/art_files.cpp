@@ -94,6 +94,7 @@ bool readFormat(const std::string& name, ArtFile& file, std::string& error) {
         return false;
     }
     const textart::SauceInfo sauce = textart::readSauceInfo(tail.data(), tail.size());
+    file.sauce = sauce;
     file.format = textart::formatOf(name, head.data(), head.size(), sauce);
     using textart::Format;
     switch (file.format) {
@@ -107,7 +108,6 @@ bool readFormat(const std::string& name, ArtFile& file, std::string& error) {
     default: file.kind = ArtKind::Ansi; return true;
     }
     file.kind = ArtKind::Screen;
-    file.nineDots = sauce.present && ((sauce.flags >> 1) & 3) == 2;
     const std::vector<uint8_t> whole = bytesAt(bytes, 0, size_t(size));
     if (whole.size() != size) {
         error = "cannot read the file";

@@ -10,6 +10,7 @@
 
 #include "host/render/render.h"
 #include "host/textart/art_format.h"
+#include "host/textart/sauce_info.h"
 #include "host/textart/text_screen.h"
 #include "pc/dos/dos_volume.h"
 
@@ -24,7 +25,7 @@ struct ArtFile {
     ArtKind kind = ArtKind::Ansi;
     textart::Format format = textart::Format::Ansi;
     textart::TextScreen screen;  // Screen: the cells, font and palette the file holds
-    bool nineDots = false;        // Screen: the SAUCE record asks for 9-dot letter spacing
+    textart::SauceInfo sauce;     // the file's SAUCE record (present false when it has none)
 };
 
 // False with the reason when the file cannot be rendered: missing, not a regular file,

@@ -60,6 +60,7 @@ void startPicture() {
         job->cut = "cut at " + withThousands(binView.lineCount) + " of " + withThousands((long long)fileRows) +
                    " rows: DOS memory is full";
     job->binTiles = (width + 79) / 80;
+    loadHintedFont(job->hints, false);
     aimView();
 }
 
@@ -104,7 +105,7 @@ bool screenFits(const pc::vga::IndexFrame& frame, const std::vector<uint32_t>& p
         return false;
     }
     job->rowsPerLine = rowHeight;
-    if (!beginPicture(binView.width * job->dots, job->lines * rowHeight, palette)) {
+    if (!beginPicture(binView.width * job->dots, job->lines * rowHeight, palette, frame.width, frame.height)) {
         bin::quitRequested = 1;
         return false;
     }

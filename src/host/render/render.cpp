@@ -5,9 +5,11 @@
 #include "host/render/render.h"
 
 #include <exception>
+#include <memory>
 #include <utility>
 
 #include "host/render/art_files.h"
+#include "host/render/picture_scale.h"
 #include "host/render/render_job.h"
 #include "pc/boot/boot.h"
 #include "pc/core/machine.h"
@@ -54,6 +56,24 @@ void runJob(Job& current) {
     job = nullptr;
 }
 
+// The sink the render writes to: the caller's, or the caller's behind the scale and the
+// 4:3 stretch (known once the header tells the screen the picture comes from).
+PictureSink scaledSink(const PictureSink& sink, int factor, bool stretch, std::unique_ptr<RowScaler>& scaler) {
+    if (factor <= 1 && !stretch) return sink;
+    PictureSink scaled;
+    scaled.begin = [&sink, &scaler, factor, stretch](const PictureHeader& header) {
+        ScaleRule rule = stretch ? aspectStretch(header.screenWidth, header.screenHeight) : ScaleRule();
+        rule.factor = factor;
+        scaler = std::make_unique<RowScaler>(header.width, 1, rule, sink.row);
+        PictureHeader out = header;
+        out.width = scaledWidth(header.width, rule);
+        out.height = scaledHeight(header.height, rule);
+        return sink.begin(out);
+    };
+    scaled.row = [&scaler](const uint8_t* indices) { return scaler->row(indices); };
+    return scaled;
+}
+
 }  // namespace
 
 bool renderPicture(const ArtSource& source, const RenderOptions& options, const PictureSink& sink,
@@ -72,10 +92,16 @@ bool renderArtFile(ArtFile& file, const RenderOptions& options, const PictureSin
     Job current;
     current.kind = file.kind;
     current.options = options;
-    current.sink = &sink;
+    current.hints = displayHints(file.sauce, options);
+    const bool viewerText = file.kind == ArtKind::Ansi || file.kind == ArtKind::Bin;
+    if (current.hints.fiftyRows && viewerText) current.options.resolution = 1;  // 80x50
+    current.options.eightDot = current.hints.eightDot;
+    std::unique_ptr<RowScaler> scaler;
+    const PictureSink picture = scaledSink(sink, options.scale, current.hints.stretch, scaler);
+    current.sink = &picture;
     current.file = &file;
     current.screen = std::move(file.screen);
-    current.screenNineDots = file.nineDots && !options.eightDot;
+    current.screenNineDots = current.hints.nineDot;
     if (options.colourOption == 1) current.screen.iceColours = true;  // --colour ice
     if (!options.keepBlank) textart::trimBlankRows(current.screen);
     bootOn(file);

@@ -25,6 +25,14 @@ struct RenderOptions {
     int binWidth = 0;        // BIN columns; 0: the SAUCE width, else 80
     bool keepBlank = false;  // ANSI: keep the wholly blank lines at the picture's end
     bool trueColour = false;  // ANSI read on the host into 24-bit cells (colour_render.h)
+    // Font, scale and aspect (see picture_hints.h): the code page of the font (0: as the
+    // SAUCE record names it, else 437), the whole factor the picture is enlarged by, and
+    // the 4:3 stretch (1 always, 0 never, -1 when the SAUCE record asks for it).
+    int codePage = 0;
+    int scale = 1;
+    int aspect = -1;
+    bool resolutionGiven = false;  // `resolution` was chosen (else a 50-row SAUCE font may choose it)
+    bool nineDot = false;          // 9-dot cells even where the SAUCE record asks for 8
 };
 
 // Option words of the command line: 80x25 80x50 320x200 320wide 640x480 640wide, and
@@ -38,6 +46,7 @@ struct PictureHeader {
     int width = 0;
     int height = 0;
     std::vector<uint32_t> palette;  // 0x00RRGGBB, 16 or 256 entries
+    int screenWidth = 0, screenHeight = 0;  // the display mode's screen the picture was taken from
 };
 
 // Receives the picture: begin once, then `height` rows of `width` palette indices, top first.

@@ -18,11 +18,26 @@ void fail(const std::string& reason) {
     job->done = true;
 }
 
-bool beginPicture(int width, int height, const std::vector<uint32_t>& palette) {
+namespace {
+
+// The lines of the mode a screen of `height` shown rows is in: its rows may end short of them
+// (43 rows of 8 lines in 350), and the CRT's proportion is the mode's.
+int modeLines(int height) {
+    for (int lines : {200, 350, 400, 480})
+        if (height <= lines) return lines;
+    return height;
+}
+
+}  // namespace
+
+bool beginPicture(int width, int height, const std::vector<uint32_t>& palette, int screenWidth,
+                  int screenHeight) {
     PictureHeader header;
     header.width = width;
     header.height = height;
     header.palette = palette;
+    header.screenWidth = screenWidth ? screenWidth : pc::vga::frameWidth();
+    header.screenHeight = modeLines(screenHeight ? screenHeight : pc::vga::frameHeight());
     if (!job->sink->begin(header)) {
         fail("the picture could not be written");
         return false;

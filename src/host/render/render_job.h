@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "host/render/art_files.h"
+#include "host/render/picture_hints.h"
 #include "host/render/render.h"
 #include "host/textart/text_screen.h"
 
@@ -35,6 +36,7 @@ struct Job {
     std::string cut;
     textart::TextScreen screen;  // Screen: the picture's cells, font and palette
     bool screenNineDots = false;  // Screen: shown in 9-dot cells (the SAUCE record asks for them)
+    DisplayHints hints;           // the font, cells and stretch from the SAUCE record and options
 };
 
 // renderPicture() of a file already found: its cells are taken over into the job.
@@ -48,7 +50,9 @@ extern Job* job;
 void fail(const std::string& reason);
 
 // The picture's header to the sink; false (and the render failed) when the sink refuses it.
-bool beginPicture(int width, int height, const std::vector<uint32_t>& palette);
+// The screen's size goes with it (the current frame's unless given).
+bool beginPicture(int width, int height, const std::vector<uint32_t>& palette, int screenWidth = 0,
+                  int screenHeight = 0);
 // Screen rows [firstRow, endRow) as the picture's next rows; false when the render failed.
 bool emitScreenRows(int firstRow, int endRow);
 // The whole screen as the picture (RIP pictures and the binary-text thumbnail).

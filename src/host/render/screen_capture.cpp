@@ -5,7 +5,8 @@
 // the DAC, and the cells written into text memory a screen at a time, 80 columns wide. The
 // screens are captured and stitched into the picture, tiles of 80 columns side by side.
 // The cells are 8 dots wide, as the editors of these formats set the VGA for their fonts,
-// unless the SAUCE record asks for 9-dot letter spacing.
+// unless the SAUCE record asks for 9-dot letter spacing. A picture without a font of its own
+// is shown in the font the record or --codepage names (picture_hints.h).
 #include <algorithm>
 #include <cstring>
 #include <vector>
@@ -95,10 +96,13 @@ void writeScreen(const textart::TextScreen& screen, int top, int rows, int left)
 
 void showTextScreen() {
     const textart::TextScreen& screen = job->screen;
+    // An EGA font of the SAUCE record comes with the EGA's 350 lines.
+    if (screen.font.empty() && job->hints.scanLines == 350) videoService(0x1201, 0x30);
     videoService(0x0003);
     if (screen.iceColours) videoService(0x1003, 0x0000);
     if (!screen.palette.empty() && !loadPalette(screen.palette)) return fail("DOS memory is full");
     if (!screen.font.empty() && !loadFont(screen)) return fail("DOS memory is full");
+    if (screen.font.empty()) loadHintedFont(job->hints, true);
     videoService(0x0100, 0, 0x2000);  // no cursor
     const int rows = pc::peekb(pc::bda::segment, pc::bda::screenRowsMinus1) + 1;
     const int tiles = (screen.width + screenColumns - 1) / screenColumns;

@@ -7,6 +7,7 @@
 
 #include "host/render/batch.h"
 #include "host/render/render.h"
+#include "host/vornview_cli/display_options.h"
 
 namespace app {
 namespace {
@@ -68,7 +69,7 @@ void addOptions(CLI::App& cli) {
                         return render::parseColour(v, c) ? std::string() : "unknown colour option '" + v + "'";
                     })
                     ->group(group));
-    o.push_back(cli.add_flag("--8dot", args.eightDot, "text modes in 8-dot cells (default: 9-dot VGA cells; XB, ADF and IDF are in 8-dot cells unless SAUCE asks for 9)")
+    o.push_back(cli.add_flag("--8dot", args.eightDot, "text modes in 8-dot cells (default: 9-dot VGA cells unless SAUCE asks for 8; XB, ADF and IDF are in 8-dot cells unless SAUCE asks for 9)")
                     ->group(group));
     o.push_back(cli.add_flag("--keep-blank", args.keepBlank,
                              "keep the wholly blank lines at the end of an ANSI, XB, ADF, IDF, PCB, AVT or TND picture (default: left out)")
@@ -88,6 +89,8 @@ void addOptions(CLI::App& cli) {
                                    : std::string();
                     })
                     ->group(group));
+    addDisplayOptions(cli, group, o);
+    addInfoOption(cli, group);
     o.push_back(cli.add_flag("-r,--recursive", args.recursive, "batch: walk the folders below too")->group(group));
     o.push_back(cli.add_option("--mask", args.masks,
                                "batch: render the files this mask selects (one a use, repeatable; default " + masks +
@@ -113,6 +116,7 @@ void noteIdleOptions(const char* programName, const int (&kinds)[3], bool single
     note("--width", args.width && (ansi || rip), "for ANSI and RIP files (it gives the columns of BIN files)");
     note("--resolution", !args.resolution.empty() && rip, "for RIP files (always 640 x 350)");
     note("--colour", !args.colour.empty() && rip, "for RIP files (they set their own palette)");
+    note("--codepage", count("--codepage") && rip, "for RIP files (they draw with BGI's fonts)");
     note("--keep-blank", args.keepBlank && (rip || bin) && (singleFile || !ansi),
          "for RIP and BIN files (it keeps the blank lines at the end of ANSI files)");
     note("--truecolour", args.trueColour && (rip || bin) && (singleFile || !ansi),
@@ -173,7 +177,16 @@ int runBatch(const char* programName, const render::RenderOptions& options) {
 
 int run(const char* programName) {
     render::RenderOptions options;
+    if (infoChosen()) {
+        if (!args.renderPath.empty()) {
+            std::fprintf(stderr, "%s: --info and --render do not go together\n", programName);
+            return 2;
+        }
+        return runInfo(programName);
+    }
     if (!args.resolution.empty()) render::parseResolution(args.resolution, options.resolution);
+    options.resolutionGiven = !args.resolution.empty();
+    applyDisplayOptions(options);
     if (!args.colour.empty()) render::parseColour(args.colour, options.colourOption);
     options.eightDot = args.eightDot;
     options.binWidth = args.width;
@@ -218,20 +231,24 @@ int run(const char* programName) {
 }  // namespace
 
 ExtraMode* renderMode() {
-    static ExtraMode mode{addOptions, [] { return !args.renderPath.empty(); }, strayOption, run, "--render",
+    static ExtraMode mode{addOptions, [] { return !args.renderPath.empty() || infoChosen(); }, strayOption, run,
+                          "--render",
                           "\n"
                           "Rendering: the whole picture, page after page as the viewer shows it, stitched into\n"
                           "one palette PNG (4-bit for 16 colours, 8-bit for 256); SAUCE hints apply as in the\n"
-                          "viewer; a ZIP archive is rendered as a folder, every folder of it; files that are\n"
-                          "plainly not art (PNG, GIF, JPEG, ELF, PDF) are refused.\n"
-                          "TundraDraw files, and ANSI files with --truecolour, are drawn in 24-bit colour into an\n"
-                          "RGB PNG.\n"
+                          "viewer, and its font (code page), letter spacing and aspect ratio too; a ZIP archive\n"
+                          "is rendered as a folder, every folder of it; files that are plainly not art (PNG,\n"
+                          "GIF, JPEG, ELF, PDF) are refused. TundraDraw files, and ANSI files with --truecolour,\n"
+                          "are drawn in 24-bit colour into an RGB PNG.\n"
                           "Exit codes: 0 all rendered, 1 some failed, nothing to render or a folder that\n"
                           "cannot be made, 2 bad command line, 130 a batch stopped by Ctrl+C or SIGTERM.\n"
                           "  vornview --render PICTURE.ANS -o PICTURE.png --resolution 80x50 --colour ice\n"
                           "  vornview --render ART -o PNG -r -j 4          # a collection, in parallel\n"
                           "  vornview --render PACK.ZIP -o PNG             # every file of an art pack\n"
-                          "  vornview --render NEW.ANS -o NEW.png --truecolour   # 256 and 24-bit colours\n"};
+                          "  vornview --render NEW.ANS -o NEW.png --truecolour   # 256 and 24-bit colours\n"
+                          "  vornview --render PICTURE.ANS --codepage 850 --scale 2 --aspect\n"
+                          "  vornview --info PICTURE.ANS                   # its SAUCE record\n",
+                          takeRenderScale, renderScaleHelp};
     return &mode;
 }
 

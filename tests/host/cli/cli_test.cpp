@@ -58,8 +58,9 @@ TEST(CommandLine, HelpListsEveryOptionOfBothPrograms) {
         EXPECT_NE(v.out.find(option), std::string::npos) << option;
         EXPECT_NE(m.out.find(option), std::string::npos) << option;
     }
-    for (const char* option : {"MASK", "--render", "--output", "--resolution", "--colour", "--8dot", "--width",
-                               "--recursive", "--mask", "--jobs", "--quiet"})
+    for (const char* option : {"MASK", "--render", "--output", "--resolution", "--colour", "--8dot", "--9dot",
+                               "--width", "--recursive", "--mask", "--jobs", "--quiet", "--codepage", "--aspect",
+                               "--no-aspect", "--info", "with --render, the PNG N times"})
         EXPECT_NE(v.out.find(option), std::string::npos) << option;
     EXPECT_NE(v.out.find("--truecolour"), std::string::npos);
     EXPECT_EQ(m.out.find("--render"), std::string::npos);
@@ -77,7 +78,9 @@ TEST(CommandLine, BadUsageExitsWithTwo) {
          {std::string("--bogus"), std::string("--scale 9"), std::string("--speed 1000"), std::string("--headless"),
           std::string("--script x.txt"), std::string("--drive C=/nonexistent/folder"),
           std::string("--drive C=") + folder.path() + " --drive c=" + folder.path(),
-          std::string("--resolution 80x25"), std::string("--render x.ans --scale 2"),
+          std::string("--resolution 80x25"), std::string("--render x.ans --scale 9"),
+          std::string("--render x.ans --codepage 123"), std::string("--render x.ans --aspect --no-aspect"),
+          std::string("--render x.ans --8dot --9dot"), std::string("--info x.ans --render x.ans"),
           std::string("--render x.ans --resolution 100x100"), std::string("--render x.ans --colour blue"),
           std::string("--render ") + folder.path(), std::string("--headless --script s.txt --speed 2")}) {
         Outcome o = run(vornview + " " + args);
@@ -445,6 +448,118 @@ TEST(CommandLine, CasesANewUserMeets) {
     const std::string view = bytesOf(f + "/view.txt");
     EXPECT_EQ(occurrences(view, "\n"), 25u);
     EXPECT_EQ(view.substr(0, view.find('\n')), firstRow);
+}
+
+// A PNG's size from its header.
+std::pair<int, int> pngSize(const std::string& path) {
+    const std::string bytes = bytesOf(path);
+    if (bytes.size() < 24) return {0, 0};
+    auto word = [&](size_t at) {
+        return int(uint8_t(bytes[at])) << 24 | int(uint8_t(bytes[at + 1])) << 16 | int(uint8_t(bytes[at + 2])) << 8 |
+               int(uint8_t(bytes[at + 3]));
+    };
+    return {word(16), word(20)};
+}
+
+// The text of a file and a SAUCE record with the given flags and font after it.
+std::string withRecord(const std::string& text, uint8_t flags, const std::string& font) {
+    std::string r(128, '\0');
+    r.replace(0, 7, "SAUCE00");
+    r.replace(7, 5, "Title");
+    r.replace(42, 6, "Artist");
+    r.replace(62, 5, "Group");
+    r.replace(82, 8, "19970301");
+    r[90] = char(text.size());
+    r[94] = 1;
+    r[95] = 1;
+    r[96] = 80;
+    r[98] = 2;
+    r[104] = 1;
+    r[105] = char(flags);
+    r.replace(106, font.size(), font);
+    return text + "\x1A" + "COMNT" + "a comment" + std::string(55, ' ') + r;
+}
+
+TEST(CommandLine, RenderScaleAspectAndCodePage) {
+    testsupport::TempFolder folder;
+    const std::string text = "Two lines: \x9B\x9D\xD0\r\n\x1B[1;33mof text \x80\x81\x82\r\n";
+    folder.write("PLAIN.ANS", text);
+    // The flags ask for 8-dot cells and the CRT's aspect; the font for code page 850.
+    folder.write("HINTED.ANS", withRecord(text, 0x0A, "IBM VGA 850"));
+    const std::string f = folder.path();
+    struct Case {
+        const char* file;
+        const char* options;
+        int width, height;
+    };
+    const Case cases[] = {
+        {"PLAIN.ANS", "", 720, 32},
+        {"PLAIN.ANS", "--scale 2", 1440, 64},
+        {"PLAIN.ANS", "--scale 8", 5760, 256},
+        {"PLAIN.ANS", "--aspect", 720, 43},             // 720 x 400 shown as 720 x 540: 32 x 27/20
+        {"PLAIN.ANS", "--8dot --aspect", 640, 38},      // 640 x 400 as 640 x 480: 32 x 6/5
+        {"PLAIN.ANS", "--8dot --aspect --scale 3", 1920, 115},
+        {"PLAIN.ANS", "--codepage 850", 720, 32},
+        {"PLAIN.ANS", "--resolution 80x50 --aspect", 720, 21},  // 8-line rows: 16 x 27/20
+        {"HINTED.ANS", "", 640, 38},
+        {"HINTED.ANS", "--no-aspect", 640, 32},
+        {"HINTED.ANS", "--9dot --no-aspect --scale 2", 1440, 64},
+        {"HINTED.ANS", "--codepage 437 --no-aspect", 640, 32},
+    };
+    for (const Case& c : cases) {
+        const std::string out = f + "/out.png";
+        Outcome o = run(vornview + " --render " + f + "/" + c.file + " -o " + out + " " + c.options);
+        EXPECT_EQ(o.code, 0) << c.file << " " << c.options << "\n" << o.out;
+        EXPECT_EQ(pngSize(out), std::make_pair(c.width, c.height)) << c.file << " " << c.options;
+    }
+    // The code page changes the letters: 850's by option or by the record, 437's by default.
+    auto render = [&](const std::string& file, const std::string& options) {
+        const std::string out = f + "/cp.png";
+        EXPECT_EQ(run(vornview + " --render " + f + "/" + file + " -o " + out + " " + options).code, 0);
+        return bytesOf(out);
+    };
+    const std::string plain = render("PLAIN.ANS", ""), by850 = render("PLAIN.ANS", "--codepage 850");
+    EXPECT_NE(plain, by850);
+    EXPECT_EQ(render("PLAIN.ANS", "--codepage 437"), plain);
+    EXPECT_EQ(render("HINTED.ANS", "--9dot --no-aspect"), by850);
+    EXPECT_EQ(render("HINTED.ANS", "--9dot --no-aspect --codepage 437"), plain);
+}
+
+TEST(CommandLine, InfoPrintsTheSauceRecord) {
+    testsupport::TempFolder folder;
+    folder.write("HINTED.ANS", withRecord("text\r\n", 0x0B, "IBM VGA50 866"));
+    folder.write("PLAIN.ANS", "text\r\n");
+    const std::string f = folder.path();
+    Outcome hinted = run(vornview + " --info " + f + "/HINTED.ANS");
+    EXPECT_EQ(hinted.code, 0);
+    EXPECT_EQ(hinted.out, f + "/HINTED.ANS\n"
+                              "  SAUCE     version 00\n"
+                              "  title     Title\n"
+                              "  author    Artist\n"
+                              "  group     Group\n"
+                              "  date      1997-03-01\n"
+                              "  type      Character, ANSi\n"
+                              "  size      6 bytes\n"
+                              "  picture   80 columns, 2 lines\n"
+                              "  flags     0Bh: iCE colours (bright backgrounds, no blinking), 8-dot letter spacing, "
+                              "stretched to the CRT's aspect\n"
+                              "  font      IBM VGA50 866 (code page 866, 8x8, 50 rows)\n"
+                              "  comments  1 line\n"
+                              "    a comment\n"
+                              "  render: ANSI, through the viewer's ANSI display; font of code page 866, 80 x 50, "
+                              "8-dot cells, stretched to 4:3\n");
+    // Options given with --info change what the render would do.
+    Outcome square = run(vornview + " --info " + f + "/HINTED.ANS --no-aspect --codepage 850");
+    EXPECT_NE(square.out.find("font of code page 850, 80 x 50, 8-dot cells, square pixels\n"), std::string::npos)
+        << square.out;
+    Outcome plain = run(vornview + " --info " + f + "/PLAIN.ANS");
+    EXPECT_EQ(plain.code, 0);
+    EXPECT_EQ(plain.out, f + "/PLAIN.ANS\n  no SAUCE record\n"
+                             "  render: ANSI, through the viewer's ANSI display; font of code page 437, 9-dot cells, "
+                             "square pixels\n");
+    Outcome missing = run(vornview + " --info " + f + "/NONE.ANS");
+    EXPECT_EQ(missing.code, 1);
+    EXPECT_EQ(missing.out, "vornview: " + f + "/NONE.ANS: cannot read the file\n");
 }
 
 }  // namespace

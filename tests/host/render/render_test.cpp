@@ -18,6 +18,15 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The viewer's own 9-dot cells and square pixels, whatever letter spacing and aspect a SAUCE
+// record asks of the render: the render is compared with the viewer's screens.
+render::RenderOptions viewerCells() {
+    render::RenderOptions options;
+    options.nineDot = true;
+    options.aspect = 0;
+    return options;
+}
+
 struct AnsiCase {
     const char* file;
     uint8_t resolution;
@@ -34,7 +43,7 @@ TEST_P(AnsiMatchesViewer, RenderIsTheViewersPagesStitched) {
     SKIP_WITHOUT_CORPUS();
     const AnsiCase& c = GetParam();
     std::string path = corpusFile(std::string("ansi/") + c.file);
-    render::RenderOptions options;
+    render::RenderOptions options = viewerCells();
     options.resolution = c.resolution;
     options.colourOption = c.colour;
     options.keepBlank = true;  // exactly the viewer's pages
@@ -198,7 +207,7 @@ TEST(RenderBin, TextPictureStartsWithTheViewersFirstScreenAtItsWidth) {
     for (Case c : {Case{"bin/AV-CORP.BIN", 10, ""}, Case{"bin/SKARTTTL.BIN", 80, ""},
                    Case{"bin/CHESBG50.BIN", 80, "80"}}) {
         SCOPED_TRACE(c.file);
-        Picture rendered = renderOf(corpusFile(c.file), render::RenderOptions{});
+        Picture rendered = renderOf(corpusFile(c.file), viewerCells());
         ASSERT_TRUE(rendered.ok) << rendered.error;
         EXPECT_EQ(rendered.width, c.columns * 9);
         EXPECT_EQ(rendered.height % 16, 0);
@@ -219,7 +228,7 @@ TEST(RenderBin, TextPictureStartsWithTheViewersFirstScreenAtItsWidth) {
 
 TEST(RenderBin, WidthOptionOverridesSauceAndTallPicturesComeWhole) {
     SKIP_WITHOUT_CORPUS();
-    render::RenderOptions eighty;
+    render::RenderOptions eighty = viewerCells();
     eighty.binWidth = 80;
     Picture p = renderOf(corpusFile("bin/AV-CORP.BIN"), eighty);
     ASSERT_TRUE(p.ok) << p.error;
@@ -229,7 +238,7 @@ TEST(RenderBin, WidthOptionOverridesSauceAndTallPicturesComeWhole) {
     ASSERT_TRUE(tall.ok);
     EXPECT_EQ(tall.height, int(bytes / 160) * 16);
     Picture wide = renderOf(corpusFile("bin/DY-REVIV.BIN"), [] {
-        render::RenderOptions o;
+        render::RenderOptions o = viewerCells();
         o.binWidth = 160;
         return o;
     }());
@@ -255,7 +264,7 @@ TEST(RenderBin, PictureEndsAtItsLastRowOfData) {
                           Case{corpusFile("bin/MINELOSE.BIN"), 28, 12}, Case{corpusFile("bin/SKARTEXT.BIN"), 80, 25},
                           Case{corpusFile("bin/CHESBG50.BIN"), 80, 50}, Case{folder.path() + "/COMMENTS.BIN", 80, 3}}) {
         SCOPED_TRACE(c.path);
-        Picture p = renderOf(c.path, render::RenderOptions{});
+        Picture p = renderOf(c.path, viewerCells());
         ASSERT_TRUE(p.ok) << p.error;
         EXPECT_EQ(p.width, c.columns * 9);
         EXPECT_EQ(p.height, c.rows * 16);
