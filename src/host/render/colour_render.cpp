@@ -7,9 +7,12 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <memory>
 #include <vector>
 
 #include "host/render/art_files.h"
+#include "host/render/picture_hints.h"
+#include "host/render/picture_scale.h"
 #include "host/render/rgb_png.h"
 #include "host/textart/art_format.h"
 #include "host/textart/sauce_info.h"
@@ -70,6 +73,7 @@ bool renderColourPicture(const ArtFile& file, const RenderOptions& options, cons
         return false;
     }
     const textart::SauceInfo sauce = textart::readSauceInfo(bytes.data(), bytes.size());
+    const DisplayHints hints = displayHints(file.sauce, options);
     textart::ColourScreen screen;
     CellShape shape;
     const bool grey = options.colourOption == colourGray;
@@ -80,10 +84,10 @@ bool renderColourPicture(const ArtFile& file, const RenderOptions& options, cons
                 cell.foreground = textart::greyOf(cell.foreground);
                 cell.background = textart::greyOf(cell.background);
             }
-        // The editor's cells are 8 dots wide unless the record asks for 9, as for the
-        // other editors' formats.
-        shape.nineDots = !options.eightDot && sauce.present && ((sauce.flags >> 1) & 3) == 2;
-        shape.fontHeight = options.resolution == resolution80x50 ? 8 : 16;
+        // The editor's cells are 8 dots wide unless the record (or --9dot) asks for 9, as
+        // for the other editors' formats.
+        shape.nineDots = hints.nineDot;
+        shape.fontHeight = options.resolution == resolution80x50 || hints.fiftyRows ? 8 : 16;
     } else {
         textart::ColourAnsiOptions read;
         read.width = ansiWidth(sauce);
@@ -92,15 +96,30 @@ bool renderColourPicture(const ArtFile& file, const RenderOptions& options, cons
         read.asciiColours = options.colourOption == colourAscii;
         read.grey = grey;
         screen = textart::readColourAnsi(bytes.data(), sauce.contentEnd, read);
-        shape.nineDots = !options.eightDot;
-        const bool fifty = options.resolution == resolution80x50 || (options.resolution == 0 && sauceAsksFiftyLines(sauce));
+        shape.nineDots = !hints.eightDot;
+        const bool fifty = options.resolution == resolution80x50 || hints.fiftyRows ||
+                           (options.resolution == 0 && sauceAsksFiftyLines(sauce));
         shape.fontHeight = fifty ? 8 : 16;
     }
+    // A code page other than 437 draws from its own font; 437 is the ROM's.
+    if (hints.font && hints.codePage != 437) shape.glyphs = codepage::glyphsOf(*hints.font, shape.fontHeight);
     if (cut && size_t(screen.height + 1) * size_t(screen.width) > textart::maximumColourCells)
         *cut = "cut at " + withThousands(screen.height) + " rows: the render holds " +
                withThousands(static_cast<long long>(textart::maximumColourCells)) + " cells at most";
     if (!options.keepBlank) textart::trimBlankRows(screen);
-    if (!drawColourScreen(screen, shape, sink)) {
+    // --scale and the 4:3 stretch of the text mode's 400 lines, as for the palette pictures.
+    ScaleRule rule = hints.stretch ? aspectStretch(80 * (shape.nineDots ? 9 : 8), 400) : ScaleRule();
+    rule.factor = std::max(1, options.scale);
+    std::unique_ptr<RowScaler> scaler;
+    RgbSink scaled = sink;
+    if (!rule.identity()) {
+        scaled.begin = [&](int width, int height) {
+            scaler = std::make_unique<RowScaler>(width, 3, rule, sink.row);
+            return sink.begin(scaledWidth(width, rule), scaledHeight(height, rule));
+        };
+        scaled.row = [&](const uint8_t* rgb) { return scaler->row(rgb); };
+    }
+    if (!drawColourScreen(screen, shape, scaled)) {
         error = "the picture could not be written";
         return false;
     }
@@ -118,7 +137,8 @@ bool drawColourScreen(const textart::ColourScreen& screen, const CellShape& shap
             uint8_t* out = row.data();
             for (int x = 0; x < screen.width; ++x) {
                 const textart::ColourCell& cell = cells[x];
-                const uint8_t bits = pc::romfont::glyph(shape.fontHeight, cell.character)[line];
+                const uint8_t bits = shape.glyphs ? shape.glyphs[cell.character * shape.fontHeight + line]
+                                                  : pc::romfont::glyph(shape.fontHeight, cell.character)[line];
                 const uint8_t fg[3] = {uint8_t(cell.foreground >> 16), uint8_t(cell.foreground >> 8),
                                        uint8_t(cell.foreground)};
                 const uint8_t bg[3] = {uint8_t(cell.background >> 16), uint8_t(cell.background >> 8),

@@ -20,11 +20,12 @@ struct RgbSink {
     std::function<bool(const uint8_t* rgb)> row;
 };
 
-// How a cell becomes dots: the ROM font of 16 lines (8 for 50-row text) and 8 or 9 dots
-// a glyph row.
+// How a cell becomes dots: the ROM font of 16 lines (8 for 50-row text), or a code page's
+// font of that height (256 glyphs of fontHeight bytes), and 8 or 9 dots a glyph row.
 struct CellShape {
     int fontHeight = 16;
     bool nineDots = true;
+    const uint8_t* glyphs = nullptr;  // nullptr: the ROM font
 };
 
 // True when the file is drawn here and not by a viewer on the emulated PC: a TundraDraw file

@@ -31,12 +31,10 @@ DisplayHints displayHints(const textart::SauceInfo& sauce, const RenderOptions& 
     if (options.codePage > 0) hints.codePage = options.codePage;
     hints.font = codepage::findCodePage(hints.codePage);
     if (!hints.font) {
-        {
-            hints.notes += std::string(hints.notes.empty() ? "" : "; ") + "no font for code page " +
-                           std::to_string(hints.codePage) + ": shown in 437";
-            hints.codePage = 437;
-            hints.font = codepage::findCodePage(437);
-        }
+        hints.notes += std::string(hints.notes.empty() ? "" : "; ") + "no font for code page " +
+                       std::to_string(hints.codePage) + ": shown in 437";
+        hints.codePage = 437;
+        hints.font = codepage::findCodePage(437);
     }
     const bool flags = sauce.present && textart::takesDisplayFlags(sauce.dataType, sauce.fileType);
     const textart::LetterSpacing spacing = flags ? textart::letterSpacing(sauce.flags) : textart::LetterSpacing::Unset;

@@ -61,7 +61,7 @@ AspectHint aspectHint(uint8_t flags) {
 }
 
 bool takesDisplayHints(uint8_t dataType, uint8_t fileType) {
-    return (dataType == 1 && (fileType <= 2 || fileType == 4 || fileType == 5)) || dataType == 5;
+    return (dataType == 1 && (fileType <= 2 || fileType == 4 || fileType == 5 || fileType == 8)) || dataType == 5;
 }
 
 bool takesDisplayFlags(uint8_t dataType, uint8_t fileType) {

@@ -29,8 +29,9 @@ LetterSpacing letterSpacing(uint8_t flags);
 enum class AspectHint : uint8_t { Unset, Stretch, Square };
 AspectHint aspectHint(uint8_t flags);
 
-// The font names a hint for character pictures (ASCII, ANSI, ANSiMation, and PCBoard and
-// Avatar, whose editors write it too) and binary text; the flags also for XBin pictures.
+// The font names a hint for character pictures (ASCII, ANSI, ANSiMation, and PCBoard,
+// Avatar and TundraDraw, whose editors write it too) and binary text; the flags also for
+// XBin pictures.
 bool takesDisplayHints(uint8_t dataType, uint8_t fileType);
 bool takesDisplayFlags(uint8_t dataType, uint8_t fileType);
 

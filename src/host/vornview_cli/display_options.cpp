@@ -8,6 +8,7 @@
 
 #include "host/codepage/codepage_fonts.h"
 #include "host/render/art_files.h"
+#include "host/render/colour_render.h"
 #include "host/render/picture_hints.h"
 #include "host/textart/sauce_hints.h"
 #include "host/textart/sauce_info.h"
@@ -129,11 +130,16 @@ std::string fontText(const textart::SauceInfo& sauce) {
 std::string renderText(const render::ArtFile& file, const render::RenderOptions& options) {
     const render::DisplayHints hints = render::displayHints(file.sauce, options);
     std::string text = textart::formatName(file.format);
-    switch (file.kind) {
-    case render::ArtKind::Ansi: text += ", through the viewer's ANSI display"; break;
-    case render::ArtKind::Rip: text += ", through the viewer's RIP display"; break;
-    case render::ArtKind::Bin: text += ", through the viewer's binary-text display"; break;
-    case render::ArtKind::Screen: text += ", as text cells on the VGA"; break;
+    const bool colour = render::drawsInColour(file, options);
+    if (colour) {
+        text += ", drawn in 24-bit colour on the host";
+    } else {
+        switch (file.kind) {
+        case render::ArtKind::Ansi: text += ", through the viewer's ANSI display"; break;
+        case render::ArtKind::Rip: text += ", through the viewer's RIP display"; break;
+        case render::ArtKind::Bin: text += ", through the viewer's binary-text display"; break;
+        case render::ArtKind::Screen: text += ", as text cells on the VGA"; break;
+        }
     }
     if (file.kind == render::ArtKind::Rip) return text + (hints.stretch ? "; stretched to 4:3" : "");
     const bool ownFont = file.kind == render::ArtKind::Screen && !file.screen.font.empty();
@@ -143,9 +149,11 @@ std::string renderText(const render::ArtFile& file, const render::RenderOptions&
         text += "; font of code page " + std::to_string(hints.codePage);
     if (file.kind == render::ArtKind::Screen && !ownFont && hints.charHeight != 16)
         text += " in 8x" + std::to_string(hints.charHeight);
-    const bool viewerText = file.kind == render::ArtKind::Ansi || file.kind == render::ArtKind::Bin;
+    const bool viewerText = !colour && (file.kind == render::ArtKind::Ansi || file.kind == render::ArtKind::Bin);
     if (hints.fiftyRows && viewerText) text += ", 80 x 50";
-    const bool nine = file.kind == render::ArtKind::Screen ? hints.nineDot : !hints.eightDot;
+    // The editors' formats are in 8-dot cells unless asked for 9, ANSI the other way round.
+    const bool editorCells = file.kind == render::ArtKind::Screen || file.format == textart::Format::Tundra;
+    const bool nine = editorCells ? hints.nineDot : !hints.eightDot;
     text += nine ? ", 9-dot cells" : ", 8-dot cells";
     text += hints.stretch ? ", stretched to 4:3" : ", square pixels";
     if (!hints.notes.empty()) text += " (" + hints.notes + ")";

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "host/codepage/codepage_fonts.h"
 #include "host/render/colour_render.h"
 #include "pc/video/romfont.h"
 #include "render_fixture.h"
@@ -134,6 +135,40 @@ TEST(RenderColour, TundraFilesInTheirColoursWithTheOptionsThatActOnThem) {
     Picture bad = colourRenderOf(folder.path() + "/FALSE.TND", render::RenderOptions());
     EXPECT_FALSE(bad.ok);
     EXPECT_NE(bad.error.find("TUNDRA24"), std::string::npos) << bad.error;
+}
+
+// The display options of the palette pictures act on the 24-bit ones too: the code page's
+// font, the whole scale and the 4:3 stretch of the text mode's 400 lines.
+TEST(RenderColour, CodePageScaleAndStretchAsForPalettePictures) {
+    testsupport::TempFolder folder;
+    // 9Bh: '¢' in 437, 'ø' in 850; drawn in white on blue.
+    folder.write("CP.TND", "\x18TUNDRA24" "\x06\x9B"s + word(0xFFFFFF) + word(0x0000AA));
+    render::RenderOptions plain, page850, scaled, stretched;
+    page850.codePage = 850;
+    scaled.scale = 3;
+    stretched.aspect = 1;
+    const Picture p = colourRenderOf(folder.path() + "/CP.TND", plain);
+    const Picture cp = colourRenderOf(folder.path() + "/CP.TND", page850);
+    ASSERT_TRUE(p.ok && cp.ok) << p.error << cp.error;
+    const uint8_t* glyph437 = pc::romfont::glyph(16, 0x9B);
+    const uint8_t* glyph850 = codepage::glyphsOf(*codepage::findCodePage(850), 16) + 0x9B * 16;
+    int differ = 0;
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 8; ++x) {
+            ASSERT_EQ(p.rgb[size_t(y * 640 + x)], (glyph437[y] >> (7 - x)) & 1 ? 0xFFFFFFu : 0x0000AAu);
+            ASSERT_EQ(cp.rgb[size_t(y * 640 + x)], (glyph850[y] >> (7 - x)) & 1 ? 0xFFFFFFu : 0x0000AAu);
+            differ += p.rgb[size_t(y * 640 + x)] != cp.rgb[size_t(y * 640 + x)];
+        }
+    EXPECT_GT(differ, 0) << "850's 9Bh is not 437's";
+
+    const Picture big = colourRenderOf(folder.path() + "/CP.TND", scaled);
+    ASSERT_EQ(big.width, 3 * p.width);
+    ASSERT_EQ(big.height, 3 * p.height);
+    for (int y = 0; y < big.height; ++y)
+        for (int x = 0; x < 24; ++x)
+            ASSERT_EQ(big.rgb[size_t(y * big.width + x)], p.rgb[size_t(y / 3 * p.width + x / 3)]) << x << "," << y;
+    // 640 x 400 shown at 4:3: 6/5 as many rows.
+    EXPECT_EQ(colourRenderOf(folder.path() + "/CP.TND", stretched).height, p.height * 6 / 5);
 }
 
 TEST(RenderColour, DrawnHereAreTundraFilesAndAnsiWhenAsked) {
