@@ -62,7 +62,7 @@ bench: programs
 	@for b in $(RELEASE_DIR)/bench/bench_*; do \
 	  [ -x "$$b" ] || continue; (cd bench && ../$$b) || { echo "$$b failed"; exit 1; }; \
 	done
-	bench/render_compare.sh $(RELEASE_DIR) $(CORPUS_DIR)/ansi
+	bench/render_compare.sh $(RELEASE_DIR) $(CORPUS_DIR)
 
 # Builds the libFuzzer targets with clang and runs each for FUZZ_SECONDS on a fresh copy
 # of its seeds; logs go to build/fuzz/logs/, findings to build/fuzz/artifacts/<target>/.
