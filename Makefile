@@ -2,7 +2,7 @@
 # make install and make uninstall (PREFIX=/usr/local, DESTDIR honoured), make docs.
 DEBIAN_PACKAGES := cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev \
 	libbenchmark-dev libsdl2-dev libx11-dev libpng-dev zlib1g-dev libfreetype-dev fonts-pc fonts-pc-extra \
-	hershey-fonts-data libgif-dev libcli11-dev libzip-dev zip man-db python3
+	hershey-fonts-data libgif-dev libcli11-dev libzip-dev libdeflate-dev zip man-db python3
 RELEASE_DIR := build/release
 TEST_DIR := build/test
 FUZZ_DIR := build/fuzz
