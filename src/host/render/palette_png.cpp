@@ -1,5 +1,5 @@
-// The PNG file is written here, chunk by chunk; zlib deflates the segments of the image
-// data, which are joined into the one stream the IDAT chunks hold.
+// The PNG file is written here, chunk by chunk: libdeflate deflates a picture kept whole,
+// zlib the segments of a taller one, which are joined into the one stream a PNG holds.
 #include "host/render/palette_png.h"
 
 #include <libdeflate.h>
@@ -15,12 +15,12 @@
 namespace render {
 namespace {
 
-// A picture of up to wholeBytes of rows (a hundred screens of 80 columns) is deflated whole by
+// A picture of up to wholeBytes of rows (eleven screens of 80 columns) is deflated whole by
 // libdeflate at level 7 once its last row is in: text art repeats glyph rows at many
-// distances, and a long search for them halves the file, at two fifths of the time zlib's
-// lazy levels take for the same bytes. A taller one (a long scroller) goes in segments
-// through zlib's fastest level while it is made: its time grows with its height, and such
-// pictures are few bytes in a pack of one-screen ones.
+// distances, and a long search for them halves the file, in less time than zlib's lazy
+// levels take for the same bytes. A taller one (a long scroller) goes in segments through
+// zlib's fastest level while it is made: its time grows with its height, and such pictures
+// are few bytes in a pack of one-screen ones.
 constexpr int wholeLevel = 7;
 constexpr size_t wholeBytes = 1536 * 1024;
 constexpr int segmentLevel = 1;
@@ -51,10 +51,11 @@ struct PalettePngWriter::Segment {
     bool last = false;   // ends the stream
     bool whole = false;  // the whole picture, deflated into a zlib stream of its own
     State state = Filling;
-    bool deflated = false;        // compressed without error
+    bool deflated = false;              // compressed without error
     std::unique_ptr<uint8_t[]> packed;  // the deflated rows
     size_t packedCapacity = 0;
     size_t packedSize = 0;
+    unsigned long adler = 1;  // of the rows alone (segments of a tall picture)
 
     void reserve(size_t count) {
         if (capacity >= count) return;
@@ -66,7 +67,6 @@ struct PalettePngWriter::Segment {
         packed.reset(new uint8_t[count]);
         packedCapacity = count;
     }
-    unsigned long adler = 1;      // of the rows alone
 };
 
 // One thread's compressor, kept from segment to segment (a fresh one would cost its
