@@ -2,7 +2,7 @@
 # make install and make uninstall (PREFIX=/usr/local, DESTDIR honoured), make docs.
 DEBIAN_PACKAGES := cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev \
 	libbenchmark-dev libsdl2-dev libx11-dev libpng-dev zlib1g-dev libfreetype-dev fonts-pc fonts-pc-extra \
-	hershey-fonts-data libgif-dev libcli11-dev libzip-dev zip man-db python3
+	hershey-fonts-data libgif-dev libcli11-dev libzip-dev libdeflate-dev zip man-db python3
 RELEASE_DIR := build/release
 TEST_DIR := build/test
 FUZZ_DIR := build/fuzz
@@ -62,7 +62,7 @@ bench: programs
 	@for b in $(RELEASE_DIR)/bench/bench_*; do \
 	  [ -x "$$b" ] || continue; (cd bench && ../$$b) || { echo "$$b failed"; exit 1; }; \
 	done
-	bench/render_compare.sh $(RELEASE_DIR) $(CORPUS_DIR)/ansi
+	bench/render_compare.sh $(RELEASE_DIR) $(CORPUS_DIR)
 
 # Builds the libFuzzer targets with clang and runs each for FUZZ_SECONDS on a fresh copy
 # of its seeds; logs go to build/fuzz/logs/, findings to build/fuzz/artifacts/<target>/.

@@ -1,33 +1,124 @@
-// libpng reports errors by longjmp; every call that may fail is wrapped so that no C++
-// object with a destructor lives between setjmp and the call.
+// The PNG file is written here, chunk by chunk: libdeflate deflates a picture kept whole,
+// zlib the segments of a taller one, which are joined into the one stream a PNG holds.
 #include "host/render/palette_png.h"
 
-#include <png.h>
+#include <libdeflate.h>
 #include <zlib.h>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
+#include <algorithm>
 #include <cerrno>
-#include <csetjmp>
 #include <cstring>
 
 namespace render {
 namespace {
 
-png_structp asPng(void* p) { return static_cast<png_structp>(p); }
-
-// libpng's own messages would go to standard error; the caller reports the failure itself.
-[[noreturn]] void quietError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
-void quietWarning(png_structp, png_const_charp) {}
-png_infop asInfo(void* p) { return static_cast<png_infop>(p); }
+// A picture of up to wholeBytes of rows (eleven screens of 80 columns) is deflated whole by
+// libdeflate at level 7 once its last row is in: text art repeats glyph rows at many
+// distances, and a long search for them halves the file, in less time than zlib's lazy
+// levels take for the same bytes. A taller one (a long scroller) goes in segments through
+// zlib's fastest level while it is made: its time grows with its height, and such pictures
+// are few bytes in a pack of one-screen ones.
+constexpr int wholeLevel = 7;
+constexpr size_t wholeBytes = 1536 * 1024;
+constexpr int segmentLevel = 1;
+constexpr size_t windowBytes = 32768;  // deflate's reach, and so a segment's dictionary
 
 // What the system said about the last failed call ("Permission denied", "No space left on
-// device"); libpng's own failures leave errno as it was.
+// device").
 std::string systemReason() { return errno ? std::strerror(errno) : "write error"; }
+
+void putBig32(uint8_t* out, uint32_t v) {
+    out[0] = uint8_t(v >> 24);
+    out[1] = uint8_t(v >> 16);
+    out[2] = uint8_t(v >> 8);
+    out[3] = uint8_t(v);
+}
 
 }  // namespace
 
+// Rows of the picture and, before them, the bytes that precede them in the image data (up
+// to deflate's window), which only prime the compressor.
+struct PalettePngWriter::Segment {
+    enum State { Filling, Waiting, Busy, Done };
+    std::unique_ptr<uint8_t[]> bytes;  // not cleared: every byte is written before it is read
+    size_t capacity = 0;
+    size_t dictionary = 0;  // leading bytes before the segment's own rows
+    size_t used = 0;        // dictionary and rows filled so far
+    int rows = 0;
+    bool last = false;   // ends the stream
+    bool whole = false;  // the whole picture, deflated into a zlib stream of its own
+    State state = Filling;
+    bool deflated = false;              // compressed without error
+    std::unique_ptr<uint8_t[]> packed;  // the deflated rows
+    size_t packedCapacity = 0;
+    size_t packedSize = 0;
+    unsigned long adler = 1;  // of the rows alone (segments of a tall picture)
+
+    void reserve(size_t count) {
+        if (capacity >= count) return;
+        bytes.reset(new uint8_t[count]);
+        capacity = count;
+    }
+    void reservePacked(size_t count) {
+        if (packedCapacity >= count) return;
+        packed.reset(new uint8_t[count]);
+        packedCapacity = count;
+    }
+};
+
+// One thread's compressor, kept from segment to segment (a fresh one would cost its
+// tables' allocation and first touch each time): libdeflate's for a whole picture, zlib's
+// for the segments of a tall one.
+struct PalettePngWriter::Deflater {
+    z_stream z{};
+    bool ready = false;
+    libdeflate_compressor* whole = nullptr;
+    explicit Deflater(bool wholePicture) {
+        if (wholePicture)
+            ready = (whole = libdeflate_alloc_compressor(wholeLevel)) != nullptr;
+        else
+            ready = deflateInit2(&z, segmentLevel, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) == Z_OK;
+    }
+    ~Deflater() {
+        if (whole)
+            libdeflate_free_compressor(whole);
+        else if (ready)
+            deflateEnd(&z);
+    }
+    Deflater(const Deflater&) = delete;
+    Deflater& operator=(const Deflater&) = delete;
+
+    // A whole picture as a zlib stream; a segment's rows as raw deflate data, with a sync
+    // flush at the end so the next segment starts on a byte, or the final block when it is
+    // the last.
+    bool run(Segment& s) {
+        if (!ready) return false;
+        const uint8_t* rows = s.bytes.get() + s.dictionary;
+        const size_t count = s.used - s.dictionary;
+        if (s.whole) {
+            s.reservePacked(libdeflate_zlib_compress_bound(whole, count));
+            s.packedSize = libdeflate_zlib_compress(whole, rows, count, s.packed.get(), s.packedCapacity);
+            return s.packedSize > 0;
+        }
+        if (deflateReset(&z) != Z_OK) return false;
+        if (s.dictionary > 0 && deflateSetDictionary(&z, s.bytes.get(), uInt(s.dictionary)) != Z_OK) return false;
+        s.adler = adler32_z(1, rows, count);
+        s.reservePacked(deflateBound(&z, uLong(count)) + 16);
+        z.next_in = const_cast<Bytef*>(rows);
+        z.avail_in = uInt(count);
+        z.next_out = s.packed.get();
+        z.avail_out = uInt(s.packedCapacity);
+        const int result = deflate(&z, s.last ? Z_FINISH : Z_SYNC_FLUSH);
+        const bool good = s.last ? result == Z_STREAM_END : result == Z_OK && z.avail_in == 0 && z.avail_out > 0;
+        s.packedSize = s.packedCapacity - z.avail_out;
+        return good;
+    }
+};
+
+PalettePngWriter::PalettePngWriter() = default;
 PalettePngWriter::~PalettePngWriter() { abandon(); }
 
 bool PalettePngWriter::open(const std::string& path, int width, int height, const std::vector<uint32_t>& palette,
@@ -39,14 +130,16 @@ bool PalettePngWriter::open(const std::string& path, int width, int height, cons
     }
     path_ = path;
     width_ = width;
+    height_ = height;
+    rowsWritten_ = 0;
     bitDepth_ = palette.size() <= 16 ? 4 : 8;
-    rowBytes_ = bitDepth_ == 4 ? size_t(width + 1) / 2 : size_t(width);
-    batch_.assign(rowBytes_ * rowsPerBatch, 0);
-    batchRows_ = 0;
-    png_color colours[256];
-    for (size_t i = 0; i < palette.size(); ++i)
-        colours[i] = {png_byte(palette[i] >> 16), png_byte(palette[i] >> 8), png_byte(palette[i])};
+    rowBytes_ = 1 + (bitDepth_ == 4 ? size_t(width + 1) / 2 : size_t(width));
+    whole_ = size_t(height) * rowBytes_ <= wholeBytes;
+    segmentRows_ = whole_ ? height : int(std::max<size_t>(1, segmentBytes / rowBytes_));
+    wroteHeader_ = false;
+    adler_ = 1;
 
+    errno = 0;
     file_ = std::fopen(path.c_str(), "wb");
     if (!file_) {
         error = systemReason();
@@ -54,41 +147,37 @@ bool PalettePngWriter::open(const std::string& path, int width, int height, cons
     }
     // Most pictures leave in one write.
     std::setvbuf(file_, nullptr, _IOFBF, 1 << 16);
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, quietError, quietWarning);
-    png_infop info = png ? png_create_info_struct(png) : nullptr;
-    png_ = png;
-    info_ = info;
-    if (!info) {
-        error = "out of memory";
-        abandon();
-        return false;
+    static const uint8_t signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    uint8_t header[13];
+    putBig32(header, uint32_t(width));
+    putBig32(header + 4, uint32_t(height));
+    header[8] = uint8_t(bitDepth_);
+    header[9] = 3;  // palette colour
+    header[10] = header[11] = header[12] = 0;  // deflate, adaptive filters, no interlace
+    uint8_t colours[256 * 3];
+    for (size_t i = 0; i < palette.size(); ++i) {
+        colours[i * 3] = uint8_t(palette[i] >> 16);
+        colours[i * 3 + 1] = uint8_t(palette[i] >> 8);
+        colours[i * 3 + 2] = uint8_t(palette[i]);
     }
-    if (setjmp(png_jmpbuf(png))) {
+    if (std::fwrite(signature, 1, sizeof signature, file_) != sizeof signature || !writeChunk("IHDR", header, 13) ||
+        !writeChunk("PLTE", colours, palette.size() * 3)) {
         error = systemReason();
         abandon();
         return false;
     }
-    png_init_io(png, file_);
-    // Text art is long runs of few colours: the fastest level with no row filters keeps
-    // most of what deflate would gain at higher levels.
-    png_set_compression_level(png, 1);
-    png_set_compression_strategy(png, Z_DEFAULT_STRATEGY);
-    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
-    png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), bitDepth_, PNG_COLOR_TYPE_PALETTE,
-                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_set_PLTE(png, info, colours, int(palette.size()));
-    errno = 0;
-    png_write_info(png, info);
+    ownDeflater_ = std::make_unique<Deflater>(whole_);
+    filling_ = std::make_unique<Segment>();
+    filling_->reserve(size_t(segmentRows_) * rowBytes_);
     closing_ = false;
-    // A picture of a few pages compresses in less time than a thread and its hand-overs
-    // cost; a taller one is compressed a batch at a time while the next rows are drawn.
-    if (height > threadedRows) compressor_ = std::thread([this] { compressLoop(); });
     return true;
 }
 
 bool PalettePngWriter::writeRow(const uint8_t* indices) {
-    if (!png_ || failed_) return false;
-    uint8_t* const packed = batch_.data() + size_t(batchRows_) * rowBytes_;
+    if (!file_ || failed_ || rowsWritten_ >= height_) return false;
+    Segment& s = *filling_;
+    s.bytes[s.used] = 0;  // no filter: deflate finds text art's repeats unaided
+    uint8_t* const packed = s.bytes.get() + s.used + 1;
     if (bitDepth_ == 4) {
         uint8_t* out = packed;
         int x = 0;
@@ -120,59 +209,130 @@ bool PalettePngWriter::writeRow(const uint8_t* indices) {
     } else {
         std::memcpy(packed, indices, size_t(width_));
     }
-    return ++batchRows_ < rowsPerBatch ? true : handOver();
+    s.used += rowBytes_;
+    ++rowsWritten_;
+    // The picture's last segment waits for finish(), which ends the stream with it.
+    if (++s.rows < segmentRows_ || rowsWritten_ == height_) return true;
+    return handOver(false);
 }
 
-bool PalettePngWriter::handOver() {
-    if (batchRows_ > 0 && !compressor_.joinable()) {
-        if (!failed_ && !compressRows(batch_.data(), batchRows_)) failed_ = true;
-        batchRows_ = 0;
-    } else if (batchRows_ > 0) {
-        batch_.resize(size_t(batchRows_) * rowBytes_);
-        std::unique_lock<std::mutex> lock(mutex_);
-        changed_.wait(lock, [this] { return waiting_.size() < batchesWaiting || failed_; });
-        waiting_.push_back(std::move(batch_));
-        changed_.notify_all();
-        if (!spare_.empty()) {
-            batch_ = std::move(spare_.back());
-            spare_.pop_back();
-        }
+bool PalettePngWriter::compressOne(Deflater& deflater, std::unique_lock<std::mutex>& lock) {
+    for (auto& waiting : segments_) {
+        if (waiting->state != Segment::Waiting) continue;
+        Segment* s = waiting.get();
+        s->state = Segment::Busy;
         lock.unlock();
-        // Every byte of a row is written before it is handed over: no need to clear a batch.
-        batch_.resize(rowBytes_ * rowsPerBatch);
-        batchRows_ = 0;
+        const bool good = deflater.run(*s);
+        lock.lock();
+        s->deflated = good;
+        s->state = Segment::Done;
+        changed_.notify_all();
+        return true;
     }
-    return !failed_;
+    return false;
 }
 
 void PalettePngWriter::compressLoop() {
+    Deflater deflater(false);
+    std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
-        std::unique_lock<std::mutex> lock(mutex_);
-        changed_.wait(lock, [this] { return !waiting_.empty() || closing_; });
-        if (waiting_.empty()) return;
-        std::vector<uint8_t> rows = std::move(waiting_.front());
-        waiting_.pop_front();
-        changed_.notify_all();
-        lock.unlock();
-        const bool failed = !failed_ && !compressRows(rows.data(), int(rows.size() / rowBytes_));
-        lock.lock();
-        spare_.push_back(std::move(rows));
-        if (failed) {
-            failed_ = true;
-            changed_.notify_all();
-        }
+        if (compressOne(deflater, lock)) continue;
+        if (closing_) return;
+        changed_.wait(lock);
     }
 }
 
-bool PalettePngWriter::compressRows(const uint8_t* rows, int count) {
-    png_structp png = asPng(png_);
-    if (setjmp(png_jmpbuf(png))) {
-        failedErrno_ = errno;
-        return false;
+bool PalettePngWriter::handOver(bool last) {
+    Segment* handed = filling_.get();
+    handed->last = last;
+    handed->whole = whole_;
+    {
+        std::unique_lock<std::mutex> lock(mutex_);
+        handed->state = Segment::Waiting;
+        segments_.push_back(std::move(filling_));
+        changed_.notify_all();
+        // A picture of one segment is compressed by finish() alone: no thread to start.
+        if (!last && !compressor_.joinable()) compressor_ = std::thread([this] { compressLoop(); });
+        // With enough segments on the way, this thread compresses too, or waits for the
+        // oldest one.
+        while (segments_.size() >= segmentsInFlight && segments_.front()->state != Segment::Done)
+            if (!compressOne(*ownDeflater_, lock)) changed_.wait(lock);
+        if (!last) {
+            if (!spare_.empty()) {
+                filling_ = std::move(spare_.back());
+                spare_.pop_back();
+            } else {
+                filling_ = std::make_unique<Segment>();
+            }
+        }
     }
+    if (!last) {
+        // The next segment starts with the bytes before it, up to deflate's window. Both
+        // threads only read the handed segment now.
+        Segment& next = *filling_;
+        next.dictionary = std::min(windowBytes, handed->used);
+        next.reserve(next.dictionary + size_t(segmentRows_) * rowBytes_);
+        std::memcpy(next.bytes.get(), handed->bytes.get() + handed->used - next.dictionary, next.dictionary);
+        next.used = next.dictionary;
+        next.rows = 0;
+        next.last = false;
+        next.state = Segment::Filling;
+    }
+    return writeDone();
+}
+
+bool PalettePngWriter::writeChunk(const char* type, const uint8_t* a, size_t na, const uint8_t* b, size_t nb,
+                                  const uint8_t* c, size_t nc) {
+    uint8_t head[8];
+    putBig32(head, uint32_t(na + nb + nc));
+    std::memcpy(head + 4, type, 4);
+    // zlib's CRC of no bytes from a null pointer would start over: empty pieces are skipped.
+    unsigned long crc = crc32_z(0, head + 4, 4);
+    if (na) crc = crc32_z(crc, a, na);
+    if (nb) crc = crc32_z(crc, b, nb);
+    if (nc) crc = crc32_z(crc, c, nc);
+    uint8_t tail[4];
+    putBig32(tail, uint32_t(crc));
     errno = 0;
-    for (int i = 0; i < count; ++i) png_write_row(png, const_cast<uint8_t*>(rows + size_t(i) * rowBytes_));
-    return true;
+    return std::fwrite(head, 1, 8, file_) == 8 && (na == 0 || std::fwrite(a, 1, na, file_) == na) &&
+           (nb == 0 || std::fwrite(b, 1, nb, file_) == nb) && (nc == 0 || std::fwrite(c, 1, nc, file_) == nc) &&
+           std::fwrite(tail, 1, 4, file_) == 4;
+}
+
+bool PalettePngWriter::writeDone() {
+    for (;;) {
+        std::unique_ptr<Segment> s;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            if (segments_.empty() || segments_.front()->state != Segment::Done) return !failed_;
+            s = std::move(segments_.front());
+            segments_.pop_front();
+        }
+        if (!failed_) {
+            if (!s->deflated) {
+                failed_ = true;
+                failedErrno_ = ENOMEM;
+            } else {
+                // The zlib stream's header before the first segment (deflate, 32 KB window,
+                // fastest level), the Adler-32 of all rows after the last.
+                static const uint8_t header[2] = {0x78, 0x01};
+                uint8_t trailer[4];
+                adler_ = adler32_combine(adler_, s->adler, z_off_t(s->used - s->dictionary));
+                putBig32(trailer, uint32_t(adler_));
+                const bool good =
+                    s->whole ? writeChunk("IDAT", s->packed.get(), s->packedSize)
+                             : writeChunk("IDAT", header, wroteHeader_ ? 0 : 2, s->packed.get(), s->packedSize,
+                                          trailer, s->last ? 4 : 0);
+                wroteHeader_ = true;
+                if (!good) {
+                    failed_ = true;
+                    failedErrno_ = errno ? errno : EIO;
+                }
+            }
+        }
+        std::lock_guard<std::mutex> lock(mutex_);
+        spare_.push_back(std::move(s));
+    }
 }
 
 void PalettePngWriter::stopCompressor() {
@@ -190,26 +350,35 @@ std::string PalettePngWriter::failure() const {
 }
 
 bool PalettePngWriter::finish(std::string& error) {
-    if (png_) handOver();
-    stopCompressor();
-    if (!png_ || failed_) {
+    if (!file_ || failed_) {
         error = failure();
         abandon();
         return false;
     }
-    png_structp png = asPng(png_);
-    png_infop info = asInfo(info_);
-    if (setjmp(png_jmpbuf(png))) {
-        error = systemReason();
+    if (rowsWritten_ != height_) {
+        error = "the picture ended before its last row";
+        abandon();
+        return false;
+    }
+    handOver(true);
+    {
+        // Both threads compress what is left.
+        std::unique_lock<std::mutex> lock(mutex_);
+        while (std::any_of(segments_.begin(), segments_.end(),
+                           [](const std::unique_ptr<Segment>& s) { return s->state != Segment::Done; }))
+            if (!compressOne(*ownDeflater_, lock)) changed_.wait(lock);
+    }
+    stopCompressor();
+    writeDone();
+    if (failed_ || !writeChunk("IEND", nullptr, 0)) {
+        error = failed_ ? failure() : systemReason();
         abandon();
         return false;
     }
     errno = 0;
-    png_write_end(png, info);
-    png_destroy_write_struct(&png, &info);
-    png_ = info_ = nullptr;
-    bool closed = std::fclose(file_) == 0;
+    const bool closed = std::fclose(file_) == 0;
     file_ = nullptr;
+    abandon();
     if (!closed) {
         error = systemReason();
         std::remove(path_.c_str());
@@ -220,18 +389,17 @@ bool PalettePngWriter::finish(std::string& error) {
 
 void PalettePngWriter::abandon() {
     {
-        // Batches still waiting are dropped, not compressed.
+        // Segments still waiting are dropped, not compressed; the one being compressed is
+        // waited for.
         std::lock_guard<std::mutex> lock(mutex_);
-        waiting_.clear();
-        spare_.clear();
+        for (auto& s : segments_)
+            if (s->state == Segment::Waiting) s->state = Segment::Done;
     }
     stopCompressor();
-    if (png_) {
-        png_structp png = asPng(png_);
-        png_infop info = asInfo(info_);
-        png_destroy_write_struct(&png, info ? &info : nullptr);
-        png_ = info_ = nullptr;
-    }
+    segments_.clear();
+    spare_.clear();
+    filling_.reset();
+    ownDeflater_.reset();
     if (file_) {
         std::fclose(file_);
         file_ = nullptr;

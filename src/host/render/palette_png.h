@@ -1,13 +1,16 @@
-// Palette PNG files written a row at a time: 4-bit for up to 16 colours, 8-bit for 256,
-// compressed for speed, a picture of more than a few batches of rows on a thread of its own
-// (batches of rows are handed over, a few at most waiting), so the picture is compressed
-// while it is made and a picture of any height needs memory for a few batches of rows only.
+// Palette PNG files written a row at a time: 4-bit for up to 16 colours, 8-bit for 256.
+// A picture of a few screens is kept and deflated whole, with a long search for repeats,
+// once its last row is in. A taller one is cut into segments, each deflated on its own at
+// the fastest level (primed with the 32 KB before it as its dictionary, ended with a sync
+// flush) and joined into the one zlib stream a PNG holds: a second thread compresses the
+// segments handed over while the picture is still being made, and the last ones are shared
+// between both threads; it needs memory for a few segments only.
 #pragma once
-#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <cstdio>
 #include <deque>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -17,7 +20,7 @@ namespace render {
 
 class PalettePngWriter {
 public:
-    PalettePngWriter() = default;
+    PalettePngWriter();
     PalettePngWriter(const PalettePngWriter&) = delete;
     PalettePngWriter& operator=(const PalettePngWriter&) = delete;
     ~PalettePngWriter();
@@ -26,9 +29,10 @@ public:
     // A failure's `error` is the system's reason, as "Permission denied".
     bool open(const std::string& path, int width, int height, const std::vector<uint32_t>& palette,
               std::string& error);
-    // One row of `width` palette indices, top row first.
+    // One row of `width` palette indices, top row first; false past the picture's height.
     bool writeRow(const uint8_t* indices);
-    // Ends the image after all rows; false when anything failed on the way.
+    // Ends the image after all rows; false when anything failed on the way (or rows are
+    // missing), and the file is gone.
     bool finish(std::string& error);
     // Drops an unfinished file.
     void abandon();
@@ -37,31 +41,42 @@ public:
     // Why writeRow failed: the system's reason.
     std::string failure() const;
 
+    // A segment's bytes of rows, in a picture too tall to be deflated whole.
+    static constexpr size_t segmentBytes = 256 * 1024;
+
 private:
-    static constexpr int rowsPerBatch = 32;
-    static constexpr size_t batchesWaiting = 8;
-    static constexpr int threadedRows = 1024;  // taller pictures are compressed on a thread
-    bool handOver();                                    // the batch being filled, to the compressor
-    void compressLoop();                                // the compressor thread
-    bool compressRows(const uint8_t* rows, int count);  // on the compressor thread
+    struct Segment;
+    struct Deflater;
+    static constexpr size_t segmentsInFlight = 4;  // handed over and not yet written
+    bool handOver(bool last);          // the segment being filled, to the compressors
+    bool compressOne(Deflater& deflater, std::unique_lock<std::mutex>& lock);  // a waiting segment, if any
+    void compressLoop();               // the second thread
+    bool writeDone();                  // compressed segments at the front, to the file
+    // A chunk of the file whose data are up to three pieces side by side.
+    bool writeChunk(const char* type, const uint8_t* a, size_t na, const uint8_t* b = nullptr, size_t nb = 0,
+                    const uint8_t* c = nullptr, size_t nc = 0);
     void stopCompressor();
-    void* png_ = nullptr;
-    void* info_ = nullptr;
     FILE* file_ = nullptr;
     std::string path_;
     int width_ = 0;
+    int height_ = 0;
+    int rowsWritten_ = 0;
     int bitDepth_ = 8;
-    size_t rowBytes_ = 0;
-    std::vector<uint8_t> batch_;  // packed rows being filled
-    int batchRows_ = 0;
+    size_t rowBytes_ = 0;  // a row's bytes, its filter byte first
+    int segmentRows_ = 1;
+    bool whole_ = false;  // the picture is one segment, deflated by finish()
+    std::unique_ptr<Segment> filling_;
+    std::unique_ptr<Deflater> ownDeflater_;  // the calling thread's
+    bool wroteHeader_ = false;               // the zlib stream's two bytes
+    unsigned long adler_ = 1;                // of every row written so far
     std::thread compressor_;
     std::mutex mutex_;
     std::condition_variable changed_;
-    std::deque<std::vector<uint8_t>> waiting_;  // batches handed over, oldest first
-    std::vector<std::vector<uint8_t>> spare_;   // batches compressed, to be filled again
+    std::deque<std::unique_ptr<Segment>> segments_;  // handed over, in picture order
+    std::vector<std::unique_ptr<Segment>> spare_;    // written, to be filled again
     bool closing_ = false;
-    std::atomic<bool> failed_{false};
-    int failedErrno_ = 0;  // errno of the failed write, set before failed_
+    bool failed_ = false;
+    int failedErrno_ = 0;
 };
 
 }  // namespace render

@@ -5,6 +5,7 @@
 // position starts a compressed one again.
 #include "pc/archive/zip_volume.h"
 
+#include <dlfcn.h>
 #include <sys/stat.h>
 #include <zip.h>
 
@@ -14,6 +15,8 @@
 #include <cstring>
 #include <ctime>
 #include <map>
+#include <mutex>
+#include <type_traits>
 
 #include "pc/dos/dos.h"
 #include "pc/dos/dos_folder.h"
@@ -24,12 +27,91 @@ namespace {
 
 using dos::FolderEntry;
 
+// libzip is opened the first time an archive is: a render or a session without archives
+// never loads it (nor the libraries it brings: libcrypto, libbz2), and starts sooner.
+struct ZipLibrary {
+    decltype(&zip_compression_method_supported) compression_method_supported;
+    decltype(&zip_discard) discard;
+    decltype(&zip_error_code_zip) error_code_zip;
+    decltype(&zip_error_fini) error_fini;
+    decltype(&zip_error_init) error_init;
+    decltype(&zip_error_init_with_code) error_init_with_code;
+    decltype(&zip_error_strerror) error_strerror;
+    decltype(&zip_fclose) fclose;
+    decltype(&zip_file_get_error) file_get_error;
+    decltype(&zip_file_get_external_attributes) file_get_external_attributes;
+    decltype(&zip_fopen_index) fopen_index;
+    decltype(&zip_fread) fread;
+    decltype(&zip_fseek) fseek;
+    decltype(&zip_get_error) get_error;
+    decltype(&zip_get_name) get_name;
+    decltype(&zip_get_num_entries) get_num_entries;
+    decltype(&zip_open) open;
+    decltype(&zip_open_from_source) open_from_source;
+    decltype(&zip_source_buffer_create) source_buffer_create;
+    decltype(&zip_source_free) source_free;
+    decltype(&zip_stat_index) stat_index;
+    decltype(&zip_stat_init) stat_init;
+};
+
+const ZipLibrary* zipLib = nullptr;
+
+// Loads libzip and its functions once; false, with the reason, when it cannot.
+bool loadZipLibrary(std::string& error) {
+    static std::once_flag once;
+    static ZipLibrary library;
+    static std::string failure;
+    std::call_once(once, [] {
+        void* handle = dlopen(VV_LIBZIP_SONAME, RTLD_NOW | RTLD_LOCAL);
+        if (!handle) {
+            const char* why = dlerror();
+            failure = why ? why : VV_LIBZIP_SONAME " not found";
+            return;
+        }
+        // Each entry takes the address of its zip_ function: its type comes from zip.h.
+        bool all = true;
+        auto take = [&](auto& entry, const char* name) {
+            entry = reinterpret_cast<std::remove_reference_t<decltype(entry)>>(dlsym(handle, name));
+            if (!entry && all) {
+                all = false;
+                failure = std::string("no ") + name + " in " VV_LIBZIP_SONAME;
+            }
+        };
+        take(library.compression_method_supported, "zip_compression_method_supported");
+        take(library.discard, "zip_discard");
+        take(library.error_code_zip, "zip_error_code_zip");
+        take(library.error_fini, "zip_error_fini");
+        take(library.error_init, "zip_error_init");
+        take(library.error_init_with_code, "zip_error_init_with_code");
+        take(library.error_strerror, "zip_error_strerror");
+        take(library.fclose, "zip_fclose");
+        take(library.file_get_error, "zip_file_get_error");
+        take(library.file_get_external_attributes, "zip_file_get_external_attributes");
+        take(library.fopen_index, "zip_fopen_index");
+        take(library.fread, "zip_fread");
+        take(library.fseek, "zip_fseek");
+        take(library.get_error, "zip_get_error");
+        take(library.get_name, "zip_get_name");
+        take(library.get_num_entries, "zip_get_num_entries");
+        take(library.open, "zip_open");
+        take(library.open_from_source, "zip_open_from_source");
+        take(library.source_buffer_create, "zip_source_buffer_create");
+        take(library.source_free, "zip_source_free");
+        take(library.stat_index, "zip_stat_index");
+        take(library.stat_init, "zip_stat_init");
+        // The library stays loaded: volumes and their files may outlive any caller.
+        if (all) zipLib = &library;
+    });
+    if (!zipLib) error = "cannot open ZIP archives: libzip could not be loaded (" + failure + ")";
+    return zipLib != nullptr;
+}
+
 // The libzip handle, closed when the volume and every file opened from it are gone.
 struct Archive {
     zip_t* zip = nullptr;
     std::vector<uint8_t> bytes;  // the archive itself, when it came from memory
     ~Archive() {
-        if (zip) zip_discard(zip);
+        if (zip) zipLib->discard(zip);
     }
 };
 
@@ -65,9 +147,9 @@ std::string errorText(int code) {
         case ZIP_ER_MEMORY: return "not enough memory for its directory";
         default: {
             zip_error_t error;
-            zip_error_init_with_code(&error, code);
-            std::string text = zip_error_strerror(&error);
-            zip_error_fini(&error);
+            zipLib->error_init_with_code(&error, code);
+            std::string text = zipLib->error_strerror(&error);
+            zipLib->error_fini(&error);
             return text;
         }
     }
@@ -109,7 +191,7 @@ public:
 
 private:
     void closeStream() {
-        if (stream_) zip_fclose(stream_);
+        if (stream_) zipLib->fclose(stream_);
         stream_ = nullptr;
         position_ = 0;
     }
@@ -121,11 +203,11 @@ private:
         if (stream_ && offset == position_) return true;
         if (!stream_ || (offset < position_ && !stored_)) {
             closeStream();
-            stream_ = zip_fopen_index(archive_->zip, index_, 0);
+            stream_ = zipLib->fopen_index(archive_->zip, index_, 0);
             if (!stream_) return false;
         }
         if (stored_) {
-            if (zip_fseek(stream_, zip_int64_t(offset), SEEK_SET) != 0) {
+            if (zipLib->fseek(stream_, zip_int64_t(offset), SEEK_SET) != 0) {
                 closeStream();
                 return false;
             }
@@ -143,7 +225,7 @@ private:
     bool readStream(uint8_t* buffer, size_t count) {
         size_t done = 0;
         while (done < count) {
-            zip_int64_t n = zip_fread(stream_, buffer + done, count - done);
+            zip_int64_t n = zipLib->fread(stream_, buffer + done, count - done);
             if (n <= 0) {
                 closeStream();
                 return false;
@@ -174,7 +256,7 @@ public:
     // Reads the central directory into the tree; false (with the reason) when the
     // archive is refused as a whole.
     bool build(std::string& error) {
-        zip_int64_t count = zip_get_num_entries(archive_->zip, 0);
+        zip_int64_t count = zipLib->get_num_entries(archive_->zip, 0);
         if (count < 0) {
             error = "its central directory cannot be read";
             return false;
@@ -258,7 +340,7 @@ private:
         if ((st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE) return "encrypted";
         if (!(st.valid & ZIP_STAT_SIZE) || !(st.valid & ZIP_STAT_COMP_SIZE) || !(st.valid & ZIP_STAT_COMP_METHOD))
             return "its sizes cannot be read";
-        if (!zip_compression_method_supported(st.comp_method, 0))
+        if (!zipLib->compression_method_supported(st.comp_method, 0))
             return "compressed by method " + std::to_string(st.comp_method) + ", which this build cannot unpack";
         if (st.size > largestEntryBytes)
             return "larger than DOS can address: " + std::to_string(st.size) + " bytes (DOS files end before 4 GiB)";
@@ -272,11 +354,11 @@ private:
     }
 
     void addEntry(zip_uint64_t index) {
-        const char* rawName = zip_get_name(archive_->zip, index, 0);
+        const char* rawName = zipLib->get_name(archive_->zip, index, 0);
         std::string name = rawName ? rawName : "";
         zip_stat_t st;
-        zip_stat_init(&st);
-        if (!rawName || zip_stat_index(archive_->zip, index, 0, &st) != 0)
+        zipLib->stat_init(&st);
+        if (!rawName || zipLib->stat_index(archive_->zip, index, 0, &st) != 0)
             return leaveOut(name.empty() ? "entry " + std::to_string(index + 1) : name, "its directory entry cannot be read");
         if (name.empty()) return leaveOut("entry " + std::to_string(index + 1), "it has no name");
 
@@ -300,7 +382,7 @@ private:
 
         zip_uint8_t system = 0;
         zip_uint32_t attributes = 0;
-        if (zip_file_get_external_attributes(archive_->zip, index, 0, &system, &attributes) == 0) {
+        if (zipLib->file_get_external_attributes(archive_->zip, index, 0, &system, &attributes) == 0) {
             if (system == ZIP_OPSYS_UNIX) {
                 const mode_t type = mode_t(attributes >> 16) & S_IFMT;
                 if (type == S_IFLNK) return leaveOut(name, "a link");
@@ -413,17 +495,17 @@ private:
     // Reads the whole entry once: it must unpack without error to exactly its stated size.
     // Empty when it does, else why not.
     std::string checkData(const Node& node) {
-        zip_file_t* stream = zip_fopen_index(archive_->zip, node.index, 0);
-        if (!stream) return dataErrorText(zip_error_code_zip(zip_get_error(archive_->zip)));
+        zip_file_t* stream = zipLib->fopen_index(archive_->zip, node.index, 0);
+        if (!stream) return dataErrorText(zipLib->error_code_zip(zipLib->get_error(archive_->zip)));
         uint8_t buffer[16384];
         uint64_t total = 0;
         std::string reason;
         for (;;) {
             // One byte more than stated is enough to know there are more.
             uint64_t want = std::min<uint64_t>(sizeof buffer, uint64_t(node.size) + 1 - total);
-            zip_int64_t n = zip_fread(stream, buffer, want);
+            zip_int64_t n = zipLib->fread(stream, buffer, want);
             if (n < 0) {
-                reason = dataErrorText(zip_error_code_zip(zip_file_get_error(stream)));
+                reason = dataErrorText(zipLib->error_code_zip(zipLib->file_get_error(stream)));
                 break;
             }
             total += uint64_t(n);
@@ -438,7 +520,7 @@ private:
                 break;
             }
         }
-        zip_fclose(stream);
+        zipLib->fclose(stream);
         return reason;
     }
 
@@ -467,9 +549,10 @@ std::shared_ptr<dos::Volume> openZip(const std::string& path, std::string& error
         error = "not a file";
         return nullptr;
     }
+    if (!loadZipLibrary(error)) return nullptr;
     int code = 0;
     auto archive = std::make_shared<Archive>();
-    archive->zip = zip_open(path.c_str(), ZIP_RDONLY, &code);
+    archive->zip = zipLib->open(path.c_str(), ZIP_RDONLY, &code);
     if (!archive->zip) {
         error = errorText(code);
         return nullptr;
@@ -478,21 +561,22 @@ std::shared_ptr<dos::Volume> openZip(const std::string& path, std::string& error
 }
 
 std::shared_ptr<dos::Volume> openZipBytes(std::vector<uint8_t> bytes, std::string& error, ReportLeftOut report) {
+    if (!loadZipLibrary(error)) return nullptr;
     auto archive = std::make_shared<Archive>();
     archive->bytes = std::move(bytes);
     zip_error_t zipError;
-    zip_error_init(&zipError);
-    zip_source_t* source = zip_source_buffer_create(archive->bytes.data(), archive->bytes.size(), 0, &zipError);
+    zipLib->error_init(&zipError);
+    zip_source_t* source = zipLib->source_buffer_create(archive->bytes.data(), archive->bytes.size(), 0, &zipError);
     if (source) {
-        archive->zip = zip_open_from_source(source, ZIP_RDONLY, &zipError);
-        if (!archive->zip) zip_source_free(source);
+        archive->zip = zipLib->open_from_source(source, ZIP_RDONLY, &zipError);
+        if (!archive->zip) zipLib->source_free(source);
     }
     if (!archive->zip) {
-        error = errorText(zip_error_code_zip(&zipError));
-        zip_error_fini(&zipError);
+        error = errorText(zipLib->error_code_zip(&zipError));
+        zipLib->error_fini(&zipError);
         return nullptr;
     }
-    zip_error_fini(&zipError);
+    zipLib->error_fini(&zipError);
     return volumeOf(std::move(archive), std::move(report), 0, error);
 }
 

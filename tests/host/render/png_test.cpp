@@ -1,5 +1,5 @@
-// The palette PNG writer: 4-bit and 8-bit files read back as written, odd widths, and no
-// file left after a failure.
+// The palette PNG writer: 4-bit and 8-bit files read back as written (deflated whole, and
+// in segments joined on two threads), odd widths, and no file left after a failure.
 #include <gtest/gtest.h>
 #include <png.h>
 
@@ -43,6 +43,9 @@ Decoded decode(const std::string& path) {
             d.rgb.push_back(uint32_t(row[size_t(x) * 3]) << 16 | uint32_t(row[size_t(x) * 3 + 1]) << 8 |
                             row[size_t(x) * 3 + 2]);
     }
+    // The rest of the stream and the chunks after it: their checksums and the zlib stream's
+    // Adler-32 are checked on the way.
+    png_read_end(png, nullptr);
     png_destroy_read_struct(&png, &info, nullptr);
     std::fclose(f);
     return d;
@@ -50,8 +53,10 @@ Decoded decode(const std::string& path) {
 
 TEST(PalettePng, RowsReadBackAtFourAndEightBits) {
     testsupport::TempFolder folder;
-    // Five rows are compressed as they come, a thousand on the compressor thread.
-    for (int height : {5, 1000})
+    // Five and a thousand rows are deflated whole; 5,000 rows of 720 pixels are past what is
+    // kept whole (1.5 MB) and go in segments of 256 KB, more of them than wait at a time, the
+    // last one full (at 8 bits: 363 rows a segment) or not.
+    for (int height : {5, 1000, 5000, 363 * 9})
     for (int colours : {2, 16, 17, 256}) {
         for (int width : {1, 7, 720}) {
             SCOPED_TRACE(std::to_string(colours) + " colours, width " + std::to_string(width) + ", height " +
@@ -72,6 +77,7 @@ TEST(PalettePng, RowsReadBackAtFourAndEightBits) {
                 }
                 ASSERT_TRUE(writer.writeRow(row.data()));
             }
+            EXPECT_FALSE(writer.writeRow(row.data())) << "a row past the picture's height";
             ASSERT_TRUE(writer.finish(error)) << error;
             Decoded d = decode(path);
             EXPECT_EQ(d.colourType, PNG_COLOR_TYPE_PALETTE);
@@ -92,17 +98,20 @@ TEST(PalettePng, BadPicturesAndAbandonedFilesLeaveNothing) {
     EXPECT_FALSE(writer.open(folder.path() + "/a.png", 5, 5, std::vector<uint32_t>(257, 0), error));
     EXPECT_FALSE(writer.open(folder.path() + "/missing/a.png", 5, 5, {0, 1}, error));
     EXPECT_EQ(error, "No such file or directory");
-    for (int height : {4, 1000}) {
+    // 10,000 rows of 720 pixels go in segments: half of them are on the thread's way.
+    std::vector<uint8_t> row(720);
+    for (size_t x = 0; x < row.size(); ++x) row[x] = uint8_t(x & 1);
+    for (int height : {4, 1000, 10000}) {
         SCOPED_TRACE(height);
-        uint8_t row[4] = {0, 1, 0, 1};
-        ASSERT_TRUE(writer.open(folder.path() + "/b.png", 4, height, {0, 0xFFFFFF}, error));
-        for (int y = 0; y < height / 2; ++y) ASSERT_TRUE(writer.writeRow(row));
+        ASSERT_TRUE(writer.open(folder.path() + "/b.png", 720, height, {0, 0xFFFFFF}, error));
+        for (int y = 0; y < height / 2; ++y) ASSERT_TRUE(writer.writeRow(row.data()));
         writer.abandon();
         EXPECT_FALSE(std::filesystem::exists(folder.path() + "/b.png"));
-        // Finishing before every row is there is a libpng error: the file goes.
-        ASSERT_TRUE(writer.open(folder.path() + "/c.png", 4, height, {0, 0xFFFFFF}, error));
-        for (int y = 0; y < height / 2; ++y) ASSERT_TRUE(writer.writeRow(row));
+        // Finishing before every row is there is an error: the file goes.
+        ASSERT_TRUE(writer.open(folder.path() + "/c.png", 720, height, {0, 0xFFFFFF}, error));
+        for (int y = 0; y < height / 2; ++y) ASSERT_TRUE(writer.writeRow(row.data()));
         EXPECT_FALSE(writer.finish(error));
+        EXPECT_EQ(error, "the picture ended before its last row");
         EXPECT_FALSE(std::filesystem::exists(folder.path() + "/c.png"));
     }
 }
