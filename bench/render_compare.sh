@@ -55,7 +55,8 @@ best_pair_ms() {
     local file=$1 ours theirs
     shift
     for _ in $(seq "$RUNS"); do
-        ours=$(run_us "$VORNVIEW" --render "$file" -o "$WORK/ours.png")
+        # shellcheck disable=SC2086  # OURS_FLAGS is a list of words
+        ours=$(run_us "$VORNVIEW" --render "$file" -o "$WORK/ours.png" $OURS_FLAGS)
         theirs=$(run_us ansilove -b 9 "$@" "$file" -o "$WORK/theirs.png")
         awk -v a="$ours" -v b="$theirs" 'BEGIN { printf "%.6f %d %d\n", (b > 0 ? a / b : 0), a, b }'
     done | sort -n | awk '{ r[NR] = $1; if (NR == 1 || $2 < bo) bo = $2; if (NR == 1 || $3 < bt) bt = $3 }
@@ -79,7 +80,8 @@ bin_columns() {
     local f=$1 sauce width
     sauce=$(tail -c 128 "$f" | head -c 5 | tr -d '\0')
     [ "$sauce" = SAUCE ] && return
-    "$VORNVIEW" --render "$f" -o "$WORK/probe.png" >/dev/null 2>&1 || return
+    # shellcheck disable=SC2086
+    "$VORNVIEW" --render "$f" -o "$WORK/probe.png" $OURS_FLAGS >/dev/null 2>&1 || return
     width=$(png_width "$WORK/probe.png")
     rm -f "$WORK/probe.png"
     [ -n "$width" ] && [ $((width % 9)) = 0 ] && echo "-c $((width / 9))"
@@ -87,6 +89,7 @@ bin_columns() {
 
 OURS_PEAK=0
 THEIRS_PEAK=0
+OURS_FLAGS=
 SUMMARY=$WORK/summary
 # One format's files side by side: compare FORMAT FILE...; rows of the table, and the
 # format's medians into the summary. The ratios of the ANSI files are kept for their lines.
@@ -103,9 +106,13 @@ compare() {
         [ -f "$f" ] || continue
         name=$(basename "$f")
         extra=
+        # ansilove -b 9 draws ANSI and BIN files in 9-dot cells of square pixels: ours is asked
+        # for the same, whatever a SAUCE record hints, so that both do the same work.
+        OURS_FLAGS=
+        case "$format" in ANSI | BIN) OURS_FLAGS="--9dot --no-aspect" ;; esac
         [ "$format" = BIN ] && extra=$(bin_columns "$f")
         # shellcheck disable=SC2086  # extra is empty or "-c N"
-        if ! "$VORNVIEW" --render "$f" -o "$WORK/ours.png" >/dev/null 2>&1 || [ ! -s "$WORK/ours.png" ]; then
+        if ! "$VORNVIEW" --render "$f" -o "$WORK/ours.png" $OURS_FLAGS >/dev/null 2>&1 || [ ! -s "$WORK/ours.png" ]; then
             printf '%-14s not rendered\n' "$name"
             skipped=$((skipped + 1))
             rm -f "$WORK/ours.png"
@@ -113,7 +120,8 @@ compare() {
         fi
         # shellcheck disable=SC2086
         read -r ours theirs ratio <<< "$(best_pair_ms "$f" $extra)"
-        ours_kb=$(peak_kb "$VORNVIEW" --render "$f" -o "$WORK/ours.png")
+        # shellcheck disable=SC2086
+        ours_kb=$(peak_kb "$VORNVIEW" --render "$f" -o "$WORK/ours.png" $OURS_FLAGS)
         # shellcheck disable=SC2086
         theirs_kb=$(peak_kb ansilove -b 9 $extra "$f" -o "$WORK/theirs.png")
         ours_h=$(png_height "$WORK/ours.png")
