@@ -6,12 +6,12 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <filesystem>
 #include <memory>
 #include <vector>
 
 #include "host/render/art_files.h"
 #include "host/render/picture_hints.h"
+#include "host/render/png_file.h"
 #include "host/render/picture_scale.h"
 #include "host/render/rgb_png.h"
 #include "host/textart/art_format.h"
@@ -21,8 +21,6 @@
 
 namespace render {
 namespace {
-
-namespace fs = std::filesystem;
 
 constexpr uint8_t colourIce = 1, colourAscii = 2, colourGray = 3, resolution80x50 = 1;
 
@@ -176,23 +174,8 @@ bool renderColourToPng(const ArtFile& file, const std::string& pngPath, const Re
         writeError = writer.failure();
         return false;
     };
-    if (!renderColourPicture(file, options, sink, error, cut)) {
-        if (!writeError.empty()) error = "cannot write '" + pngPath + "': " + writeError;
-        writer.abandon();
-        return false;
-    }
-    if (!writer.finish(writeError)) {
-        error = "cannot write '" + pngPath + "': " + writeError;
-        return false;
-    }
-    std::error_code ec;
-    fs::rename(temporary, pngPath, ec);
-    if (ec) {
-        error = "cannot write '" + pngPath + "': " + ec.message();
-        fs::remove(temporary, ec);
-        return false;
-    }
-    return true;
+    const bool rendered = renderColourPicture(file, options, sink, error, cut);
+    return finishPngFile(writer, rendered, temporary, pngPath, writeError, error);
 }
 
 }  // namespace render

@@ -7,6 +7,7 @@
 #include "host/render/art_files.h"
 #include "host/render/colour_render.h"
 #include "host/render/palette_png.h"
+#include "host/render/png_file.h"
 #include "host/render/render.h"
 #include "host/render/render_job.h"
 
@@ -24,7 +25,6 @@ bool renderToPng(const ArtSource& source, const std::string& pngPath, const Rend
     ArtFile file;
     if (!findArtFile(source, file, error)) return false;
     if (drawsInColour(file, options)) return renderColourToPng(file, pngPath, options, error, cut);
-    fs::path target(pngPath);
     std::string temporary = temporaryPathFor(pngPath, long(::getpid()));
     PalettePngWriter writer;
     std::string writeError;
@@ -37,23 +37,17 @@ bool renderToPng(const ArtSource& source, const std::string& pngPath, const Rend
         writeError = writer.failure();
         return false;
     };
-    if (!renderArtFile(file, options, sink, error, cut)) {
-        if (!writeError.empty()) error = "cannot write '" + pngPath + "': " + writeError;
-        writer.abandon();
-        return false;
-    }
-    if (!writer.finish(writeError)) {
-        error = "cannot write '" + pngPath + "': " + writeError;
-        return false;
-    }
+    const bool rendered = renderArtFile(file, options, sink, error, cut);
+    return finishPngFile(writer, rendered, temporary, pngPath, writeError, error);
+}
+
+bool renameIntoPlace(const std::string& temporary, const std::string& pngPath, std::string& error) {
     std::error_code ec;
-    fs::rename(temporary, target, ec);
-    if (ec) {
-        error = "cannot write '" + pngPath + "': " + ec.message();
-        fs::remove(temporary, ec);
-        return false;
-    }
-    return true;
+    fs::rename(temporary, pngPath, ec);
+    if (!ec) return true;
+    error = "cannot write '" + pngPath + "': " + ec.message();
+    fs::remove(temporary, ec);
+    return false;
 }
 
 }  // namespace render

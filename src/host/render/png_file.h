@@ -1,0 +1,28 @@
+// The end of a render into a PNG file written under a temporary name beside its target: the
+// writer finished (or abandoned when the render failed) and the file renamed into place, so
+// that the target never holds a partial picture. For the palette and the RGB writers alike.
+#pragma once
+#include <string>
+
+namespace render {
+
+// Renames the finished temporary file to pngPath; false with the reason, the file removed.
+bool renameIntoPlace(const std::string& temporary, const std::string& pngPath, std::string& error);
+
+// `rendered` says whether the render succeeded; `writeError` is what the writer reported.
+template <class Writer>
+bool finishPngFile(Writer& writer, bool rendered, const std::string& temporary, const std::string& pngPath,
+                   std::string& writeError, std::string& error) {
+    if (!rendered) {
+        if (!writeError.empty()) error = "cannot write '" + pngPath + "': " + writeError;
+        writer.abandon();
+        return false;
+    }
+    if (!writer.finish(writeError)) {
+        error = "cannot write '" + pngPath + "': " + writeError;
+        return false;
+    }
+    return renameIntoPlace(temporary, pngPath, error);
+}
+
+}  // namespace render
