@@ -81,7 +81,7 @@ void walkArchive(const std::string& archive, const fs::path& outputBase, const s
             continue;
         }
         work.push_back({source, source.name(), (outputBase / entry).string() + ".png"});
-        ++report.selected[int(kindOf(name))];
+        ++report.selected[int(textart::formatOfName(name))];
     }
 }
 
@@ -126,7 +126,7 @@ void walk(const fs::path& folder, const fs::path& skipFolder, const BatchOptions
         }
         work.push_back({ArtSource{entry.path().string(), ""}, entry.path().string(),
                         outputPathFor(options.inputDir, options.outputDir, entry.path().string())});
-        ++report.selected[int(kindOf(name))];
+        ++report.selected[int(textart::formatOfName(name))];
     }
 }
 

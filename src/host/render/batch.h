@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "host/render/render.h"
+#include "host/textart/art_format.h"
 
 namespace render {
 
@@ -32,7 +33,7 @@ std::string outputPathFor(const std::string& inputDir, const std::string& output
 
 struct BatchReport {
     int rendered = 0;
-    int selected[3] = {0, 0, 0};  // files selected by kind: ANSI, RIP, BIN (ArtKind order)
+    int selected[textart::formatCount] = {};  // files selected, by the format their names give
     std::vector<std::pair<std::string, std::string>> skipped;  // file, reason
     std::vector<std::pair<std::string, std::string>> failed;   // file, reason
     std::vector<std::pair<std::string, std::string>> cut;      // file, what was left out (rendered too)

@@ -7,6 +7,7 @@
 
 #include "host/render/batch.h"
 #include "host/render/render.h"
+#include "host/textart/art_format.h"
 #include "host/vornview_cli/display_options.h"
 
 namespace app {
@@ -106,16 +107,37 @@ void addOptions(CLI::App& cli) {
                     ->group(group));
 }
 
-// Options given that do nothing for some of the files at hand (counted by kind in ArtKind
-// order), each said once on standard error.
-void noteIdleOptions(const char* programName, const int (&kinds)[3], bool singleFile) {
-    const bool ansi = kinds[0] > 0, rip = kinds[1] > 0, bin = kinds[2] > 0;
+// Options given that do nothing for some of the files at hand (counted by the format their
+// names give), each said once on standard error.
+void noteIdleOptions(const char* programName, const int (&formats)[textart::formatCount], bool singleFile) {
+    using textart::Format;
+    auto any = [&](std::initializer_list<Format> these) {
+        for (Format f : these)
+            if (formats[int(f)] > 0) return true;
+        return false;
+    };
+    const bool ansi = any({Format::Ansi}), rip = any({Format::Rip}), bin = any({Format::Bin});
+    // The editors' pictures of cells, shown in text mode with their own font and colours.
+    const bool cells = any({Format::XBin, Format::Artworx, Format::IceDraw, Format::Pcboard, Format::Avatar});
+    const bool tundra = any({Format::Tundra});
     auto note = [&](const char* option, bool idle, const char* why) {
         if (idle) std::fprintf(stderr, "%s: note: %s does nothing %s\n", programName, option, why);
     };
-    note("--width", args.width && (ansi || rip), "for ANSI and RIP files (it gives the columns of BIN files)");
-    note("--resolution", !args.resolution.empty() && rip, "for RIP files (always 640 x 350)");
-    note("--colour", !args.colour.empty() && rip, "for RIP files (they set their own palette)");
+    note("--width", args.width && (ansi || rip || cells || tundra),
+         "for ANSI, RIP, XB, ADF, IDF, PCB, AVT and TND files (it gives the columns of BIN files)");
+    // "for A" or "for A and for B", of the reasons that hold.
+    auto why = [](const char* ripReason, bool forRip, const char* cellsReason, bool forCells) {
+        std::string text = forRip ? std::string("for RIP files ") + ripReason : "";
+        if (forCells) text += std::string(text.empty() ? "" : " and ") + "for XB, ADF, IDF, PCB and AVT files " + cellsReason;
+        return text;
+    };
+    note("--resolution", !args.resolution.empty() && (rip || cells),
+         why("(always 640 x 350)", rip, "(they are shown in their own mode)", cells).c_str());
+    int colour = -1;
+    render::parseColour(args.colour, colour);
+    const bool colourIdleForCells = cells && colour != 1;  // iCE colours are the one option they take
+    note("--colour", !args.colour.empty() && (rip || colourIdleForCells),
+         why("(they set their own palette)", rip, "but ice (they bring their own colours)", colourIdleForCells).c_str());
     note("--codepage", count("--codepage") && rip, "for RIP files (they draw with BGI's fonts)");
     note("--keep-blank", args.keepBlank && (rip || bin) && (singleFile || !ansi),
          "for RIP and BIN files (it keeps the blank lines at the end of ANSI files)");
@@ -151,9 +173,10 @@ int runBatch(const char* programName, const render::RenderOptions& options) {
         std::fprintf(stderr, "%s: %s\n", programName, report.stopped.c_str());
         return code;
     }
-    const int(&selected)[3] = report.selected;
-    noteIdleOptions(programName, selected, false);
-    if (selected[0] + selected[1] + selected[2] == 0)
+    noteIdleOptions(programName, report.selected, false);
+    int selected = 0;
+    for (int count : report.selected) selected += count;
+    if (selected == 0)
         std::fprintf(stderr, "%s: nothing to render: no file in '%s' is selected by the masks\n", programName,
                      args.renderPath.c_str());
     if (!args.quiet) {
@@ -212,9 +235,9 @@ int run(const char* programName) {
                          programName);
         return runBatch(programName, options);
     }
-    int kinds[3] = {0, 0, 0};
-    ++kinds[int(render::kindOf(args.renderPath))];
-    noteIdleOptions(programName, kinds, true);
+    int formats[textart::formatCount] = {};
+    ++formats[int(textart::formatOfName(args.renderPath))];
+    noteIdleOptions(programName, formats, true);
     // An existing folder as -o takes the picture under the file's name + .png.
     std::string name = fs::path(args.renderPath).filename().string() + ".png";
     std::string output = args.outputPath.empty() ? name : args.outputPath;

@@ -400,7 +400,10 @@ TEST(CommandLine, CasesANewUserMeets) {
     sauce[94] = 5;
     sauce[95] = 80;
     folder.write("big/HUGE.BIN", huge + "\x1a" + sauce);
-    const std::string blink = VV_CORPUS_DIR "/ansi/BLINK.ANS", rip = VV_CORPUS_DIR "/rip/V_ARC.RIP";
+    const std::string blink = VV_CORPUS_DIR "/ansi/BLINK.ANS", rip = VV_CORPUS_DIR "/rip/V_ARC.RIP",
+                      xbin = VV_CORPUS_DIR "/xbin/AK-TORCH.XB";
+    folder.write("mixed/AK-TORCH.XB", bytesOf(xbin));
+    folder.write("mixed/V_ARC.RIP", bytesOf(rip));
     struct Case {
         std::string program, args;
         int code;
@@ -424,6 +427,13 @@ TEST(CommandLine, CasesANewUserMeets) {
              {v, "--render " + blink + " -o " + f + "/j.png -j 2 -r --mask '*.ANS'", 0,
               {"-j does nothing", "-r does nothing", "--mask does nothing"}, {}, {}},
              {v, "--render " + f + "/in -o " + f + "/o3 --width 80", 1, {"--width does nothing"}, {}, {}},
+             // The editors' pictures of cells choose their own mode and colours, but for ice.
+             {v, "--render " + xbin + " -o " + f + "/x.png --width 80 --resolution 80x50 --colour gray", 0,
+              {"--width does nothing for ANSI, RIP, XB,", "--resolution does nothing for XB,",
+               "--colour does nothing for XB, ADF, IDF, PCB and AVT files but ice"}, {}, {}},
+             {v, "--render " + xbin + " -o " + f + "/x.png --colour ice --keep-blank", 0, {}, {}, {"note"}},
+             {v, "--render " + f + "/mixed -o " + f + "/o6 --resolution 80x50 -q", 0,
+              {"--resolution does nothing for RIP files (always 640 x 350) and for XB,"}, {}, {}},
              {v, "--render " + f + "/bin/SKARTEXT.BIN -o " + f + "/k.png --width 81", 2, {"steps of two columns"}, {}, {}},
              {v, "--render " + f + "/only -o " + f + "/o4", 1, {"nothing to render"}, {"skipped 1"}, {}},
              {v, "--render " + blink + " '*.ANS'", 2, {"use --mask with --render"}, {}, {"window"}},
