@@ -156,8 +156,8 @@ fi
 [ -s "$WORK/sizes.ANSI" ] && echo "median PNG-size ratio ours/ansilove: $(median_of "$WORK/sizes.ANSI") (target <= 1.0)"
 
 # The other formats both programs read, each from its corpus folder when it is there.
-for spec in XB:xbin:XB ADF:other:ADF IDF:other:IDF PCB:other:PCB TND:other:TND BIN:bin:BIN; do
-    IFS=: read -r format folder ext <<< "$spec"
+for entry in XB:xbin:XB ADF:other:ADF IDF:other:IDF PCB:other:PCB TND:other:TND BIN:bin:BIN; do
+    IFS=: read -r format folder ext <<< "$entry"
     [ -d "$CORPUS_DIR/$folder" ] || { echo "== $format: no folder $CORPUS_DIR/$folder"; continue; }
     files=()
     for f in "$CORPUS_DIR/$folder"/*; do

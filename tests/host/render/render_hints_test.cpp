@@ -56,7 +56,7 @@ TEST(RenderHints, EachHintShowsInThePicture) {
         {"CP866.ANS", 0, "IBM VGA 866", 720, 32, true},
         {"VGA50.ANS", 0, "IBM VGA50 737", 720, 16, true},     // 80 x 50 in 8x8 cells
         {"EIGHTDOT.ANS", 0x02, "IBM VGA", 640, 32, true},      // 8-dot letter spacing
-        {"ASPECT.ANS", 0x08, "IBM VGA", 720, 43, true},        // 32 rows x 27/20
+        {"STRETCH.ANS", 0x08, "IBM VGA", 720, 43, true},        // 32 rows x 27/20
         {"EGA852.PCB", 0, "IBM EGA 852", 640, 28, true},       // 8x14 in 350 lines
         {"EGA43.PCB", 0x08, "IBM EGA43", 640, 21, true},       // 8x8 in 350 lines: 16 x 48/35
         {"SQUARE.ANS", 0x10, "IBM VGA 437", 720, 32, false},   // square pixels and 437: as without
