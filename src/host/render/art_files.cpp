@@ -108,8 +108,8 @@ bool readFormat(const std::string& name, ArtFile& file, std::string& error) {
     default: file.kind = ArtKind::Ansi; return true;
     }
     file.kind = ArtKind::Screen;
-    const std::vector<uint8_t> whole = bytesAt(bytes, 0, size_t(size));
-    if (whole.size() != size) {
+    std::vector<uint8_t> whole;
+    if (!readWholeFile(file, whole)) {
         error = "cannot read the file";
         return false;
     }
@@ -250,6 +250,13 @@ bool isZipArchive(const std::string& hostPath) {
 
 bool findArtFile(const ArtSource& source, ArtFile& file, std::string& error) {
     return source.entry.empty() ? findHostFile(source.path, file, error) : findArchiveEntry(source, file, error);
+}
+
+bool readWholeFile(const ArtFile& file, std::vector<uint8_t>& bytes) {
+    if (!file.bytes) return false;
+    const uint64_t size = sizeOf(*file.bytes);
+    bytes = bytesAt(*file.bytes, 0, size_t(size));
+    return bytes.size() == size;
 }
 
 uint64_t binPictureBytes(const ArtFile& file) {

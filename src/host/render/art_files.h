@@ -36,6 +36,9 @@ struct ArtFile {
 // The format is the file's own (signature, SAUCE record, extension).
 bool findArtFile(const ArtSource& source, ArtFile& file, std::string& error);
 
+// The whole file, through the bytes its search opened; false when they cannot be read.
+bool readWholeFile(const ArtFile& file, std::vector<uint8_t>& bytes);
+
 // The bytes of a BIN file that hold the picture: the file without its SAUCE record, the
 // comment block before it and the end-of-file byte before those.
 uint64_t binPictureBytes(const ArtFile& file);

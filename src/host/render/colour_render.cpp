@@ -24,14 +24,6 @@ namespace {
 
 constexpr uint8_t colourIce = 1, colourAscii = 2, colourGray = 3, resolution80x50 = 1;
 
-// The whole file, through the bytes its search opened (a host file or an archive entry).
-bool readWhole(const ArtFile& file, std::vector<uint8_t>& bytes) {
-    const int64_t size = file.bytes ? file.bytes->size() : -1;
-    if (size < 0) return false;
-    bytes.resize(size_t(size));
-    return size == 0 || file.bytes->readAt(bytes.data(), bytes.size(), 0) == size;
-}
-
 // Byte 104 of the record (the comment count) with bit 0 set is the viewer's iCE hint; the
 // record's own iCE flag (byte 105, bit 0) is honoured too.
 bool sauceAsksIce(const textart::SauceInfo& sauce) { return sauce.present && ((sauce.comments & 1) || (sauce.flags & 1)); }
@@ -66,7 +58,7 @@ bool renderColourPicture(const ArtSource& source, const RenderOptions& options, 
 bool renderColourPicture(const ArtFile& file, const RenderOptions& options, const RgbSink& sink, std::string& error,
                          std::string* cut) {
     std::vector<uint8_t> bytes;
-    if (!readWhole(file, bytes)) {
+    if (!readWholeFile(file, bytes)) {
         error = "cannot read the file";
         return false;
     }

@@ -253,12 +253,17 @@ void takeView() {
     if (front::windowView(view)) views.push_back(view);
 }
 
-// A screen of blue cells: the whole frame is one colour.
-int bluePictureWithTwoToggles(int, char**) {
+// Every cell of the text screen a blank on blue: the whole frame is one colour.
+void fillBlueScreen() {
     for (uint16_t cell = 0; cell < 80 * 25; ++cell) {
         pc::pokeb(0xB800, uint16_t(cell * 2), ' ');
         pc::pokeb(0xB800, uint16_t(cell * 2 + 1), 0x11);
     }
+}
+
+// A screen of blue cells, full screen toggled twice.
+int bluePictureWithTwoToggles(int, char**) {
+    fillBlueScreen();
     pc::schedule(pc::now() + 100 * nsPerMs, takeView);
     pc::schedule(pc::now() + 150 * nsPerMs, toggleFullscreenKeys);
     pc::schedule(pc::now() + 400 * nsPerMs, takeView);
@@ -285,10 +290,7 @@ int misplacedPixels(const front::WindowView& view) {
 
 // Started in full screen (--fullscreen), then Alt+Enter once: the window at its scale.
 int bluePictureWithOneToggle(int, char**) {
-    for (uint16_t cell = 0; cell < 80 * 25; ++cell) {
-        pc::pokeb(0xB800, uint16_t(cell * 2), ' ');
-        pc::pokeb(0xB800, uint16_t(cell * 2 + 1), 0x11);
-    }
+    fillBlueScreen();
     pc::schedule(pc::now() + 100 * nsPerMs, takeView);
     pc::schedule(pc::now() + 150 * nsPerMs, toggleFullscreenKeys);
     pc::schedule(pc::now() + 400 * nsPerMs, takeView);
