@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "host/render/art_files.h"
+#include "host/render/colour_render.h"
 #include "host/render/picture_scale.h"
 #include "host/render/render_job.h"
 #include "pc/boot/boot.h"
@@ -85,7 +86,7 @@ bool renderPicture(const ArtSource& source, const RenderOptions& options, const 
 bool renderArtFile(ArtFile& file, const RenderOptions& options, const PictureSink& sink, std::string& error,
                    std::string* cut) {
     // Pictures in 24-bit colour have no palette: colour_render.h draws them.
-    if (file.format == textart::Format::Tundra || (options.trueColour && file.format == textart::Format::Ansi)) {
+    if (drawsInColour(file, options)) {
         error = "a picture in 24-bit colour, drawn on the host (renderColourPicture), not into a palette";
         return false;
     }
