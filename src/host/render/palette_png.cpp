@@ -1,5 +1,5 @@
 // The PNG file is written here, chunk by chunk: libdeflate deflates a picture kept whole,
-// zlib the segments of a taller one, which are joined into the one stream a PNG holds.
+// and each segment of a taller one, which are joined into the one stream a PNG holds.
 #include "host/render/palette_png.h"
 
 #include <libdeflate.h>
@@ -12,19 +12,22 @@
 #include <cerrno>
 #include <cstring>
 
+#include "host/render/deflate_join.h"
+
 namespace render {
 namespace {
 
 // A picture of up to wholeBytes of rows (eleven screens of 80 columns) is deflated whole by
 // libdeflate at level 7 once its last row is in: text art repeats glyph rows at many
 // distances, and a long search for them halves the file, in less time than zlib's lazy
-// levels take for the same bytes. A taller one (a long scroller) goes in segments through
-// zlib's fastest level while it is made: its time grows with its height, and such pictures
-// are few bytes in a pack of one-screen ones.
+// levels take for the same bytes. A taller one (a long scroller) goes in segments while it
+// is made, at level 6: its time grows with its height. Each segment starts without the
+// bytes before it, which costs about one per cent of the file; zlib's fastest level,
+// primed with them, made files 1.8 times as large in the same time.
 constexpr int wholeLevel = 7;
 constexpr size_t wholeBytes = 1536 * 1024;
-constexpr int segmentLevel = 1;
-constexpr size_t windowBytes = 32768;  // deflate's reach, and so a segment's dictionary
+constexpr int segmentLevel = 6;
+constexpr size_t continuationBytes = 5;  // what continueDeflateStream may add
 
 // What the system said about the last failed call ("Permission denied", "No space left on
 // device").
@@ -39,14 +42,12 @@ void putBig32(uint8_t* out, uint32_t v) {
 
 }  // namespace
 
-// Rows of the picture and, before them, the bytes that precede them in the image data (up
-// to deflate's window), which only prime the compressor.
+// Rows of the picture, compressed together.
 struct PalettePngWriter::Segment {
     enum State { Filling, Waiting, Busy, Done };
     std::unique_ptr<uint8_t[]> bytes;  // not cleared: every byte is written before it is read
     size_t capacity = 0;
-    size_t dictionary = 0;  // leading bytes before the segment's own rows
-    size_t used = 0;        // dictionary and rows filled so far
+    size_t used = 0;  // bytes of rows filled so far
     int rows = 0;
     bool last = false;   // ends the stream
     bool whole = false;  // the whole picture, deflated into a zlib stream of its own
@@ -55,7 +56,7 @@ struct PalettePngWriter::Segment {
     std::unique_ptr<uint8_t[]> packed;  // the deflated rows
     size_t packedCapacity = 0;
     size_t packedSize = 0;
-    unsigned long adler = 1;  // of the rows alone (segments of a tall picture)
+    unsigned long adler = 1;  // of the rows (segments of a tall picture)
 
     void reserve(size_t count) {
         if (capacity >= count) return;
@@ -70,51 +71,32 @@ struct PalettePngWriter::Segment {
 };
 
 // One thread's compressor, kept from segment to segment (a fresh one would cost its
-// tables' allocation and first touch each time): libdeflate's for a whole picture, zlib's
-// for the segments of a tall one.
+// tables' allocation and first touch each time), at the level of the picture's kind.
 struct PalettePngWriter::Deflater {
-    z_stream z{};
-    bool ready = false;
-    libdeflate_compressor* whole = nullptr;
-    explicit Deflater(bool wholePicture) {
-        if (wholePicture)
-            ready = (whole = libdeflate_alloc_compressor(wholeLevel)) != nullptr;
-        else
-            ready = deflateInit2(&z, segmentLevel, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) == Z_OK;
-    }
+    libdeflate_compressor* compressor = nullptr;
+    explicit Deflater(bool wholePicture)
+        : compressor(libdeflate_alloc_compressor(wholePicture ? wholeLevel : segmentLevel)) {}
     ~Deflater() {
-        if (whole)
-            libdeflate_free_compressor(whole);
-        else if (ready)
-            deflateEnd(&z);
+        if (compressor) libdeflate_free_compressor(compressor);
     }
     Deflater(const Deflater&) = delete;
     Deflater& operator=(const Deflater&) = delete;
 
-    // A whole picture as a zlib stream; a segment's rows as raw deflate data, with a sync
-    // flush at the end so the next segment starts on a byte, or the final block when it is
-    // the last.
+    // A whole picture as a zlib stream; a segment's rows as raw deflate data that the next
+    // segment's data continue, or that end the stream when it is the last.
     bool run(Segment& s) {
-        if (!ready) return false;
-        const uint8_t* rows = s.bytes.get() + s.dictionary;
-        const size_t count = s.used - s.dictionary;
+        if (!compressor) return false;
+        const uint8_t* rows = s.bytes.get();
         if (s.whole) {
-            s.reservePacked(libdeflate_zlib_compress_bound(whole, count));
-            s.packedSize = libdeflate_zlib_compress(whole, rows, count, s.packed.get(), s.packedCapacity);
+            s.reservePacked(libdeflate_zlib_compress_bound(compressor, s.used));
+            s.packedSize = libdeflate_zlib_compress(compressor, rows, s.used, s.packed.get(), s.packedCapacity);
             return s.packedSize > 0;
         }
-        if (deflateReset(&z) != Z_OK) return false;
-        if (s.dictionary > 0 && deflateSetDictionary(&z, s.bytes.get(), uInt(s.dictionary)) != Z_OK) return false;
-        s.adler = adler32_z(1, rows, count);
-        s.reservePacked(deflateBound(&z, uLong(count)) + 16);
-        z.next_in = const_cast<Bytef*>(rows);
-        z.avail_in = uInt(count);
-        z.next_out = s.packed.get();
-        z.avail_out = uInt(s.packedCapacity);
-        const int result = deflate(&z, s.last ? Z_FINISH : Z_SYNC_FLUSH);
-        const bool good = s.last ? result == Z_STREAM_END : result == Z_OK && z.avail_in == 0 && z.avail_out > 0;
-        s.packedSize = s.packedCapacity - z.avail_out;
-        return good;
+        s.adler = adler32_z(1, rows, s.used);
+        s.reservePacked(libdeflate_deflate_compress_bound(compressor, s.used) + continuationBytes);
+        s.packedSize = libdeflate_deflate_compress(compressor, rows, s.used, s.packed.get(), s.packedCapacity);
+        if (s.packedSize > 0 && !s.last) s.packedSize = continueDeflateStream(s.packed.get(), s.packedSize);
+        return s.packedSize > 0;
     }
 };
 
@@ -267,13 +249,9 @@ bool PalettePngWriter::handOver(bool last) {
         }
     }
     if (!last) {
-        // The next segment starts with the bytes before it, up to deflate's window. Both
-        // threads only read the handed segment now.
         Segment& next = *filling_;
-        next.dictionary = std::min(windowBytes, handed->used);
-        next.reserve(next.dictionary + size_t(segmentRows_) * rowBytes_);
-        std::memcpy(next.bytes.get(), handed->bytes.get() + handed->used - next.dictionary, next.dictionary);
-        next.used = next.dictionary;
+        next.reserve(size_t(segmentRows_) * rowBytes_);
+        next.used = 0;
         next.rows = 0;
         next.last = false;
         next.state = Segment::Filling;
@@ -314,10 +292,10 @@ bool PalettePngWriter::writeDone() {
                 failedErrno_ = ENOMEM;
             } else {
                 // The zlib stream's header before the first segment (deflate, 32 KB window,
-                // fastest level), the Adler-32 of all rows after the last.
-                static const uint8_t header[2] = {0x78, 0x01};
+                // default level), the Adler-32 of all rows after the last.
+                static const uint8_t header[2] = {0x78, 0x9C};
                 uint8_t trailer[4];
-                adler_ = adler32_combine(adler_, s->adler, z_off_t(s->used - s->dictionary));
+                adler_ = adler32_combine(adler_, s->adler, z_off_t(s->used));
                 putBig32(trailer, uint32_t(adler_));
                 const bool good =
                     s->whole ? writeChunk("IDAT", s->packed.get(), s->packedSize)

@@ -1,10 +1,10 @@
 // Palette PNG files written a row at a time: 4-bit for up to 16 colours, 8-bit for 256.
 // A picture of a few screens is kept and deflated whole, with a long search for repeats,
-// once its last row is in. A taller one is cut into segments, each deflated on its own at
-// the fastest level (primed with the 32 KB before it as its dictionary, ended with a sync
-// flush) and joined into the one zlib stream a PNG holds: a second thread compresses the
-// segments handed over while the picture is still being made, and the last ones are shared
-// between both threads; it needs memory for a few segments only.
+// once its last row is in. A taller one is cut into segments, each deflated on its own (a
+// stream of its own, made to continue into the next) and joined into the one zlib stream a
+// PNG holds: a second thread compresses the segments handed over while the picture is still
+// being made, and the last ones are shared between both threads; it needs memory for a few
+// segments only.
 #pragma once
 #include <condition_variable>
 #include <cstdint>
