@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "host/render/art_files.h"
 #include "host/render/render.h"
@@ -14,10 +15,13 @@
 namespace render {
 
 // Receives the picture: begin once, then `height` rows of `width` dots, three bytes each
-// (red, green, blue), top first. Either may return false to stop the render.
+// (red, green, blue), top first. A sink with beginIndexed takes a picture of up to 256
+// colours that way instead: the palette (0x00RRGGBB), then rows of one index a dot. Any
+// of them may return false to stop the render.
 struct RgbSink {
     std::function<bool(int width, int height)> begin;
-    std::function<bool(const uint8_t* rgb)> row;
+    std::function<bool(int width, int height, const std::vector<uint32_t>& palette)> beginIndexed;
+    std::function<bool(const uint8_t* dots)> row;
 };
 
 // How a cell becomes dots: the ROM font of 16 lines (8 for 50-row text), or a code page's
@@ -41,7 +45,8 @@ bool renderColourPicture(const ArtFile& file, const RenderOptions& options, cons
 bool renderColourPicture(const ArtSource& source, const RenderOptions& options, const RgbSink& sink,
                          std::string& error, std::string* cut = nullptr);
 
-// Into an RGB PNG, written under a temporary name beside pngPath and renamed when complete.
+// Into a palette PNG (up to 256 colours) or an RGB PNG, written under a temporary name
+// beside pngPath and renamed when complete.
 bool renderColourToPng(const ArtFile& file, const std::string& pngPath, const RenderOptions& options,
                        std::string& error, std::string* cut = nullptr);
 

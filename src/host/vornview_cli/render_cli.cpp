@@ -77,7 +77,7 @@ void addOptions(CLI::App& cli) {
                     ->group(group));
     o.push_back(cli.add_flag("--truecolour,--truecolor", args.trueColour,
                              "ANSI and text files read on the host into 24-bit cells and drawn from the ROM font "
-                             "into an RGB PNG: 256-colour (ESC[38;5;N m, 48;5;N) and 24-bit colours (ESC[38;2;R;G;B m, "
+                             "into a PNG (a palette of up to 256 colours, else RGB): 256-colour (ESC[38;5;N m, 48;5;N) and 24-bit colours (ESC[38;2;R;G;B m, "
                              "48;2;..., ESC[0;R;G;B t background, ESC[1;R;G;B t foreground) as the file gives them; "
                              "a file without them looks as the viewer shows it (80x25 or 80x50 only)")
                     ->group(group));
@@ -262,7 +262,7 @@ ExtraMode* renderMode() {
                           "viewer, and its font (code page), letter spacing and aspect ratio too; a ZIP archive\n"
                           "is rendered as a folder, every folder of it; files that are plainly not art (PNG,\n"
                           "GIF, JPEG, ELF, PDF) are refused. TundraDraw files, and ANSI files with --truecolour,\n"
-                          "are drawn in 24-bit colour into an RGB PNG.\n"
+                          "are drawn in 24-bit colour (a palette PNG up to 256 colours, else RGB).\n"
                           "Exit codes: 0 all rendered, 1 some failed, nothing to render or a folder that\n"
                           "cannot be made, 2 bad command line, 130 a batch stopped by Ctrl+C or SIGTERM.\n"
                           "  vornview --render PICTURE.ANS -o PICTURE.png --resolution 80x50 --colour ice\n"

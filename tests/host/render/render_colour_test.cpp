@@ -21,16 +21,26 @@ namespace {
 
 using namespace std::string_literals;
 
-Picture colourRenderOf(const std::string& path, const render::RenderOptions& options) {
+// The picture as RGB dots; with `indexed`, taken in a palette where it fits one and its
+// indexes looked up.
+Picture colourRenderOf(const std::string& path, const render::RenderOptions& options, bool indexed = false) {
     Picture p;
     render::RgbSink sink;
+    std::vector<uint32_t> colours;
     sink.begin = [&](int width, int height) {
         p.width = width;
         p.height = height;
         return true;
     };
-    sink.row = [&](const uint8_t* rgb) {
-        for (int x = 0; x < p.width; ++x) p.rgb.push_back(uint32_t(rgb[3 * x]) << 16 | uint32_t(rgb[3 * x + 1]) << 8 | rgb[3 * x + 2]);
+    if (indexed)
+        sink.beginIndexed = [&](int width, int height, const std::vector<uint32_t>& palette) {
+            colours = palette;
+            return sink.begin(width, height);
+        };
+    sink.row = [&](const uint8_t* dots) {
+        for (int x = 0; x < p.width; ++x)
+            p.rgb.push_back(!colours.empty() ? colours.at(dots[x])
+                                             : uint32_t(dots[3 * x]) << 16 | uint32_t(dots[3 * x + 1]) << 8 | dots[3 * x + 2]);
         return true;
     };
     p.ok = render::renderColourPicture(render::ArtSource{path, ""}, options, sink, p.error);
@@ -288,10 +298,15 @@ INSTANTIATE_TEST_SUITE_P(Corpus, CorpusAgreement,
                              return name;
                          });
 
-TEST(RenderColour, PngFilesAreRgbForColourPicturesOnly) {
+TEST(RenderColour, PngFilesHoldAPaletteUpTo256ColoursAndRgbPast) {
     testsupport::TempFolder folder;
     folder.write("A.ANS", "\x1b[38;2;1;2;3mtext");
     folder.write("A.TND", "\x18TUNDRA24x");
+    // 300 foregrounds on black: 301 colours.
+    std::string many;
+    for (int i = 0; i < 300; ++i)
+        many += "\x1b[38;2;" + std::to_string(i / 256) + ";" + std::to_string(i % 256) + ";7mX";
+    folder.write("MANY.ANS", many);
     auto formatOf = [](const std::string& path) {
         png_image image{};
         image.version = PNG_IMAGE_VERSION;
@@ -303,15 +318,23 @@ TEST(RenderColour, PngFilesAreRgbForColourPicturesOnly) {
     std::string error;
     render::RenderOptions trueColour;
     trueColour.trueColour = true;
-    ASSERT_TRUE(render::renderToPng(folder.path() + "/A.TND", folder.path() + "/tnd.png", render::RenderOptions(), error))
-        << error;
-    EXPECT_EQ(formatOf(folder.path() + "/tnd.png"), uint32_t(PNG_FORMAT_RGB));
-    ASSERT_TRUE(render::renderToPng(folder.path() + "/A.ANS", folder.path() + "/rgb.png", trueColour, error)) << error;
-    EXPECT_EQ(formatOf(folder.path() + "/rgb.png"), uint32_t(PNG_FORMAT_RGB));
-    ASSERT_TRUE(render::renderToPng(folder.path() + "/A.ANS", folder.path() + "/palette.png", render::RenderOptions(),
-                                    error))
-        << error;
-    EXPECT_NE(formatOf(folder.path() + "/palette.png") & PNG_FORMAT_FLAG_COLORMAP, 0u);
+    struct Case {
+        const char* file;
+        bool trueColour;
+        bool palette;
+    };
+    for (const Case& c : {Case{"A.TND", false, true}, Case{"A.ANS", true, true}, Case{"A.ANS", false, true},
+                          Case{"MANY.ANS", true, false}}) {
+        SCOPED_TRACE(std::string(c.file) + (c.trueColour ? " --truecolour" : ""));
+        const std::string png = folder.path() + "/out.png";
+        ASSERT_TRUE(render::renderToPng(folder.path() + "/" + c.file, png, c.trueColour ? trueColour : render::RenderOptions(),
+                                        error))
+            << error;
+        if (c.palette)
+            EXPECT_NE(formatOf(png) & PNG_FORMAT_FLAG_COLORMAP, 0u);
+        else
+            EXPECT_EQ(formatOf(png), uint32_t(PNG_FORMAT_RGB));
+    }
     EXPECT_FALSE(render::renderToPng(folder.path() + "/A.TND", folder.path() + "/none/x.png", trueColour, error));
     EXPECT_NE(error.find("cannot write"), std::string::npos) << error;
 }
@@ -326,17 +349,20 @@ TEST(RenderColour, GoldenPictures) {
     if (testsupport::haveCorpus("other"))
         for (const char* name : {"BS-ALOVE.TND", "ZV_STEVE.TND"})
             goldens.push_back({testsupport::corpusPath("other") + "/" + name, "colour-"s + name, false});
-    for (const Golden& golden : goldens) {
-        render::RenderOptions options;
-        options.trueColour = golden.trueColour;
-        Picture p = colourRenderOf(golden.path, options);
-        ASSERT_TRUE(p.ok) << golden.name << ": " << p.error;
-        pc::vga::Frame frame;
-        frame.width = p.width;
-        frame.height = p.height;
-        frame.pixels = p.rgb;
-        testsupport::expectGoldenFrame(std::string(VV_TEST_DIR) + "/golden", golden.name, frame);
-    }
+    // Drawn in RGB and in a palette (as the PNG files of up to 256 colours are), the same dots.
+    for (const Golden& golden : goldens)
+        for (bool indexed : {false, true}) {
+            SCOPED_TRACE(golden.name + (indexed ? " in a palette" : " in RGB"));
+            render::RenderOptions options;
+            options.trueColour = golden.trueColour;
+            Picture p = colourRenderOf(golden.path, options, indexed);
+            ASSERT_TRUE(p.ok) << golden.name << ": " << p.error;
+            pc::vga::Frame frame;
+            frame.width = p.width;
+            frame.height = p.height;
+            frame.pixels = p.rgb;
+            testsupport::expectGoldenFrame(std::string(VV_TEST_DIR) + "/golden", golden.name, frame);
+        }
     if (!testsupport::haveCorpus("other")) GTEST_SKIP() << "no corpus: the TundraDraw goldens were not checked";
 }
 
