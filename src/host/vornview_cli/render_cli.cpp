@@ -184,7 +184,7 @@ int runBatch(const char* programName, const render::RenderOptions& options) {
                     report.failed.size(), report.cut.size());
         for (const auto& s : report.skipped) std::printf("skipped %s: %s\n", s.first.c_str(), s.second.c_str());
         for (const auto& f : report.failed) std::printf("failed  %s: %s\n", f.first.c_str(), f.second.c_str());
-        if (!report.cut.empty()) std::printf("rendered in part, as far as DOS memory held them:\n");
+        if (!report.cut.empty()) std::printf("rendered in part (DOS memory or the 24-bit render's cells ran out):\n");
         for (const auto& c : report.cut) std::printf("cut     %s: %s\n", c.first.c_str(), c.second.c_str());
         if (report.interrupted) std::printf("interrupted: %zu not rendered\n", report.notRendered);
     } else {
