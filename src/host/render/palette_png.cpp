@@ -152,6 +152,9 @@ bool PalettePngWriter::open(const std::string& path, int width, int height, cons
     filling_ = std::make_unique<Segment>();
     filling_->reserve(size_t(segmentRows_) * rowBytes_);
     closing_ = false;
+    // A tall picture's second thread is started now: it is ready, its compressor's tables
+    // made, by the time the first segment is in.
+    if (!whole_) compressor_ = std::thread([this] { compressLoop(); });
     return true;
 }
 
@@ -233,8 +236,6 @@ bool PalettePngWriter::handOver(bool last) {
         handed->state = Segment::Waiting;
         segments_.push_back(std::move(filling_));
         changed_.notify_all();
-        // A picture of one segment is compressed by finish() alone: no thread to start.
-        if (!last && !compressor_.joinable()) compressor_ = std::thread([this] { compressLoop(); });
         // With enough segments on the way, this thread compresses too, or waits for the
         // oldest one.
         while (segments_.size() >= segmentsInFlight && segments_.front()->state != Segment::Done)
