@@ -41,7 +41,8 @@ int ansiWidth(const textart::SauceInfo& sauce) {
 
 // The picture's colours when a palette holds them (every cell's foreground and background,
 // in the order first met) and each cell's two indexes, foreground in the low byte; false
-// past 256 colours. Neighbouring cells mostly share their colours: those skip the lookup.
+// past 256 colours, or for no cells. Neighbouring cells mostly share their colours: those
+// skip the lookup.
 bool paletteOf(const textart::ColourScreen& screen, std::vector<uint32_t>& palette, std::vector<uint16_t>& indexes) {
     std::unordered_map<uint32_t, uint8_t> indexOf;
     auto index = [&](uint32_t colour, uint8_t& found) {
@@ -64,7 +65,7 @@ bool paletteOf(const textart::ColourScreen& screen, std::vector<uint32_t>& palet
             return false;
         indexes[i] = uint16_t(foreground | background << 8);
     }
-    return true;
+    return !palette.empty();
 }
 
 // Draws the cells as the VGA draws text: a glyph's dots in the foreground, the rest in the
