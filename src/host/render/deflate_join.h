@@ -8,9 +8,12 @@
 
 namespace render {
 
+// What continueDeflateStream may add: a byte for the stored block's header, its lengths.
+constexpr size_t deflateContinuationBytes = 5;
+
 // Makes the whole raw deflate stream in stream[0, size) continue, in place; it may grow by
-// up to 5 bytes, which the buffer must have room for. Returns its new size, or 0 when the
-// bytes do not read as a deflate stream (cut short, a bad code, no final block).
+// up to deflateContinuationBytes, which the buffer must have room for. Returns its new size,
+// or 0 when the bytes do not read as a deflate stream (cut short, a bad code, no final block).
 size_t continueDeflateStream(uint8_t* stream, size_t size);
 
 }  // namespace render

@@ -13,6 +13,7 @@
 #include <cstring>
 
 #include "host/render/deflate_join.h"
+#include "host/render/png_file.h"
 
 namespace render {
 namespace {
@@ -27,11 +28,6 @@ namespace {
 constexpr int wholeLevel = 7;
 constexpr size_t wholeBytes = 1536 * 1024;
 constexpr int segmentLevel = 6;
-constexpr size_t continuationBytes = 5;  // what continueDeflateStream may add
-
-// What the system said about the last failed call ("Permission denied", "No space left on
-// device").
-std::string systemReason() { return errno ? std::strerror(errno) : "write error"; }
 
 void putBig32(uint8_t* out, uint32_t v) {
     out[0] = uint8_t(v >> 24);
@@ -93,7 +89,7 @@ struct PalettePngWriter::Deflater {
             return s.packedSize > 0;
         }
         s.adler = adler32_z(1, rows, s.used);
-        s.reservePacked(libdeflate_deflate_compress_bound(compressor, s.used) + continuationBytes);
+        s.reservePacked(libdeflate_deflate_compress_bound(compressor, s.used) + deflateContinuationBytes);
         s.packedSize = libdeflate_deflate_compress(compressor, rows, s.used, s.packed.get(), s.packedCapacity);
         if (s.packedSize > 0 && !s.last) s.packedSize = continueDeflateStream(s.packed.get(), s.packedSize);
         return s.packedSize > 0;
@@ -354,16 +350,9 @@ bool PalettePngWriter::finish(std::string& error) {
         abandon();
         return false;
     }
-    errno = 0;
-    const bool closed = std::fclose(file_) == 0;
-    file_ = nullptr;
+    const bool closed = closeWrittenFile(file_, path_, error);
     abandon();
-    if (!closed) {
-        error = systemReason();
-        std::remove(path_.c_str());
-        return false;
-    }
-    return true;
+    return closed;
 }
 
 void PalettePngWriter::abandon() {

@@ -2,9 +2,18 @@
 // writer finished (or abandoned when the render failed) and the file renamed into place, so
 // that the target never holds a partial picture. For the palette and the RGB writers alike.
 #pragma once
+#include <cstdio>
 #include <string>
 
 namespace render {
+
+// What the system said about the last failed call ("Permission denied", "No space left on
+// device"), for the writers' errors.
+std::string systemReason();
+
+// Closes a written file; when the close fails (the last data could not be written), the
+// file is removed and `error` gets the reason. `file` is null afterwards.
+bool closeWrittenFile(FILE*& file, const std::string& path, std::string& error);
 
 // Renames the finished temporary file to pngPath; false with the reason, the file removed.
 bool renameIntoPlace(const std::string& temporary, const std::string& pngPath, std::string& error);

@@ -2,6 +2,8 @@
 // object with a destructor lives between setjmp and the call.
 #include "host/render/rgb_png.h"
 
+#include "host/render/png_file.h"
+
 #include <png.h>
 #include <zlib.h>
 
@@ -18,8 +20,6 @@ png_infop asInfo(void* p) { return static_cast<png_infop>(p); }
 // libpng's own messages would go to standard error; the caller reports the failure itself.
 [[noreturn]] void quietError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
 void quietWarning(png_structp, png_const_charp) {}
-
-std::string systemReason() { return errno ? std::strerror(errno) : "write error"; }
 
 // Each step that may fail, with its own setjmp: false when libpng gave up.
 bool writeInfo(png_structp png, png_infop info, FILE* file, int width, int height) {
@@ -112,14 +112,7 @@ bool RgbPngWriter::finish(std::string& error) {
     }
     png_destroy_write_struct(&png, &info);
     png_ = info_ = nullptr;
-    const bool closed = std::fclose(file_) == 0;
-    file_ = nullptr;
-    if (!closed) {
-        error = systemReason();
-        std::remove(path_.c_str());
-        return false;
-    }
-    return true;
+    return closeWrittenFile(file_, path_, error);
 }
 
 void RgbPngWriter::abandon() {

@@ -14,6 +14,7 @@
 namespace {
 
 using render::continueDeflateStream;
+using render::deflateContinuationBytes;
 using Bytes = std::vector<uint8_t>;
 
 // A raw deflate stream of `data`: libdeflate at `level`, or zlib's (level + 100 asks zlib).
@@ -106,8 +107,9 @@ TEST(DeflateJoin, PiecesCompressedApartInflateAsOne) {
                     Bytes piece(c.data.begin() + long(from), c.data.begin() + long(ends[k]));
                     Bytes stream = compress(piece, level);
                     if (k + 1 < ends.size()) {
-                        stream.resize(stream.size() + 5);
-                        const size_t size = continueDeflateStream(stream.data(), stream.size() - 5);
+                        stream.resize(stream.size() + deflateContinuationBytes);
+                        const size_t size =
+                            continueDeflateStream(stream.data(), stream.size() - deflateContinuationBytes);
                         ASSERT_GT(size, 0u);
                         stream.resize(size);
                     }
@@ -136,8 +138,8 @@ TEST(DeflateJoin, BytesThatAreNotAWholeStreamAreRefused) {
     };
     for (Case& c : cases) {
         SCOPED_TRACE(c.name);
-        c.bytes.resize(c.bytes.size() + 5);
-        EXPECT_EQ(continueDeflateStream(c.bytes.data(), c.bytes.size() - 5), 0u);
+        c.bytes.resize(c.bytes.size() + deflateContinuationBytes);
+        EXPECT_EQ(continueDeflateStream(c.bytes.data(), c.bytes.size() - deflateContinuationBytes), 0u);
     }
 }
 

@@ -31,6 +31,14 @@ void expectCells(const ColourScreen& screen, int width, int height, const std::v
     }
 }
 
+// A file and the cells it must give: its height in rows and some of its cells.
+struct CellsCase {
+    const char* name;
+    std::string file;
+    int height;
+    std::vector<CellWant> cells;
+};
+
 std::string tundra(const std::string& body) { return "\x18TUNDRA24"s + body; }
 std::string word(uint32_t v) { return {char(v >> 24), char(v >> 16), char(v >> 8), char(v)}; }
 std::string position(uint32_t row, uint32_t column) { return "\x01"s + word(row) + word(column); }
@@ -38,13 +46,7 @@ std::string position(uint32_t row, uint32_t column) { return "\x01"s + word(row)
 constexpr uint32_t grey = 0xAAAAAA;
 
 TEST(TundraReader, CodesBecomeCells) {
-    struct Case {
-        const char* name;
-        std::string file;
-        int height;
-        std::vector<CellWant> cells;
-    };
-    const Case cases[] = {
+    const CellsCase cases[] = {
         {"characters in the start colours", tundra("ab"), 1, {{0, 0, 'a', grey, 0}, {0, 1, 'b', grey, 0}, {0, 2, ' ', grey, 0}}},
         {"foreground, background, both",
          tundra("\x02" "A"s + word(0x112233) + "\x04" "B"s + word(0x445566) + "\x06" "C"s + word(0x778899) +
@@ -64,7 +66,7 @@ TEST(TundraReader, CodesBecomeCells) {
         {"foreground cut short", tundra("a\x02" "b"s + word(0x123456).substr(0, 3)), 1, {{0, 1, ' ', grey, 0}}},
         {"both cut short", tundra("a\x06" "b"s + word(1) + word(2).substr(0, 3)), 1, {{0, 1, ' ', grey, 0}}},
     };
-    for (const Case& c : cases) {
+    for (const CellsCase& c : cases) {
         // An exact copy, so that a read past the end is a read past the heap block.
         const std::vector<uint8_t> bytes(c.file.begin(), c.file.end());
         ColourScreen screen;
@@ -140,14 +142,8 @@ TEST(ColourAnsiReader, OptionsActAsTheViewersColourOptions) {
 }
 
 TEST(ColourAnsiReader, CursorAndLinesFollowTheViewersRules) {
-    struct Case {
-        const char* name;
-        std::string file;
-        int height;
-        std::vector<CellWant> cells;
-    };
     // A cell never written is character 0 on black, as the viewer's store holds it.
-    const Case cases[] = {
+    const CellsCase cases[] = {
         {"line feed includes carriage return", "ab\ncd\r\ne\rf", 3, {{1, 0, 'c', grey, 0}, {2, 0, 'f', grey, 0}}},
         {"wrap after 80, then CR LF leaves an empty line", std::string(80, 'w') + "\r\nx", 3,
          {{0, 79, 'w', grey, 0}, {1, 0, 0, 0, 0}, {2, 0, 'x', grey, 0}}},
@@ -164,7 +160,7 @@ TEST(ColourAnsiReader, CursorAndLinesFollowTheViewersRules) {
         {"end-of-file byte stops the reading", "a\x1a" "b", 1, {{0, 1, 0, 0, 0}}},
         {"the viewer's three-digit rule", "\x1b[1234mx", 1, {{0, 0, 'x', grey, 0}}},
     };
-    for (const Case& c : cases) expectCells(ansi(c.file), 80, c.height, c.cells, c.name);
+    for (const CellsCase& c : cases) expectCells(ansi(c.file), 80, c.height, c.cells, c.name);
 }
 
 TEST(ColourAnsiReader, PicturesStopAtTheMostCells) {
