@@ -9,7 +9,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -67,17 +66,9 @@ bool statEntry(int folder, const std::string& folderPath, const char* name, unsi
 }  // namespace
 
 std::string canonicalPath(const std::string& hostPath) {
-    // The kernel names what an O_PATH descriptor reached in one walk of the path, where
-    // realpath() reads every component as a possible link. realpath() only where the
-    // descriptor or its name cannot be had (no /proc, no descriptor left).
-    int fd = ::open(hostPath.c_str(), O_PATH | O_CLOEXEC);
-    if (fd < 0 && (errno == ENOENT || errno == ENOTDIR || errno == ELOOP || errno == EACCES || errno == ENAMETOOLONG))
-        return std::string();
-    if (fd >= 0) {
-        std::string resolved = descriptorPath(fd);
-        ::close(fd);
-        if (!resolved.empty()) return resolved;
-    }
+    // realpath(), not the name /proc gives a descriptor: the first look into /proc costs a
+    // process about 0.1 ms (the kernel makes its entries then), more than a whole render's
+    // walks of its paths; later walks cost about the same either way.
     return realPath(hostPath);
 }
 
