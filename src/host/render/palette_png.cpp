@@ -3,6 +3,8 @@
 #include "host/render/palette_png.h"
 
 #include <libdeflate.h>
+#include <pthread.h>
+#include <sched.h>
 #include <zlib.h>
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -11,6 +13,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <system_error>
 
 #include "host/render/deflate_join.h"
 #include "host/render/png_file.h"
@@ -28,6 +31,23 @@ namespace {
 constexpr int wholeLevel = 7;
 constexpr size_t wholeBytes = 1536 * 1024;
 constexpr int segmentLevel = 6;
+// A picture from halvesBytes up (about two screens of 9-dot text) is cut in two halves,
+// deflated at the whole picture's level on two cores at once, and joined as segments are;
+// the second half starting without the first's bytes costs about half a per cent. Smaller
+// pictures would lose more than they gain.
+constexpr size_t halvesBytes = 256 * 1024;
+
+// Lets a new thread run on any core this one may use but its own: placed beside its maker,
+// a thread can wait for the core until its maker blocks, while another core idles.
+void keepOffThisCore(std::thread& thread) {
+    const int here = sched_getcpu();
+    cpu_set_t allowed;
+    if (here < 0 || sched_getaffinity(0, sizeof allowed, &allowed) != 0 || !CPU_ISSET(here, &allowed) ||
+        CPU_COUNT(&allowed) < 2)
+        return;
+    CPU_CLR(here, &allowed);
+    pthread_setaffinity_np(thread.native_handle(), sizeof allowed, &allowed);
+}
 
 void putBig32(uint8_t* out, uint32_t v) {
     out[0] = uint8_t(v >> 24);
@@ -70,8 +90,7 @@ struct PalettePngWriter::Segment {
 // tables' allocation and first touch each time), at the level of the picture's kind.
 struct PalettePngWriter::Deflater {
     libdeflate_compressor* compressor = nullptr;
-    explicit Deflater(bool wholePicture)
-        : compressor(libdeflate_alloc_compressor(wholePicture ? wholeLevel : segmentLevel)) {}
+    explicit Deflater(int level) : compressor(libdeflate_alloc_compressor(level)) {}
     ~Deflater() {
         if (compressor) libdeflate_free_compressor(compressor);
     }
@@ -112,8 +131,14 @@ bool PalettePngWriter::open(const std::string& path, int width, int height, cons
     rowsWritten_ = 0;
     bitDepth_ = palette.size() <= 16 ? 4 : 8;
     rowBytes_ = 1 + (bitDepth_ == 4 ? size_t(width + 1) / 2 : size_t(width));
-    whole_ = size_t(height) * rowBytes_ <= wholeBytes;
+    const size_t bytes = size_t(height) * rowBytes_;
+    whole_ = bytes <= wholeBytes;
+    level_ = whole_ ? wholeLevel : segmentLevel;
     segmentRows_ = whole_ ? height : int(std::max<size_t>(1, segmentBytes / rowBytes_));
+    if (whole_ && bytes >= halvesBytes && height >= 2 && std::thread::hardware_concurrency() > 1) {
+        whole_ = false;
+        segmentRows_ = (height + 1) / 2;
+    }
     wroteHeader_ = false;
     adler_ = 1;
 
@@ -144,13 +169,20 @@ bool PalettePngWriter::open(const std::string& path, int width, int height, cons
         abandon();
         return false;
     }
-    ownDeflater_ = std::make_unique<Deflater>(whole_);
+    ownDeflater_ = std::make_unique<Deflater>(level_);
     filling_ = std::make_unique<Segment>();
     filling_->reserve(size_t(segmentRows_) * rowBytes_);
     closing_ = false;
-    // A tall picture's second thread is started now: it is ready, its compressor's tables
-    // made, by the time the first segment is in.
-    if (!whole_) compressor_ = std::thread([this] { compressLoop(); });
+    // The second thread of a picture in halves or segments is started now: it is ready, its
+    // compressor's tables made, by the time the first segment is in.
+    if (!whole_) {
+        try {
+            compressor_ = std::thread([this] { compressLoop(); });
+            keepOffThisCore(compressor_);
+        } catch (const std::system_error&) {
+            // No thread to be had: this one compresses every segment itself.
+        }
+    }
     return true;
 }
 
@@ -214,7 +246,7 @@ bool PalettePngWriter::compressOne(Deflater& deflater, std::unique_lock<std::mut
 }
 
 void PalettePngWriter::compressLoop() {
-    Deflater deflater(false);
+    Deflater deflater(level_);
     std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
         if (compressOne(deflater, lock)) continue;

@@ -1,10 +1,10 @@
 // Palette PNG files written a row at a time: 4-bit for up to 16 colours, 8-bit for 256.
 // A picture of a few screens is kept and deflated whole, with a long search for repeats,
-// once its last row is in. A taller one is cut into segments, each deflated on its own (a
-// stream of its own, made to continue into the next) and joined into the one zlib stream a
-// PNG holds: a second thread compresses the segments handed over while the picture is still
-// being made, and the last ones are shared between both threads; it needs memory for a few
-// segments only.
+// once its last row is in (from about two screens, in two halves on two cores). A taller
+// one is cut into segments, each deflated on its own (a stream of its own, made to
+// continue into the next) and joined into the one zlib stream a PNG holds: a second thread
+// compresses the segments handed over while the picture is still being made, and the last
+// ones are shared between both threads; it needs memory for a few segments only.
 #pragma once
 #include <condition_variable>
 #include <cstdint>
@@ -65,6 +65,7 @@ private:
     size_t rowBytes_ = 0;  // a row's bytes, its filter byte first
     int segmentRows_ = 1;
     bool whole_ = false;  // the picture is one segment, deflated by finish()
+    int level_ = 0;       // libdeflate's level for the picture's kind
     std::unique_ptr<Segment> filling_;
     std::unique_ptr<Deflater> ownDeflater_;  // the calling thread's
     bool wroteHeader_ = false;               // the zlib stream's two bytes

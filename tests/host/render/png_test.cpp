@@ -53,10 +53,12 @@ Decoded decode(const std::string& path) {
 
 TEST(PalettePng, RowsReadBackAtFourAndEightBits) {
     testsupport::TempFolder folder;
-    // Five and a thousand rows are deflated whole; 5,000 rows of 720 pixels are past what is
-    // kept whole (1.5 MB) and go in segments of 256 KB, more of them than wait at a time, the
-    // last one full (at 8 bits: 363 rows a segment) or not.
-    for (int height : {5, 1000, 5000, 363 * 9})
+    // Five rows are deflated whole, and so are a thousand narrow ones; 727 and 1,000 rows of
+    // 720 pixels (past 256 KB) go in two halves, the first a row longer when the height is
+    // odd; 5,000 rows of 720 pixels are past what is kept whole (1.5 MB) and go in segments of
+    // 256 KB, more of them than wait at a time, the last one full (at 8 bits: 363 rows a
+    // segment) or not.
+    for (int height : {5, 727, 1000, 5000, 363 * 9})
     for (int colours : {2, 16, 17, 256}) {
         for (int width : {1, 7, 720}) {
             SCOPED_TRACE(std::to_string(colours) + " colours, width " + std::to_string(width) + ", height " +
