@@ -103,7 +103,10 @@ void walk(const fs::path& folder, const fs::path& skipFolder, const BatchOptions
     for (const fs::directory_entry& entry : entries) {
         std::string name = entry.path().filename().string();
         if (entry.is_directory(ec)) {
-            if (!options.recursive) continue;
+            if (!options.recursive) {
+                ++report.foldersNotWalked;
+                continue;
+            }
             // A link to a folder may lead back up the tree: it is not followed.
             if (entry.is_symlink(ec)) {
                 report.skipped.push_back({entry.path().string(), "a link to a folder, not followed"});

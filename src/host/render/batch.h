@@ -40,6 +40,7 @@ struct BatchReport {
     std::string stopped;       // why nothing was rendered: the output folder cannot be made
     bool interrupted = false;  // SIGINT or SIGTERM stopped the batch
     size_t notRendered = 0;    // selected files the interruption left unrendered
+    int foldersNotWalked = 0;  // folders inside the input, passed over without `recursive`
 };
 
 // The exit code of a batch stopped by SIGINT or SIGTERM.

@@ -176,12 +176,19 @@ int runBatch(const char* programName, const render::RenderOptions& options) {
     noteIdleOptions(programName, report.selected, false);
     int selected = 0;
     for (int count : report.selected) selected += count;
+    // Folders inside the input are walked with -r only: a pack unpacked into folders would
+    // otherwise render nothing without saying why.
+    std::string unwalked;
+    if (report.foldersNotWalked == 1) unwalked = "1 folder inside was not walked (-r walks it)";
+    if (report.foldersNotWalked > 1)
+        unwalked = std::to_string(report.foldersNotWalked) + " folders inside were not walked (-r walks them)";
     if (selected == 0)
-        std::fprintf(stderr, "%s: nothing to render: no file in '%s' is selected by the masks\n", programName,
-                     args.renderPath.c_str());
+        std::fprintf(stderr, "%s: nothing to render: no file in '%s' is selected by the masks%s\n", programName,
+                     args.renderPath.c_str(), unwalked.empty() ? "" : ("; " + unwalked).c_str());
     if (!args.quiet) {
         std::printf("rendered %d, skipped %zu, failed %zu, cut %zu\n", report.rendered, report.skipped.size(),
                     report.failed.size(), report.cut.size());
+        if (!unwalked.empty()) std::printf("%s\n", unwalked.c_str());
         for (const auto& s : report.skipped) std::printf("skipped %s: %s\n", s.first.c_str(), s.second.c_str());
         for (const auto& f : report.failed) std::printf("failed  %s: %s\n", f.first.c_str(), f.second.c_str());
         if (!report.cut.empty()) std::printf("rendered in part (DOS memory or the 24-bit render's cells ran out):\n");

@@ -404,6 +404,10 @@ TEST(CommandLine, CasesANewUserMeets) {
                       xbin = VV_CORPUS_DIR "/xbin/AK-TORCH.XB";
     folder.write("mixed/AK-TORCH.XB", bytesOf(xbin));
     folder.write("mixed/V_ARC.RIP", bytesOf(rip));
+    folder.write("tree/TOP.ANS", "top\r\n");
+    folder.write("tree/one/LOW.ANS", "low\r\n");
+    folder.write("tree/two/LOWER.ANS", "lower\r\n");
+    folder.write("deep/one/LOW.ANS", "low\r\n");
     struct Case {
         std::string program, args;
         int code;
@@ -435,7 +439,14 @@ TEST(CommandLine, CasesANewUserMeets) {
              {v, "--render " + f + "/mixed -o " + f + "/o6 --resolution 80x50 -q", 0,
               {"--resolution does nothing for RIP files (always 640 x 350) and for XB,"}, {}, {}},
              {v, "--render " + f + "/bin/SKARTEXT.BIN -o " + f + "/k.png --width 81", 2, {"steps of two columns"}, {}, {}},
-             {v, "--render " + f + "/only -o " + f + "/o4", 1, {"nothing to render"}, {"skipped 1"}, {}},
+             {v, "--render " + f + "/only -o " + f + "/o4", 1, {"nothing to render"}, {"skipped 1"}, {"not walked"}},
+             // Folders inside the input wait for -r, and the summary says so.
+             {v, "--render " + f + "/tree -o " + f + "/o7", 0, {"2 folders inside were not walked (-r walks them)"},
+              {"rendered 1, skipped 0"}, {}},
+             {v, "--render " + f + "/tree -o " + f + "/o8 -r", 0, {}, {"rendered 3, skipped 0"}, {"not walked"}},
+             {v, "--render " + f + "/deep -o " + f + "/o9 -q", 1,
+              {"nothing to render: no file in '" + f + "/deep' is selected by the masks; 1 folder inside was not "
+               "walked (-r walks it)"}, {}, {"rendered"}},
              {v, "--render " + blink + " '*.ANS'", 2, {"use --mask with --render"}, {}, {"window"}},
              // Too large for DOS memory: rendered in part, said, and still a success.
              {v, "--render " + f + "/big/HUGE.BIN -o " + f + "/h.png", 0, {"HUGE.BIN: cut at "}, {"of 6,600 rows: DOS memory is full"}, {}},
