@@ -33,9 +33,15 @@ constexpr size_t wholeBytes = 1536 * 1024;
 constexpr int segmentLevel = 6;
 // A picture from halvesBytes up (about two screens of 9-dot text) is cut in two halves,
 // deflated at the whole picture's level on two cores at once, and joined as segments are;
-// the second half starting without the first's bytes costs about half a per cent. Smaller
-// pictures would lose more than they gain.
+// the second half starting without the first's bytes costs the file about one per cent.
+// Smaller pictures would lose more than they gain.
 constexpr size_t halvesBytes = 256 * 1024;
+
+// The cores this process may run on.
+int usableCores() {
+    cpu_set_t allowed;
+    return sched_getaffinity(0, sizeof allowed, &allowed) == 0 ? CPU_COUNT(&allowed) : 1;
+}
 
 // Lets a new thread run on any core this one may use but its own: placed beside its maker,
 // a thread can wait for the core until its maker blocks, while another core idles.
@@ -135,7 +141,7 @@ bool PalettePngWriter::open(const std::string& path, int width, int height, cons
     whole_ = bytes <= wholeBytes;
     level_ = whole_ ? wholeLevel : segmentLevel;
     segmentRows_ = whole_ ? height : int(std::max<size_t>(1, segmentBytes / rowBytes_));
-    if (whole_ && bytes >= halvesBytes && height >= 2 && std::thread::hardware_concurrency() > 1) {
+    if (whole_ && bytes >= halvesBytes && height >= 2 && usableCores() > 1) {
         whole_ = false;
         segmentRows_ = (height + 1) / 2;
     }
