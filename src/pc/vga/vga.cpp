@@ -14,6 +14,10 @@
 
 namespace pc::vga {
 
+// Every member starts at zero (the power-on values come from reset()), so the card with its
+// 256 KB of planes is zero-filled memory rather than part of the program file: a page a
+// program touches is then a fresh zero page, not a copy of the file's, which costs a render
+// about 0.13 ms.
 Card card;
 
 namespace {
@@ -74,6 +78,7 @@ void loadPowerOnRegisters() {
         *card.attribute.registerAt(i) = powerOnAttribute[i];
     card.attribute.indexByte = vgaport::attributePaletteSource;
     card.dac = Dac{};
+    card.dac.pelMask = 0xFF;
 }
 
 }  // namespace

@@ -9,7 +9,7 @@ struct Dac {
     // 256 entries of red, green, blue, each 0-63.
     uint8_t colours[256][3] = {};
     // PEL Mask (3C6h): ANDed with every pixel's index before the colour lookup.
-    uint8_t pelMask = 0xFF;
+    uint8_t pelMask = 0;  // FFh from the power-on load (the card starts at zero: vga.cpp)
     // Write index (3C8h) and the component (0 red, 1 green, 2 blue) the next 3C9h write fills.
     uint8_t writeIndex = 0;
     uint8_t writeComponent = 0;

@@ -540,8 +540,8 @@ void hostCopyRun(uint32_t dst, uint32_t src, uint32_t count) {
 }
 
 void VideoMemory::clear() {
-    if (!blank) planes.fill(0);
-    blank = true;
+    if (touched) planes.fill(0);
+    touched = false;
     latch = 0;
     clearDirty();
 }

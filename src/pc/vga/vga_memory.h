@@ -17,13 +17,13 @@ struct VideoMemory {
     // Offsets of each plane changed since the last rendered frame: low..high, empty if low > high.
     std::array<uint32_t, 4> dirtyLow{};
     std::array<uint32_t, 4> dirtyHigh{};
-    // No plane byte changed since the last clear: clear() need not touch (and fault in) the pages.
-    bool blank = true;
+    // A plane byte changed since the last clear: clear() must touch (and fault in) the pages.
+    bool touched = false;
 
     void clear();
     void clearDirty();
     void markChanged(uint32_t offset, uint32_t changedBits) {
-        blank = false;
+        touched = true;
         for (int p = 0; p < 4; ++p) {
             if (!(changedBits >> (8 * p) & 0xFF)) continue;
             if (offset < dirtyLow[p]) dirtyLow[p] = offset;

@@ -12,7 +12,7 @@ struct Sequencer {
     // 00h Reset.
     //   bit 0 asynchronous reset: 0 stops the sequencer (kept, not modelled)
     //   bit 1 synchronous reset: 0 stops the sequencer at the end of the character (kept, not modelled)
-    uint8_t reset = 0x03;
+    uint8_t reset = 0;  // 03h from the power-on load (the card starts at zero: vga.cpp)
     // 01h Clocking Mode.
     //   bit 0 8/9 dot clocks: 1 = characters are 8 dots wide, 0 = 9 dots
     //   bit 2 shift/load rate: reload the serializers every second character (kept, not modelled)
