@@ -102,7 +102,6 @@ bool renderArtFile(ArtFile& file, const RenderOptions& options, const PictureSin
     current.sink = &picture;
     current.file = &file;
     current.screen = std::move(file.screen);
-    current.screenNineDots = current.hints.nineDot;
     if (options.colourOption == 1) current.screen.iceColours = true;  // --colour ice
     if (!options.keepBlank) textart::trimBlankRows(current.screen);
     bootOn(file);

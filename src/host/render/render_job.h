@@ -35,7 +35,6 @@ struct Job {
     uint64_t binBytes = 0;
     std::string cut;
     textart::TextScreen screen;  // Screen: the picture's cells, font and palette
-    bool screenNineDots = false;  // Screen: shown in 9-dot cells (the SAUCE record asks for them)
     DisplayHints hints;           // the font, cells and stretch from the SAUCE record and options
 };
 

@@ -2,8 +2,6 @@
 // when complete, so that the target never holds a partial picture.
 #include <unistd.h>
 
-#include <cerrno>
-#include <cstring>
 #include <filesystem>
 
 #include "host/render/art_files.h"
@@ -41,27 +39,6 @@ bool renderToPng(const ArtSource& source, const std::string& pngPath, const Rend
     };
     const bool rendered = renderArtFile(file, options, sink, error, cut);
     return finishPngFile(writer, rendered, temporary, pngPath, writeError, error);
-}
-
-std::string systemReason() { return errno ? std::strerror(errno) : "write error"; }
-
-bool closeWrittenFile(FILE*& file, const std::string& path, std::string& error) {
-    errno = 0;
-    const bool closed = std::fclose(file) == 0;
-    file = nullptr;
-    if (closed) return true;
-    error = systemReason();
-    std::remove(path.c_str());
-    return false;
-}
-
-bool renameIntoPlace(const std::string& temporary, const std::string& pngPath, std::string& error) {
-    std::error_code ec;
-    fs::rename(temporary, pngPath, ec);
-    if (!ec) return true;
-    error = "cannot write '" + pngPath + "': " + ec.message();
-    fs::remove(temporary, ec);
-    return false;
 }
 
 }  // namespace render

@@ -113,7 +113,7 @@ void showTextScreen() {
             waitForRetrace();
             waitForVisibleBlink();
             std::vector<uint32_t> palette = job->begun ? std::vector<uint32_t>() : pc::vga::valuePalette();
-            EightDotScan scan(!job->screenNineDots);
+            EightDotScan scan(!job->hints.nineDot);
             const pc::vga::IndexFrame& frame = pc::vga::capturePaletteFrame(pc::vga::CaptureRequest());
             if (!job->begun) {
                 job->dots = frame.width / screenColumns;
