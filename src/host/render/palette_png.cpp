@@ -11,6 +11,7 @@
 #endif
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstring>
 #include <system_error>
@@ -36,6 +37,43 @@ constexpr int segmentLevel = 6;
 // the second half starting without the first's bytes costs the file about one per cent.
 // Smaller pictures would lose more than they gain.
 constexpr size_t halvesBytes = 256 * 1024;
+// A picture deflated whole that uses at most 4 of its 16 colours (a scene's logo in two
+// shades, a plain-text screen) has 2-bit rows, or 1-bit for 2 colours, and a palette of
+// those colours: a half or a quarter of the bytes to deflate, and a file about a fifth
+// smaller. Its rows are looked at while they come, only until a fifth colour shows.
+constexpr unsigned fewColours = 4;
+
+// The bit of each of the two 4-bit indices of a byte: byte 35h has bits 3 and 5.
+constexpr std::array<uint16_t, 256> nibbleBits = [] {
+    std::array<uint16_t, 256> bits{};
+    for (unsigned b = 0; b < 256; ++b) bits[b] = uint16_t(1u << (b >> 4) | 1u << (b & 15));
+    return bits;
+}();
+
+// Rows of 4-bit indices made rows of `depth` bits (1 or 2) in place, each index through
+// `map`, the bits past the last pixel zero. Rows only shrink, so each row's bytes are read
+// before anything is written over them.
+void repackRows(uint8_t* rows, size_t rowBytes, size_t newRowBytes, int height, int width, unsigned depth,
+                const uint8_t map[16]) {
+    uint8_t bitsOf[256];  // a byte's two pixels as 2 * depth bits
+    for (unsigned b = 0; b < 256; ++b) bitsOf[b] = uint8_t(map[b >> 4] << depth | map[b & 15]);
+    const size_t pairs = rowBytes - 1;
+    const unsigned pairsPerByte = 4 / depth;
+    const unsigned tailPixels = unsigned(width) % (8 / depth);
+    const uint8_t tailMask = tailPixels ? uint8_t(0xFF << (8 - tailPixels * depth)) : 0xFF;
+    for (int y = 0; y < height; ++y) {
+        const uint8_t* in = rows + size_t(y) * rowBytes + 1;
+        uint8_t* out = rows + size_t(y) * newRowBytes;
+        out[0] = 0;  // no filter
+        size_t i = 0;
+        for (size_t o = 1; o < newRowBytes; ++o) {
+            unsigned value = 0;
+            for (unsigned k = 0; k < pairsPerByte; ++k, ++i) value = value << (2 * depth) | (i < pairs ? bitsOf[in[i]] : 0);
+            out[o] = uint8_t(value);
+        }
+        out[newRowBytes - 1] &= tailMask;
+    }
+}
 
 // The cores this process may run on.
 int usableCores() {
@@ -156,21 +194,12 @@ bool PalettePngWriter::open(const std::string& path, int width, int height, cons
     }
     // Most pictures leave in one write.
     std::setvbuf(file_, nullptr, _IOFBF, 1 << 16);
-    static const uint8_t signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    uint8_t header[13];
-    putBig32(header, uint32_t(width));
-    putBig32(header + 4, uint32_t(height));
-    header[8] = uint8_t(bitDepth_);
-    header[9] = 3;  // palette colour
-    header[10] = header[11] = header[12] = 0;  // deflate, adaptive filters, no interlace
-    uint8_t colours[256 * 3];
-    for (size_t i = 0; i < palette.size(); ++i) {
-        colours[i * 3] = uint8_t(palette[i] >> 16);
-        colours[i * 3 + 1] = uint8_t(palette[i] >> 8);
-        colours[i * 3 + 2] = uint8_t(palette[i]);
-    }
-    if (std::fwrite(signature, 1, sizeof signature, file_) != sizeof signature || !writeChunk("IHDR", header, 13) ||
-        !writeChunk("PLTE", colours, palette.size() * 3)) {
+    palette_ = palette;
+    coloursSeen_ = 0;
+    countingColours_ = whole_ && bitDepth_ == 4;
+    // A picture deflated whole has its header written with its last row, once its colours
+    // are known.
+    if (!whole_ && !writeHeader()) {
         error = systemReason();
         abandon();
         return false;
@@ -190,6 +219,55 @@ bool PalettePngWriter::open(const std::string& path, int width, int height, cons
         }
     }
     return true;
+}
+
+bool PalettePngWriter::writeHeader() {
+    static const uint8_t signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    uint8_t header[13];
+    putBig32(header, uint32_t(width_));
+    putBig32(header + 4, uint32_t(height_));
+    header[8] = uint8_t(bitDepth_);
+    header[9] = 3;  // palette colour
+    header[10] = header[11] = header[12] = 0;  // deflate, adaptive filters, no interlace
+    uint8_t colours[256 * 3];
+    for (size_t i = 0; i < palette_.size(); ++i) {
+        colours[i * 3] = uint8_t(palette_[i] >> 16);
+        colours[i * 3 + 1] = uint8_t(palette_[i] >> 8);
+        colours[i * 3 + 2] = uint8_t(palette_[i]);
+    }
+    errno = 0;
+    return std::fwrite(signature, 1, sizeof signature, file_) == sizeof signature && writeChunk("IHDR", header, 13) &&
+           writeChunk("PLTE", colours, palette_.size() * 3);
+}
+
+void PalettePngWriter::countColours(const uint8_t* pixels) {
+    // A row like the one above brings no colour of its own.
+    if (rowsWritten_ > 0 && std::memcmp(pixels, pixels - rowBytes_, rowBytes_ - 1) == 0) return;
+    const size_t pairs = size_t(width_) / 2;
+    unsigned seen = coloursSeen_;
+    for (size_t i = 0; i < pairs; ++i) seen |= nibbleBits[pixels[i]];
+    if (width_ & 1) seen |= 1u << (pixels[pairs] >> 4);  // a pixel and the padding nibble
+    coloursSeen_ = seen;
+    if (unsigned(__builtin_popcount(seen)) > fewColours) countingColours_ = false;
+}
+
+void PalettePngWriter::fitDepthToColours() {
+    if (!countingColours_) return;
+    uint8_t map[16] = {};
+    std::vector<uint32_t> colours;
+    for (unsigned i = 0; i < 16; ++i)
+        if (coloursSeen_ >> i & 1) {
+            map[i] = uint8_t(colours.size());
+            colours.push_back(i < palette_.size() ? palette_[i] : 0);
+        }
+    const unsigned depth = colours.size() <= 2 ? 1 : 2;
+    const size_t newRowBytes = 1 + (size_t(width_) * depth + 7) / 8;
+    Segment& s = *filling_;
+    repackRows(s.bytes.get(), rowBytes_, newRowBytes, height_, width_, depth, map);
+    s.used = size_t(height_) * newRowBytes;
+    rowBytes_ = newRowBytes;
+    bitDepth_ = int(depth);
+    palette_ = std::move(colours);
 }
 
 bool PalettePngWriter::writeRow(const uint8_t* indices) {
@@ -225,6 +303,7 @@ bool PalettePngWriter::writeRow(const uint8_t* indices) {
         }
         for (; x + 1 < width_; x += 2) *out++ = uint8_t(indices[x] << 4 | (indices[x + 1] & 15));
         if (x < width_) *out = uint8_t(indices[x] << 4);
+        if (countingColours_) countColours(packed);
     } else {
         std::memcpy(packed, indices, size_t(width_));
     }
@@ -372,6 +451,14 @@ bool PalettePngWriter::finish(std::string& error) {
         error = "the picture ended before its last row";
         abandon();
         return false;
+    }
+    if (whole_) {
+        fitDepthToColours();
+        if (!writeHeader()) {
+            error = systemReason();
+            abandon();
+            return false;
+        }
     }
     handOver(true);
     {

@@ -1,6 +1,7 @@
 // Palette PNG files written a row at a time: 4-bit for up to 16 colours, 8-bit for 256.
 // A picture of a few screens is kept and deflated whole, with a long search for repeats,
-// once its last row is in (from about two screens, in two halves on two cores). A taller
+// once its last row is in (from about two screens, in two halves on two cores); below two
+// screens, it has 1 or 2 bits a pixel when it uses no more than 2 or 4 colours. A taller
 // one is cut into segments, each deflated on its own (a stream of its own, made to
 // continue into the next) and joined into the one zlib stream a PNG holds: a second thread
 // compresses the segments handed over while the picture is still being made, and the last
@@ -25,7 +26,8 @@ public:
     PalettePngWriter& operator=(const PalettePngWriter&) = delete;
     ~PalettePngWriter();
 
-    // Creates the file and writes the header; palette holds 0x00RRGGBB colours (1 to 256).
+    // Creates the file (and writes the header, unless the picture is deflated whole); palette
+    // holds 0x00RRGGBB colours (1 to 256).
     // A failure's `error` is the system's reason, as "Permission denied".
     bool open(const std::string& path, int width, int height, const std::vector<uint32_t>& palette,
               std::string& error);
@@ -37,6 +39,8 @@ public:
     // Drops an unfinished file.
     void abandon();
 
+    // 4 or 8 from open(); 1 or 2 after finish() for a picture deflated whole that uses no
+    // more than 2 or 4 colours.
     int bitDepth() const { return bitDepth_; }
     // Why writeRow failed: the system's reason.
     std::string failure() const;
@@ -56,12 +60,18 @@ private:
     bool writeChunk(const char* type, const uint8_t* a, size_t na, const uint8_t* b = nullptr, size_t nb = 0,
                     const uint8_t* c = nullptr, size_t nc = 0);
     void stopCompressor();
+    bool writeHeader();                        // the signature, IHDR and PLTE
+    void countColours(const uint8_t* pixels);  // a row's 4-bit indices, while they may be few
+    void fitDepthToColours();                  // a whole picture of few colours to 1 or 2 bits
     FILE* file_ = nullptr;
     std::string path_;
     int width_ = 0;
     int height_ = 0;
     int rowsWritten_ = 0;
     int bitDepth_ = 8;
+    std::vector<uint32_t> palette_;
+    unsigned coloursSeen_ = 0;       // the 4-bit indices the rows use, as bits
+    bool countingColours_ = false;   // a picture deflated whole, of no more than a few colours so far
     size_t rowBytes_ = 0;  // a row's bytes, its filter byte first
     int segmentRows_ = 1;
     bool whole_ = false;  // the picture is one segment, deflated by finish()

@@ -1,5 +1,6 @@
 // The palette PNG writer: 4-bit and 8-bit files read back as written (deflated whole, and
-// in segments joined on two threads), odd widths, and no file left after a failure.
+// in segments joined on two threads), pictures of few colours in 1 or 2 bits, odd widths,
+// and no file left after a failure.
 #include <gtest/gtest.h>
 #include <png.h>
 
@@ -12,7 +13,7 @@
 namespace {
 
 struct Decoded {
-    int width = 0, height = 0, bitDepth = 0, colourType = -1;
+    int width = 0, height = 0, bitDepth = 0, colourType = -1, paletteSize = 0;
     std::vector<uint32_t> rgb;
 };
 
@@ -33,6 +34,8 @@ Decoded decode(const std::string& path) {
     d.height = int(png_get_image_height(png, info));
     d.bitDepth = png_get_bit_depth(png, info);
     d.colourType = png_get_color_type(png, info);
+    png_colorp entries = nullptr;
+    if (png_get_PLTE(png, info, &entries, &d.paletteSize) != PNG_INFO_PLTE) d.paletteSize = 0;
     png_set_palette_to_rgb(png);
     png_set_packing(png);
     png_read_update_info(png, info);
@@ -83,11 +86,63 @@ TEST(PalettePng, RowsReadBackAtFourAndEightBits) {
             ASSERT_TRUE(writer.finish(error)) << error;
             Decoded d = decode(path);
             EXPECT_EQ(d.colourType, PNG_COLOR_TYPE_PALETTE);
-            EXPECT_EQ(d.bitDepth, colours <= 16 ? 4 : 8);
+            // Two colours in a picture deflated whole (below 256 KB of rows; up to 1.5 MB on one
+            // core) take one bit a pixel.
+            const size_t bytes = size_t(height) * (1 + (colours <= 16 ? size_t(width + 1) / 2 : size_t(width)));
+            if (colours == 2 && bytes < 256 * 1024)
+                EXPECT_EQ(d.bitDepth, 1);
+            else if (colours == 2 && bytes <= 1536 * 1024)
+                EXPECT_TRUE(d.bitDepth == 1 || d.bitDepth == 4) << d.bitDepth;
+            else
+                EXPECT_EQ(d.bitDepth, colours <= 16 ? 4 : 8);
             EXPECT_EQ(d.width, width);
             EXPECT_EQ(d.height, height);
             EXPECT_EQ(d.rgb, expected);
         }
+    }
+}
+
+TEST(PalettePng, FewColoursTakeFewerBits) {
+    testsupport::TempFolder folder;
+    // The picture's rows use `common` everywhere and `late` only in its last row; a row
+    // repeats the one above it now and then, as text art's rows do.
+    struct Case {
+        std::vector<uint8_t> common, late;
+        int width, height, depth;
+    };
+    const std::vector<Case> cases = {
+        {{5, 9}, {}, 7, 40, 1},           // two colours far apart in the palette, an odd width
+        {{3}, {}, 1, 3, 1},               // one colour
+        {{0, 7, 8, 15}, {}, 9, 50, 2},    // four, 2 bits with padding
+        {{2, 11}, {6}, 13, 60, 2},        // a third colour in the last row
+        {{1, 2, 3, 4}, {14}, 720, 30, 4}, // a fifth in the last row: 4 bits after all
+        {{0, 1, 2, 3, 4, 5, 6}, {}, 720, 20, 4},
+    };
+    std::vector<uint32_t> palette;
+    for (uint32_t i = 0; i < 16; ++i) palette.push_back((0x0F1020 * i + 0x300000 * (i & 3)) & 0xFFFFFF);
+    for (const Case& c : cases) {
+        SCOPED_TRACE("width " + std::to_string(c.width) + ", " + std::to_string(c.common.size()) + " colours");
+        const std::string path = folder.path() + "/f.png";
+        render::PalettePngWriter writer;
+        std::string error;
+        ASSERT_TRUE(writer.open(path, c.width, c.height, palette, error)) << error;
+        std::vector<uint32_t> expected;
+        std::vector<uint8_t> row(size_t(c.width));
+        for (int y = 0; y < c.height; ++y) {
+            const bool last = y == c.height - 1;
+            for (int x = 0; x < c.width; ++x) {
+                const std::vector<uint8_t>& from = last && !c.late.empty() ? c.late : c.common;
+                row[size_t(x)] = last && !c.late.empty() && x % 2 ? c.common[0] : from[size_t(x + y / 3) % from.size()];
+                expected.push_back(palette[row[size_t(x)]]);
+            }
+            ASSERT_TRUE(writer.writeRow(row.data()));
+        }
+        ASSERT_TRUE(writer.finish(error)) << error;
+        EXPECT_EQ(writer.bitDepth(), c.depth);
+        Decoded d = decode(path);
+        EXPECT_EQ(d.bitDepth, c.depth);
+        EXPECT_EQ(d.paletteSize, c.depth == 4 ? 16 : int(c.common.size() + c.late.size()));
+        EXPECT_EQ(d.rgb, expected);
     }
 }
 
