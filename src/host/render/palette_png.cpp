@@ -68,7 +68,8 @@ void repackRows(uint8_t* rows, size_t rowBytes, size_t newRowBytes, int height, 
         size_t i = 0;
         for (size_t o = 1; o < newRowBytes; ++o) {
             unsigned value = 0;
-            for (unsigned k = 0; k < pairsPerByte; ++k, ++i) value = value << (2 * depth) | (i < pairs ? bitsOf[in[i]] : 0);
+            for (unsigned k = 0; k < pairsPerByte; ++k, ++i)
+                value = value << (2 * depth) | (i < pairs ? bitsOf[in[i]] : 0);
             out[o] = uint8_t(value);
         }
         out[newRowBytes - 1] &= tailMask;
