@@ -200,7 +200,7 @@ bool PalettePngWriter::open(const std::string& path, int width, int height, cons
     countingColours_ = whole_ && bitDepth_ == 4;
     // A picture deflated whole has its header written with its last row, once its colours
     // are known.
-    if (!whole_ && !writeHeader()) {
+    if (!whole_ && !writeHeaderChunks()) {
         error = systemReason();
         abandon();
         return false;
@@ -222,7 +222,7 @@ bool PalettePngWriter::open(const std::string& path, int width, int height, cons
     return true;
 }
 
-bool PalettePngWriter::writeHeader() {
+bool PalettePngWriter::writeHeaderChunks() {
     static const uint8_t signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     uint8_t header[13];
     putBig32(header, uint32_t(width_));
@@ -455,7 +455,7 @@ bool PalettePngWriter::finish(std::string& error) {
     }
     if (whole_) {
         fitDepthToColours();
-        if (!writeHeader()) {
+        if (!writeHeaderChunks()) {
             error = systemReason();
             abandon();
             return false;

@@ -60,7 +60,7 @@ private:
     bool writeChunk(const char* type, const uint8_t* a, size_t na, const uint8_t* b = nullptr, size_t nb = 0,
                     const uint8_t* c = nullptr, size_t nc = 0);
     void stopCompressor();
-    bool writeHeader();                        // the signature, IHDR and PLTE
+    bool writeHeaderChunks();                  // the signature, IHDR and PLTE
     void countColours(const uint8_t* pixels);  // a row's 4-bit indices, while they may be few
     void fitDepthToColours();                  // a whole picture of few colours to 1 or 2 bits
     FILE* file_ = nullptr;
