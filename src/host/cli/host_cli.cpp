@@ -9,6 +9,8 @@
 #include <cstring>
 #include <filesystem>
 
+#include <CLI/CLI.hpp>
+
 #include "host/headless/headless_launch.h"
 #include "pc/archive/zip_volume.h"
 

@@ -1,12 +1,16 @@
 // The host command line of both programs, parsed with CLI11: the front-end options every
 // program has, and for vornview the rendering of art files to PNG.
 #pragma once
-#include <CLI/CLI.hpp>
-
 #include <functional>
 #include <string>
 
 #include "host/program/host_options.h"
+
+// CLI11 is included only where options are made: each file that includes it builds its own
+// copies of the library's ready-made validators when the program starts.
+namespace CLI {
+class App;
+}
 
 namespace app {
 

@@ -2,6 +2,7 @@
 // the rows of the store's lines new on that page go to the picture, so that the pages
 // stitch into the whole picture line by line.
 #include <algorithm>
+#include <iterator>
 #include <vector>
 
 #include "host/render/render_job.h"
@@ -41,12 +42,26 @@ bool blankLine(uint16_t line) {
 // that shows something (one line at least), unless the blank lines are to be kept.
 void indexStoreLines() {
     int index = 0, shown = 1;
+    job->lineIndex.clear();
     for (uint16_t line = reader::firstLine; line != 0 && index < 0x10000; line = reader::nextSeg(line)) {
-        job->lineIndex[line] = index++;
+        job->lineIndex.emplace_back(line, index++);
         if (job->options.keepBlank || !blankLine(line)) shown = index;
     }
+    // Sorted once for the look-ups of each page: a file of a thousand lines is indexed in
+    // microseconds, where a hash map allocated a node for each.
+    std::stable_sort(job->lineIndex.begin(), job->lineIndex.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
     job->lines = std::min(index, shown);
     job->pageLines = reader::rowsPerPage;
+}
+
+// Where the store's line at `segment` is in the picture; -1 when it is not one of its lines.
+// A segment met twice (a broken chain) is taken where it was met last.
+int pictureLineOf(uint16_t segment) {
+    auto after = std::upper_bound(job->lineIndex.begin(), job->lineIndex.end(), segment,
+                                  [](uint16_t s, const auto& entry) { return s < entry.first; });
+    if (after == job->lineIndex.begin() || std::prev(after)->first != segment) return -1;
+    return std::prev(after)->second;
 }
 
 // Lines [top, end) are on the screen: the rows of those not yet in the picture go to it.
@@ -82,12 +97,11 @@ void ansiPageShown() {
             return;
         }
     }
-    auto found = job->lineIndex.find(display::topLine);
-    if (found == job->lineIndex.end()) {
+    const int top = pictureLineOf(display::topLine);
+    if (top < 0) {
         fail("the viewer's top line is not in the picture");
         return;
     }
-    const int top = found->second;
     const int end = std::min(top + job->pageLines, job->lines);
     std::vector<uint32_t> palette = job->begun ? std::vector<uint32_t>() : pc::vga::valuePalette();
     EightDotScan scan(job->options.eightDot);

@@ -3,7 +3,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
-#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "host/render/art_files.h"
@@ -24,8 +24,9 @@ struct Job {
     bool done = false;   // every row went to the sink
     int width = 0, height = 0, emitted = 0;  // in pixel rows for `emitted`
     std::vector<uint8_t> rowBuffer;
-    // ANSI: the store's lines by segment, the rows of one text line, the page's lines.
-    std::unordered_map<uint16_t, int> lineIndex;
+    // ANSI: the store's lines as (segment, place in the picture) in the order of their
+    // segments, the rows of one text line, the page's lines.
+    std::vector<std::pair<uint16_t, int>> lineIndex;
     int lines = 0, rowsPerLine = 0, pageLines = 0, linesEmitted = 0, stalls = 0;
     // BIN text: the tiles of one page and where the view stands; the bytes of picture data
     // in the file, and what to say when the viewer could hold only part of it.

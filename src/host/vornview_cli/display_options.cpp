@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include <CLI/CLI.hpp>
+
 #include "host/codepage/codepage_fonts.h"
 #include "host/render/art_files.h"
 #include "host/render/colour_render.h"

@@ -4,9 +4,12 @@
 #include <string>
 #include <vector>
 
-#include <CLI/CLI.hpp>
-
 #include "host/render/render.h"
+
+namespace CLI {
+class App;
+class Option;
+}  // namespace CLI
 
 namespace app {
 

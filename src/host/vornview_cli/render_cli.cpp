@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include <CLI/CLI.hpp>
+
 #include "host/render/batch.h"
 #include "host/render/render.h"
 #include "host/textart/art_format.h"

@@ -2,6 +2,7 @@
 #include "pc/core/memory.h"
 
 #include <sys/mman.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
@@ -126,6 +127,18 @@ void setVideoMemoryHandler(VideoRead read, VideoWrite write, VideoRead inspect) 
     videoWriteRun = nullptr;
     videoReadRun = nullptr;
     videoCopyRun = nullptr;
+}
+
+void mapForWriting(void* start, size_t bytes) {
+#ifdef MADV_POPULATE_WRITE
+    static const uintptr_t page = uintptr_t(sysconf(_SC_PAGESIZE));
+    const uintptr_t first = (reinterpret_cast<uintptr_t>(start) + page - 1) & ~(page - 1);
+    const uintptr_t end = (reinterpret_cast<uintptr_t>(start) + bytes) & ~(page - 1);
+    if (end > first) madvise(reinterpret_cast<void*>(first), end - first, MADV_POPULATE_WRITE);
+#else
+    (void)start;
+    (void)bytes;
+#endif
 }
 
 void resetMemory() {

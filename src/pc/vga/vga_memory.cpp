@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "pc/core/memory.h"
 #include "pc/vga/vga_state.h"
 
 namespace pc::vga {
@@ -540,7 +541,10 @@ void hostCopyRun(uint32_t dst, uint32_t src, uint32_t count) {
 }
 
 void VideoMemory::clear() {
-    if (touched) planes.fill(0);
+    if (touched)
+        planes.fill(0);
+    else
+        mapForWriting(planes.data(), textModeOffsets * sizeof planes[0]);
     touched = false;
     latch = 0;
     clearDirty();

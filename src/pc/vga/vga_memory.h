@@ -8,6 +8,10 @@ namespace pc::vga {
 
 struct VideoMemory {
     static constexpr uint32_t planeSize = 0x10000;
+    // Offsets 0-7FFFh hold the text modes' cells and their first fonts. Untouched planes
+    // have them mapped at clear(): every text screen writes them all, and a write of a
+    // plane byte reads its cell first, which would map each page twice.
+    static constexpr uint32_t textModeOffsets = 0x8000;
 
     // The four planes side by side: byte p (bits 8p..8p+7) of word n is plane p at offset n,
     // so a latch load, a write-mode result and a display fetch are one 32-bit value each.

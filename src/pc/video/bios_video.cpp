@@ -126,9 +126,10 @@ void loadDefaultDac(DefaultPalette palette) {
 
 void clearScreen(const VideoMode& m) {
     if (m.text) {
-        // Blank cells, character then attribute, stored in one run (as 16K word writes would).
-        static const auto blanks = [] {
-            std::array<uint8_t, 0x8000> cells;
+        // Blank cells, character then attribute, stored in one run (as 16K word writes would);
+        // made by the compiler, so they are read from the program file and never written.
+        static constexpr auto blanks = [] {
+            std::array<uint8_t, 0x8000> cells{};
             for (size_t i = 0; i < cells.size(); i += 2) cells[i] = 0x20, cells[i + 1] = 0x07;
             return cells;
         }();

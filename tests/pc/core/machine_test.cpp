@@ -1,6 +1,7 @@
 // The clock, scheduler, interrupt delivery and timer in virtual time.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -123,6 +124,21 @@ TEST_F(MachineCore, FarCopyOverlappingForwardRepeatsLikeRepMovsb) {
 TEST_F(MachineCore, StopRequestEndsTheProgramAtTheNextPollPoint) {
     requestStop();
     EXPECT_THROW(poll(), ProgramStop);
+}
+
+// Mapping pages for writing is a hint: a block keeps what it holds, whether its pages were
+// never touched (zeros) or written already, with ends that are not on page boundaries.
+TEST(MemoryHint, MappingForWritingKeepsWhatABlockHolds) {
+    constexpr size_t size = 5 * 4096 + 123;
+    auto fresh = std::make_unique<uint8_t[]>(size);
+    mapForWriting(fresh.get() + 1, size - 2);
+    for (size_t i = 0; i < size; ++i) ASSERT_EQ(fresh[i], 0) << i;
+
+    std::vector<uint8_t> written(size);
+    for (size_t i = 0; i < size; ++i) written[i] = uint8_t(i * 7 + 1);
+    mapForWriting(written.data() + 5, size - 10);
+    mapForWriting(written.data(), 0);
+    for (size_t i = 0; i < size; ++i) ASSERT_EQ(written[i], uint8_t(i * 7 + 1)) << i;
 }
 
 }  // namespace
