@@ -187,14 +187,11 @@ bool PalettePngWriter::open(const std::string& path, int width, int height, cons
     wroteHeader_ = false;
     adler_ = 1;
 
-    errno = 0;
-    file_ = std::fopen(path.c_str(), "wb");
+    file_ = openPngFile(path, fileBuffer_);
     if (!file_) {
         error = systemReason();
         return false;
     }
-    // Most pictures leave in one write.
-    std::setvbuf(file_, nullptr, _IOFBF, 1 << 16);
     palette_ = palette;
     coloursSeen_ = 0;
     countingColours_ = whole_ && bitDepth_ == 4;

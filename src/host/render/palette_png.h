@@ -63,6 +63,7 @@ private:
     bool writeHeaderChunks();                  // the signature, IHDR and PLTE
     void countColours(const uint8_t* pixels);  // a row's 4-bit indices, while they may be few
     void fitDepthToColours();                  // a whole picture of few colours to 1 or 2 bits
+    std::unique_ptr<char[]> fileBuffer_;  // file_'s buffer: file_ is closed before it goes
     FILE* file_ = nullptr;
     std::string path_;
     int width_ = 0;

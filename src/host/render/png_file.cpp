@@ -1,4 +1,4 @@
-// The file steps the PNG writers share: the system's reason, the close and the rename.
+// The file steps the PNG writers share: the open, the system's reason, the close and the rename.
 #include "host/render/png_file.h"
 
 #include <cerrno>
@@ -8,6 +8,16 @@
 namespace render {
 
 namespace fs = std::filesystem;
+
+FILE* openPngFile(const std::string& path, std::unique_ptr<char[]>& buffer) {
+    constexpr size_t bufferSize = 64 * 1024;
+    errno = 0;
+    FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file) return nullptr;
+    if (!buffer) buffer.reset(new char[bufferSize]);  // not cleared: only what is written is read
+    std::setvbuf(file, buffer.get(), _IOFBF, bufferSize);
+    return file;
+}
 
 std::string systemReason() { return errno ? std::strerror(errno) : "write error"; }
 

@@ -3,9 +3,15 @@
 // that the target never holds a partial picture. For the palette and the RGB writers alike.
 #pragma once
 #include <cstdio>
+#include <memory>
 #include <string>
 
 namespace render {
+
+// Opens `path` for writing through a 64 KB buffer made into `buffer` (a buffer the C library
+// makes itself is one file-system block, 4 KB), so that most pictures leave in one write;
+// null with errno set when it cannot be opened. The buffer must outlive the file.
+FILE* openPngFile(const std::string& path, std::unique_ptr<char[]>& buffer);
 
 // What the system said about the last failed call ("Permission denied", "No space left on
 // device"), for the writers' errors.

@@ -60,12 +60,11 @@ bool RgbPngWriter::open(const std::string& path, int width, int height, std::str
         return false;
     }
     path_ = path;
-    file_ = std::fopen(path.c_str(), "wb");
+    file_ = openPngFile(path, fileBuffer_);
     if (!file_) {
         error = systemReason();
         return false;
     }
-    std::setvbuf(file_, nullptr, _IOFBF, 1 << 16);
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, quietError, quietWarning);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     png_ = png;

@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
 
 namespace render {
@@ -28,6 +29,7 @@ public:
 private:
     void* png_ = nullptr;
     void* info_ = nullptr;
+    std::unique_ptr<char[]> fileBuffer_;  // file_'s buffer: file_ is closed before it goes
     FILE* file_ = nullptr;
     std::string path_;
     std::string failure_;
