@@ -37,11 +37,15 @@ constexpr int segmentLevel = 6;
 // the second half starting without the first's bytes costs the file about one per cent.
 // Smaller pictures would lose more than they gain.
 constexpr size_t halvesBytes = 256 * 1024;
-// A picture deflated whole that uses at most 4 of its 16 colours (a scene's logo in two
-// shades, a plain-text screen) has 2-bit rows, or 1-bit for 2 colours, and a palette of
+// A picture of up to wholeBytes that uses at most 4 of its 16 colours (a scene's logo in
+// two shades, a plain-text screen) has 2-bit rows, or 1-bit for 2 colours, and a palette of
 // those colours: a half or a quarter of the bytes to deflate, and a file about a fifth
-// smaller. Its rows are looked at while they come, only until a fifth colour shows.
+// smaller. Its rows are looked at while they come, only until a fifth colour shows; a
+// picture in halves holds its first half back until then (or to its end).
 constexpr unsigned fewColours = 4;
+// A picture held back for its colours and made smaller goes in halves again from 128 KB:
+// its second thread is running already.
+constexpr size_t fittedHalvesBytes = 128 * 1024;
 
 // The bit of each of the two 4-bit indices of a byte: byte 35h has bits 3 and 5.
 constexpr std::array<uint16_t, 256> nibbleBits = [] {
@@ -180,8 +184,10 @@ bool PalettePngWriter::open(const std::string& path, int width, int height, cons
     whole_ = bytes <= wholeBytes;
     level_ = whole_ ? wholeLevel : segmentLevel;
     segmentRows_ = whole_ ? height : int(std::max<size_t>(1, segmentBytes / rowBytes_));
+    bool halves = false;
     if (whole_ && bytes >= halvesBytes && height >= 2 && usableCores() > 1) {
         whole_ = false;
+        halves = true;
         segmentRows_ = (height + 1) / 2;
     }
     wroteHeader_ = false;
@@ -194,17 +200,17 @@ bool PalettePngWriter::open(const std::string& path, int width, int height, cons
     }
     palette_ = palette;
     coloursSeen_ = 0;
-    countingColours_ = whole_ && bitDepth_ == 4;
-    // A picture deflated whole has its header written with its last row, once its colours
-    // are known.
-    if (!whole_ && !writeHeaderChunks()) {
+    countingColours_ = (whole_ || halves) && bitDepth_ == 4;
+    holdingHalves_ = halves && countingColours_;
+    // A picture whose colours are counted has its header written once they are known.
+    if (!whole_ && !holdingHalves_ && !writeHeaderChunks()) {
         error = systemReason();
         abandon();
         return false;
     }
     ownDeflater_ = std::make_unique<Deflater>(level_);
     filling_ = std::make_unique<Segment>();
-    filling_->reserve(size_t(segmentRows_) * rowBytes_);
+    filling_->reserve(size_t(holdingHalves_ ? height : segmentRows_) * rowBytes_);
     closing_ = false;
     // The second thread of a picture in halves or segments is started now: it is ready, its
     // compressor's tables made, by the time the first segment is in.
@@ -307,9 +313,35 @@ bool PalettePngWriter::writeRow(const uint8_t* indices) {
     }
     s.used += rowBytes_;
     ++rowsWritten_;
+    ++s.rows;
+    if (holdingHalves_ && !countingColours_) {
+        // A fifth colour: the picture goes in halves of 4-bit rows after all.
+        holdingHalves_ = false;
+        if (!writeHeaderChunks()) {
+            failed_ = true;
+            failedErrno_ = errno ? errno : EIO;
+            return false;
+        }
+        if (s.rows >= segmentRows_) return handOverFirstHalf();
+    }
     // The picture's last segment waits for finish(), which ends the stream with it.
-    if (++s.rows < segmentRows_ || rowsWritten_ == height_) return true;
+    if (holdingHalves_ || s.rows < segmentRows_ || rowsWritten_ == height_) return true;
     return handOver(false);
+}
+
+bool PalettePngWriter::handOverFirstHalf() {
+    Segment& held = *filling_;
+    const uint8_t* rest = held.bytes.get() + size_t(segmentRows_) * rowBytes_;
+    const int restRows = held.rows - segmentRows_;
+    held.rows = segmentRows_;
+    held.used = size_t(segmentRows_) * rowBytes_;
+    // The compressors read the first half only: the rows past it are still there to be
+    // copied, into the segment that takes its place.
+    if (!handOver(false)) return false;
+    std::memcpy(filling_->bytes.get(), rest, size_t(restRows) * rowBytes_);
+    filling_->used = size_t(restRows) * rowBytes_;
+    filling_->rows = restRows;
+    return true;
 }
 
 bool PalettePngWriter::compressOne(Deflater& deflater, std::unique_lock<std::mutex>& lock) {
@@ -450,10 +482,22 @@ bool PalettePngWriter::finish(std::string& error) {
         abandon();
         return false;
     }
-    if (whole_) {
+    if (whole_ || holdingHalves_) {
         fitDepthToColours();
         if (!writeHeaderChunks()) {
             error = systemReason();
+            abandon();
+            return false;
+        }
+    }
+    if (holdingHalves_) {
+        // Held to the end with a few colours: fewer bits may have made it small enough to be
+        // deflated whole, else it goes in halves as its rows now are.
+        holdingHalves_ = false;
+        if (size_t(height_) * rowBytes_ < fittedHalvesBytes)
+            whole_ = true;
+        else if (!handOverFirstHalf()) {
+            error = failure();
             abandon();
             return false;
         }

@@ -1,7 +1,7 @@
 // Palette PNG files written a row at a time: 4-bit for up to 16 colours, 8-bit for 256.
 // A picture of a few screens is kept and deflated whole, with a long search for repeats,
-// once its last row is in (from about two screens, in two halves on two cores); below two
-// screens, it has 1 or 2 bits a pixel when it uses no more than 2 or 4 colours. A taller
+// once its last row is in (from about two screens, in two halves on two cores), with 1 or
+// 2 bits a pixel when it uses no more than 2 or 4 colours. A taller
 // one is cut into segments, each deflated on its own (a stream of its own, made to
 // continue into the next) and joined into the one zlib stream a PNG holds: a second thread
 // compresses the segments handed over while the picture is still being made, and the last
@@ -39,8 +39,8 @@ public:
     // Drops an unfinished file.
     void abandon();
 
-    // 4 or 8 from open(); 1 or 2 after finish() for a picture deflated whole that uses no
-    // more than 2 or 4 colours.
+    // 4 or 8 from open(); 1 or 2 after finish() for a picture of up to eleven screens that
+    // uses no more than 2 or 4 colours.
     int bitDepth() const { return bitDepth_; }
     // Why writeRow failed: the system's reason.
     std::string failure() const;
@@ -53,6 +53,7 @@ private:
     struct Deflater;
     static constexpr size_t segmentsInFlight = 4;  // handed over and not yet written
     bool handOver(bool last);          // the segment being filled, to the compressors
+    bool handOverFirstHalf();          // a held picture's first half, the rows past it kept
     bool compressOne(Deflater& deflater, std::unique_lock<std::mutex>& lock);  // a waiting segment, if any
     void compressLoop();               // the second thread
     bool writeDone();                  // compressed segments at the front, to the file
@@ -72,7 +73,8 @@ private:
     int bitDepth_ = 8;
     std::vector<uint32_t> palette_;
     unsigned coloursSeen_ = 0;       // the 4-bit indices the rows use, as bits
-    bool countingColours_ = false;   // a picture deflated whole, of no more than a few colours so far
+    bool countingColours_ = false;   // a picture up to wholeBytes, of no more than a few colours so far
+    bool holdingHalves_ = false;     // a picture in halves, held whole while its colours are few
     size_t rowBytes_ = 0;  // a row's bytes, its filter byte first
     int segmentRows_ = 1;
     bool whole_ = false;  // the picture is one segment, deflated by finish()

@@ -86,15 +86,10 @@ TEST(PalettePng, RowsReadBackAtFourAndEightBits) {
             ASSERT_TRUE(writer.finish(error)) << error;
             Decoded d = decode(path);
             EXPECT_EQ(d.colourType, PNG_COLOR_TYPE_PALETTE);
-            // Two colours in a picture deflated whole (below 256 KB of rows; up to 1.5 MB on one
-            // core) take one bit a pixel.
+            // Two colours in a picture of up to 1.5 MB of rows, whole or in halves, take one bit
+            // a pixel.
             const size_t bytes = size_t(height) * (1 + (colours <= 16 ? size_t(width + 1) / 2 : size_t(width)));
-            if (colours == 2 && bytes < 256 * 1024)
-                EXPECT_EQ(d.bitDepth, 1);
-            else if (colours == 2 && bytes <= 1536 * 1024)
-                EXPECT_TRUE(d.bitDepth == 1 || d.bitDepth == 4) << d.bitDepth;
-            else
-                EXPECT_EQ(d.bitDepth, colours <= 16 ? 4 : 8);
+            EXPECT_EQ(d.bitDepth, colours == 2 && bytes <= 1536 * 1024 ? 1 : colours <= 16 ? 4 : 8);
             EXPECT_EQ(d.width, width);
             EXPECT_EQ(d.height, height);
             EXPECT_EQ(d.rgb, expected);
@@ -104,11 +99,14 @@ TEST(PalettePng, RowsReadBackAtFourAndEightBits) {
 
 TEST(PalettePng, FewColoursTakeFewerBits) {
     testsupport::TempFolder folder;
-    // The picture's rows use `common` everywhere and `late` only in its last row; a row
-    // repeats the one above it now and then, as text art's rows do.
+    // The picture's rows use `common` everywhere and `late` only in one row (the last unless
+    // given); a row repeats the one above it now and then, as text art's rows do. From 726
+    // rows of 720 pixels (256 KB) a picture goes in halves where there are two cores: its
+    // first half is held back while its colours are few.
     struct Case {
         std::vector<uint8_t> common, late;
         int width, height, depth;
+        int lateRow = -1;
     };
     const std::vector<Case> cases = {
         {{5, 9}, {}, 7, 40, 1},           // two colours far apart in the palette, an odd width
@@ -117,22 +115,30 @@ TEST(PalettePng, FewColoursTakeFewerBits) {
         {{2, 11}, {6}, 13, 60, 2},        // a third colour in the last row
         {{1, 2, 3, 4}, {14}, 720, 30, 4}, // a fifth in the last row: 4 bits after all
         {{0, 1, 2, 3, 4, 5, 6}, {}, 720, 20, 4},
+        {{5, 9}, {}, 720, 800, 1},             // held to its end, then small enough to be whole
+        {{0, 7, 8, 15}, {}, 720, 800, 2},      // held, and in halves again at 2 bits
+        {{0, 7, 8, 15}, {}, 720, 2900, 2},
+        {{1, 2, 3, 4}, {14}, 720, 800, 4},     // a fifth colour in the last row
+        {{1, 2, 3, 4}, {14}, 720, 800, 4, 600},  // ... past the first half, which goes then
+        {{1, 2, 3, 4}, {14}, 720, 800, 4, 100},  // ... in the first half
     };
     std::vector<uint32_t> palette;
     for (uint32_t i = 0; i < 16; ++i) palette.push_back((0x0F1020 * i + 0x300000 * (i & 3)) & 0xFFFFFF);
     for (const Case& c : cases) {
-        SCOPED_TRACE("width " + std::to_string(c.width) + ", " + std::to_string(c.common.size()) + " colours");
+        SCOPED_TRACE("width " + std::to_string(c.width) + ", height " + std::to_string(c.height) + ", " +
+                     std::to_string(c.common.size()) + " colours, late row " + std::to_string(c.lateRow));
         const std::string path = folder.path() + "/f.png";
         render::PalettePngWriter writer;
         std::string error;
         ASSERT_TRUE(writer.open(path, c.width, c.height, palette, error)) << error;
         std::vector<uint32_t> expected;
         std::vector<uint8_t> row(size_t(c.width));
+        const int lateRow = c.lateRow < 0 ? c.height - 1 : c.lateRow;
         for (int y = 0; y < c.height; ++y) {
-            const bool last = y == c.height - 1;
+            const bool late = y == lateRow && !c.late.empty();
             for (int x = 0; x < c.width; ++x) {
-                const std::vector<uint8_t>& from = last && !c.late.empty() ? c.late : c.common;
-                row[size_t(x)] = last && !c.late.empty() && x % 2 ? c.common[0] : from[size_t(x + y / 3) % from.size()];
+                const std::vector<uint8_t>& from = late ? c.late : c.common;
+                row[size_t(x)] = late && x % 2 ? c.common[0] : from[size_t(x + y / 3) % from.size()];
                 expected.push_back(palette[row[size_t(x)]]);
             }
             ASSERT_TRUE(writer.writeRow(row.data()));
