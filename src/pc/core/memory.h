@@ -71,9 +71,9 @@ void copyFromHost(FarPtr dst, const void* src, uint32_t count);
 uint8_t* ramBase();
 
 // Asks the host to map the whole pages inside [start, start + bytes) writable now, in one
-// call: cheaper than a fault per page, and a page read before it is first written is not
-// mapped twice (the shared zero page, then its own). A hint only: where the host cannot,
-// the pages are mapped when touched, as before.
+// call: a page read before it is first written is then not mapped twice (the shared zero
+// page, then its own). A hint only: where the host cannot, the pages are mapped when
+// touched, as before.
 void mapForWriting(void* start, size_t bytes);
 
 }  // namespace pc
