@@ -26,8 +26,8 @@ public:
     PalettePngWriter& operator=(const PalettePngWriter&) = delete;
     ~PalettePngWriter();
 
-    // Creates the file (and writes the header, unless the picture is deflated whole); palette
-    // holds 0x00RRGGBB colours (1 to 256).
+    // Creates the file (and writes the header, unless the picture's colours are counted
+    // first: up to eleven screens of 16 colours); palette holds 0x00RRGGBB colours (1 to 256).
     // A failure's `error` is the system's reason, as "Permission denied".
     bool open(const std::string& path, int width, int height, const std::vector<uint32_t>& palette,
               std::string& error);
@@ -63,7 +63,7 @@ private:
     void stopCompressor();
     bool writeHeaderChunks();                  // the signature, IHDR and PLTE
     void countColours(const uint8_t* pixels);  // a row's 4-bit indices, while they may be few
-    void fitDepthToColours();                  // a whole picture of few colours to 1 or 2 bits
+    void fitDepthToColours();                  // a kept picture of few colours to 1 or 2 bits
     std::unique_ptr<char[]> fileBuffer_;  // file_'s buffer: file_ is closed before it goes
     FILE* file_ = nullptr;
     std::string path_;

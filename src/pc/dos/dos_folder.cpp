@@ -39,11 +39,6 @@ std::string descriptorPath(int fd) {
     return std::string();
 }
 
-std::string realPath(const std::string& hostPath) {
-    std::unique_ptr<char, decltype(&std::free)> real(realpath(hostPath.c_str(), nullptr), &std::free);
-    return real ? std::string(real.get()) : std::string();
-}
-
 // Whether an entry of an open folder appears to DOS, with its stat. Names are looked up
 // from the folder's descriptor, so no path is walked from the root again. A link is
 // followed in one walk and kept only when where it ends lies inside `root`; `info` is
@@ -55,7 +50,7 @@ bool statEntry(int folder, const std::string& folderPath, const char* name, unsi
         int fd = ::openat(folder, name, O_PATH | O_CLOEXEC);
         if (fd < 0) return false;
         std::string target = descriptorPath(fd);
-        if (target.empty()) target = realPath(folderPath + "/" + name);
+        if (target.empty()) target = canonicalPath(folderPath + "/" + name);
         bool inside = !target.empty() && insideRoot(target, root) && fstat(fd, &info) == 0;
         ::close(fd);
         if (!inside) return false;
@@ -69,7 +64,8 @@ std::string canonicalPath(const std::string& hostPath) {
     // realpath(), not the name /proc gives a descriptor: the first look into /proc costs a
     // process about 0.1 ms (the kernel makes its entries then), more than a whole render's
     // walks of its paths; later walks cost about the same either way.
-    return realPath(hostPath);
+    std::unique_ptr<char, decltype(&std::free)> real(realpath(hostPath.c_str(), nullptr), &std::free);
+    return real ? std::string(real.get()) : std::string();
 }
 
 bool insideRoot(const std::string& canonical, const std::string& root) {
