@@ -2,10 +2,11 @@
 # Times `vornview --render` against `ansilove -b 9` on the same files, side by side: every
 # file of the ANSI corpus and a synthetic 1,000-line file, then every file of the other
 # formats both programs read (XBin, ArtWorx, iCE Draw, PCBoard, TundraDraw, BIN). Prints the
-# wall time of each (best of RUNS, default 5, the two taking turns), the height of both
-# pictures, the size of both PNGs, the median ratios ours/theirs of time and of PNG size,
-# the worst time ratio among files whose two pictures have the same height (the same work),
-# the peak resident memory of both, and a summary per format.
+# wall time of each (best of RUNS, default 5, the two taking turns, each timed run after an
+# untimed one of the same program), the height of both pictures, the size of both PNGs,
+# the median ratios ours/theirs of time and of PNG size, the worst time ratio among files
+# whose two pictures have the same height (the same work), the peak resident memory of
+# both, and a summary per format.
 # Usage: bench/render_compare.sh [BUILD_DIR] [CORPUS_DIR]   (run from the project folder)
 # CORPUS_DIR is the corpus (with ansi/, xbin/, other/, bin/) or its ansi/ folder alone.
 # Installs Debian's ansilove when it is missing; meant for `make bench`, never for CI.
@@ -49,14 +50,20 @@ run_us() {
 
 # RUNS turns of the two programs, one right after the other, so that a busy machine slows
 # both alike: "OURS THEIRS RATIO", the best wall time of each in milliseconds and the
-# median of the turns' ratios.
+# median of the turns' ratios. Each timed run comes right after an untimed run of the same
+# program, as in a batch over a pack: timed right after the other program, a run also pays
+# for what that one leaves behind (ansilove's 68 MB given back, its cache footprint), which
+# slowed ours by 7-16 % on most files and ansilove not at all.
 # Further arguments go to ansilove (a BIN file's width).
 best_pair_ms() {
     local file=$1 ours theirs
     shift
     for _ in $(seq "$RUNS"); do
         # shellcheck disable=SC2086  # OURS_FLAGS is a list of words
+        run_us "$VORNVIEW" --render "$file" -o "$WORK/ours.png" $OURS_FLAGS >/dev/null
+        # shellcheck disable=SC2086
         ours=$(run_us "$VORNVIEW" --render "$file" -o "$WORK/ours.png" $OURS_FLAGS)
+        run_us ansilove -b 9 "$@" "$file" -o "$WORK/theirs.png" >/dev/null
         theirs=$(run_us ansilove -b 9 "$@" "$file" -o "$WORK/theirs.png")
         awk -v a="$ours" -v b="$theirs" 'BEGIN { printf "%.6f %d %d\n", (b > 0 ? a / b : 0), a, b }'
     done | sort -n | awk '{ r[NR] = $1; if (NR == 1 || $2 < bo) bo = $2; if (NR == 1 || $3 < bt) bt = $3 }

@@ -67,6 +67,14 @@ void BM_RenderText720x400(benchmark::State& state) {
 }
 BENCHMARK(BM_RenderText720x400)->Unit(benchmark::kMicrosecond);
 
+// The render's path: the same text frame as palette indexes, drawn afresh every time.
+void BM_CaptureTextPalette720x400(benchmark::State& state) {
+    fillText();
+    for (auto _ : state) benchmark::DoNotOptimize(pc::vga::capturePaletteFrame().pixels.data());
+    state.SetItemsProcessed(state.iterations() * 720 * 400);
+}
+BENCHMARK(BM_CaptureTextPalette720x400)->Unit(benchmark::kMicrosecond);
+
 void BM_RenderPlanar640x480(benchmark::State& state) {
     fillPlanar();
     const pc::vga::Frame& frame = pc::vga::captureFrame();
