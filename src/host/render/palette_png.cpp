@@ -1,5 +1,6 @@
 // The PNG file is written here, chunk by chunk: libdeflate deflates a picture kept whole,
-// and each segment of a taller one, which are joined into the one stream a PNG holds.
+// and each segment of a taller one, which are joined into the one stream a PNG holds; the
+// zlib stream's header and checksum are written here too.
 #include "host/render/palette_png.h"
 
 #include <libdeflate.h>
@@ -16,6 +17,7 @@
 #include <cstring>
 #include <system_error>
 
+#include "host/render/adler32.h"
 #include "host/render/deflate_join.h"
 #include "host/render/png_file.h"
 
@@ -115,13 +117,12 @@ struct PalettePngWriter::Segment {
     size_t used = 0;  // bytes of rows filled so far
     int rows = 0;
     bool last = false;   // ends the stream
-    bool whole = false;  // the whole picture, deflated into a zlib stream of its own
     State state = Filling;
     bool deflated = false;              // compressed without error
     std::unique_ptr<uint8_t[]> packed;  // the deflated rows
     size_t packedCapacity = 0;
     size_t packedSize = 0;
-    unsigned long adler = 1;  // of the rows (segments of a tall picture)
+    uint32_t adler = 1;  // of the rows
 
     void reserve(size_t count) {
         if (capacity >= count) return;
@@ -146,17 +147,14 @@ struct PalettePngWriter::Deflater {
     Deflater(const Deflater&) = delete;
     Deflater& operator=(const Deflater&) = delete;
 
-    // A whole picture as a zlib stream; a segment's rows as raw deflate data that the next
-    // segment's data continue, or that end the stream when it is the last.
+    // A segment's rows (or the whole picture's) as raw deflate data that the next segment's
+    // data continue, or that end the stream when it is the last. The checksum is taken here,
+    // not by libdeflate's zlib call, which would first probe the CPU (a few microseconds
+    // each of its CPUID instructions in a virtual machine).
     bool run(Segment& s) {
         if (!compressor) return false;
         const uint8_t* rows = s.bytes.get();
-        if (s.whole) {
-            s.reservePacked(libdeflate_zlib_compress_bound(compressor, s.used));
-            s.packedSize = libdeflate_zlib_compress(compressor, rows, s.used, s.packed.get(), s.packedCapacity);
-            return s.packedSize > 0;
-        }
-        s.adler = adler32_z(1, rows, s.used);
+        s.adler = adler32(1, rows, s.used);
         s.reservePacked(libdeflate_deflate_compress_bound(compressor, s.used) + deflateContinuationBytes);
         s.packedSize = libdeflate_deflate_compress(compressor, rows, s.used, s.packed.get(), s.packedCapacity);
         if (s.packedSize > 0 && !s.last) s.packedSize = continueDeflateStream(s.packed.get(), s.packedSize);
@@ -373,7 +371,6 @@ void PalettePngWriter::compressLoop() {
 bool PalettePngWriter::handOver(bool last) {
     Segment* handed = filling_.get();
     handed->last = last;
-    handed->whole = whole_;
     {
         std::unique_lock<std::mutex> lock(mutex_);
         handed->state = Segment::Waiting;
@@ -436,15 +433,14 @@ bool PalettePngWriter::writeDone() {
                 failedErrno_ = ENOMEM;
             } else {
                 // The zlib stream's header before the first segment (deflate, 32 KB window,
-                // default level), the Adler-32 of all rows after the last.
+                // the default levels, as libdeflate marks its levels 6 and 7), the Adler-32 of
+                // all rows after the last.
                 static const uint8_t header[2] = {0x78, 0x9C};
                 uint8_t trailer[4];
                 adler_ = adler32_combine(adler_, s->adler, z_off_t(s->used));
                 putBig32(trailer, uint32_t(adler_));
-                const bool good =
-                    s->whole ? writeChunk("IDAT", s->packed.get(), s->packedSize)
-                             : writeChunk("IDAT", header, wroteHeader_ ? 0 : 2, s->packed.get(), s->packedSize,
-                                          trailer, s->last ? 4 : 0);
+                const bool good = writeChunk("IDAT", header, wroteHeader_ ? 0 : 2, s->packed.get(), s->packedSize,
+                                             trailer, s->last ? 4 : 0);
                 wroteHeader_ = true;
                 if (!good) {
                     failed_ = true;
