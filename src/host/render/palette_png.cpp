@@ -25,20 +25,24 @@ namespace render {
 namespace {
 
 // A picture of up to wholeBytes of rows (eleven screens of 80 columns) is deflated whole by
-// libdeflate at level 7 once its last row is in: text art repeats glyph rows at many
-// distances, and a long search for them halves the file, in less time than zlib's lazy
-// levels take for the same bytes. A taller one (a long scroller) goes in segments while it
-// is made, at level 6: its time grows with its height. Each segment starts without the
-// bytes before it, which costs about one per cent of the file; zlib's fastest level,
-// primed with them, made files 1.8 times as large in the same time.
-constexpr int wholeLevel = 7;
+// libdeflate once its last row is in, at level 6: text art repeats glyph rows at many
+// distances, and its lazy search finds them in less time than zlib's lazy levels take for
+// the same bytes. Level 7 searches longer, for a file 1-3 % smaller (up to 8 % for a picture
+// with much open space), but in 50-70 % more time, most of a one-screen render's own time;
+// it is kept for pictures deflated in halves on two cores (below), where each core has half
+// the work. A taller one (a long scroller) goes in segments while it is made, at level 6:
+// its time grows with its height. Each segment starts without the bytes before it, which
+// costs about one per cent of the file; zlib's fastest level, primed with them, made files
+// 1.8 times as large in the same time.
+constexpr int wholeLevel = 6;
 constexpr size_t wholeBytes = 1536 * 1024;
 constexpr int segmentLevel = 6;
 // A picture from halvesBytes up (about two screens of 9-dot text) is cut in two halves,
-// deflated at the whole picture's level on two cores at once, and joined as segments are;
-// the second half starting without the first's bytes costs the file about one per cent.
-// Smaller pictures would lose more than they gain.
+// deflated at halvesLevel on two cores at once, and joined as segments are; the second half
+// starting without the first's bytes costs the file about one per cent. Smaller pictures
+// would lose more than they gain.
 constexpr size_t halvesBytes = 256 * 1024;
+constexpr int halvesLevel = 7;
 // A picture of up to wholeBytes that uses at most 4 of its 16 colours (a scene's logo in
 // two shades, a plain-text screen) has 2-bit rows, or 1-bit for 2 colours, and a palette of
 // those colours: a half or a quarter of the bytes to deflate, and a file about a fifth
@@ -180,7 +184,6 @@ bool PalettePngWriter::open(const std::string& path, int width, int height, cons
     rowBytes_ = 1 + (bitDepth_ == 4 ? size_t(width + 1) / 2 : size_t(width));
     const size_t bytes = size_t(height) * rowBytes_;
     whole_ = bytes <= wholeBytes;
-    level_ = whole_ ? wholeLevel : segmentLevel;
     segmentRows_ = whole_ ? height : int(std::max<size_t>(1, segmentBytes / rowBytes_));
     bool halves = false;
     if (whole_ && bytes >= halvesBytes && height >= 2 && usableCores() > 1) {
@@ -188,6 +191,7 @@ bool PalettePngWriter::open(const std::string& path, int width, int height, cons
         halves = true;
         segmentRows_ = (height + 1) / 2;
     }
+    level_ = halves ? halvesLevel : whole_ ? wholeLevel : segmentLevel;
     wroteHeader_ = false;
     adler_ = 1;
 

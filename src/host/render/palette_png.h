@@ -1,7 +1,7 @@
 // Palette PNG files written a row at a time: 4-bit for up to 16 colours, 8-bit for 256.
-// A picture of a few screens is kept and deflated whole, with a long search for repeats,
-// once its last row is in (from about two screens, in two halves on two cores), with 1 or
-// 2 bits a pixel when it uses no more than 2 or 4 colours. A taller one is cut into
+// A picture of a few screens is kept and deflated whole once its last row is in (from about
+// two screens, in two halves on two cores, with a longer search for repeats), with 1 or 2
+// bits a pixel when it uses no more than 2 or 4 colours. A taller one is cut into
 // segments, each deflated on its own (a stream of its own, made to continue into the next)
 // and joined into the one zlib stream a PNG holds: a second thread compresses the segments
 // handed over while the picture is still being made, and the last ones are shared between
