@@ -26,14 +26,14 @@ namespace {
 
 // A picture of up to wholeBytes of rows (eleven screens of 80 columns) is deflated whole by
 // libdeflate once its last row is in, at level 6: text art repeats glyph rows at many
-// distances, and its lazy search finds them in less time than zlib's lazy levels take for
-// the same bytes. Level 7 searches longer, for a file 1-3 % smaller (up to 8 % for a picture
-// with much open space), but in 50-70 % more time, most of a one-screen render's own time;
+// distances, and its lazy search finds them in less time than zlib's lazy levels take for the
+// same bytes. Level 7 searches longer, for a file 1-3 % smaller (up to 8 % for a picture with
+// much open space), but in 50-70 % more time, which made a one-screen render about 6 % slower;
 // it is kept for pictures deflated in halves on two cores (below), where each core has half
-// the work. A taller one (a long scroller) goes in segments while it is made, at level 6:
-// its time grows with its height. Each segment starts without the bytes before it, which
-// costs about one per cent of the file; zlib's fastest level, primed with them, made files
-// 1.8 times as large in the same time.
+// the work. A taller one (a long scroller) goes in segments while it is made, at level 6: its
+// time grows with its height. Each segment starts without the bytes before it, which costs
+// about one per cent of the file; zlib's fastest level, primed with them, made files 1.8 times
+// as large in the same time.
 constexpr int wholeLevel = 6;
 constexpr size_t wholeBytes = 1536 * 1024;
 constexpr int segmentLevel = 6;
