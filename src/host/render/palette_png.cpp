@@ -50,7 +50,8 @@ constexpr int halvesLevel = 7;
 // picture in halves holds its first half back until then (or to its end).
 constexpr unsigned fewColours = 4;
 // A picture held back for its colours and made smaller goes in halves again from 128 KB:
-// its second thread is running already.
+// its second thread is running already. Below that it is deflated whole, at the level its
+// compressors were made with (halvesLevel): its 1- or 2-bit rows are few.
 constexpr size_t fittedHalvesBytes = 128 * 1024;
 
 // The bit of each of the two 4-bit indices of a byte: byte 35h has bits 3 and 5.
